@@ -1,0 +1,78 @@
+// Reports: errors, warnings and information messages in their five shapes,
+// and the keyboard interrupt.
+#include <csignal>
+
+#include "frame/state.h"
+
+namespace vorel {
+
+volatile std::sig_atomic_t interrupt_pending = 0;
+
+void print_message(std::string_view message, std::FILE* file, std::string_view end) {
+  std::string text;
+  text.reserve(message.size() + end.size());
+  text.append(message).append(end);
+  // One write per message; a refused write shows up in ferror() and is
+  // reported when the streams are flushed at the end of the run.
+  std::fwrite(text.data(), 1, text.size(), file);
+}
+
+[[noreturn]] void exit(const std::string* message, int status) {
+  if (message) print_message(*message);
+  throw ExitRequest{status};
+}
+
+std::string compose_report(std::string_view kind, std::string_view message,
+                           const std::string* fname, int line_nr) {
+  const bool info = kind == "info";
+  std::string r = info ? "# info: " : "*** " + std::string(kind) + " in ";
+  // The command-line shape is the only one without a pass number.
+  if (!fname && line_nr == -1) return r.append("command line: ").append(message);
+  if (!info) r += "pass " + std::to_string(state.current_pass) + ": ";
+  if (fname) {
+    r += "file " + *fname;
+    if (line_nr >= 1) r += ", line " + std::to_string(line_nr);
+    r += ": ";
+  } else if (line_nr >= 1) {
+    r += "line " + std::to_string(line_nr) + ": ";
+  }
+  return r.append(message);
+}
+
+[[noreturn]] void error(std::string_view message, Name fname, int line_nr) {
+  std::string report = compose_report("error", message, fname, line_nr);
+  exit(&report);
+}
+
+[[noreturn]] void error(std::string_view message, const std::string& fname, int line_nr) {
+  std::string report = compose_report("error", message, &fname, line_nr);
+  exit(&report);
+}
+
+void warning(std::string_view message, Name fname, int line_nr) {
+  if (state.warn_state == 0) return;
+  print_message(compose_report("warning", message, fname, line_nr));
+}
+
+void warning(std::string_view message, const std::string& fname, int line_nr) {
+  warning(message, &fname, line_nr);
+}
+
+void info_msg(std::string_view message, Name fname, int line_nr) {
+  print_message(compose_report("info", message, fname, line_nr), stdout);
+}
+
+void info_msg(std::string_view message, const std::string& fname, int line_nr) {
+  info_msg(message, &fname, line_nr);
+}
+
+void signal_handler(int /*signal*/) { interrupt_pending = 1; }
+
+void install_signal_handler() { std::signal(SIGINT, signal_handler); }
+
+[[noreturn]] void report_interrupt() {
+  interrupt_pending = 0;
+  error("assembler interrupted by user");
+}
+
+}  // namespace vorel

@@ -1,0 +1,108 @@
+// The tokeniser's interface: tokens, tokenised lines, display texts and the
+// line tokeniser.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frame/frame.h"
+
+namespace vorel {
+
+// Heap payload of a token: the text of a STRING, or an INTEGER that does not
+// fit 64 bits. Shared and immutable, so copying a token never copies it.
+struct TokenData {
+  std::string text;
+  mpz_class big;
+};
+
+// A token: the kind, then the kind's fields. Small and cheap to copy.
+//   LABELDEF     v.name, sub = SCOPE
+//   IDENTIFIER   v.name, column (1-based; 0 = none, as for macro parameters)
+//   INTEGER      v.i (or data->big when `big`), sub = INT_TYPE
+//   FLOAT        v.f
+//   STRING       data->text
+//   ASSIGNMENT   sub = SCOPE
+//   UNSUPPORTED  v.i = the character's code point
+struct Token {
+  TOKEN kind = TOKEN::EOL;
+  uint8_t sub = 0;
+  bool big = false;
+  int32_t column = 0;
+  union {
+    int64_t i;
+    double f;
+    Name name;
+  } v{0};
+  std::shared_ptr<const TokenData> data;
+};
+
+// Makers.
+Token make_token(TOKEN kind);
+Token make_identifier(Name name, int column = 0);
+Token make_labeldef(Name name, SCOPE scope);
+Token make_integer(const mpz_class& value, INT_TYPE notation = INT_TYPE::DECIMAL);
+Token make_integer(long long value, INT_TYPE notation = INT_TYPE::DECIMAL);
+Token make_float(double value);
+Token make_string(std::string text);
+Token make_assignment(SCOPE scope);
+Token make_unsupported(char32_t ch);
+
+// Readers.
+inline SCOPE token_scope(const Token& t) { return static_cast<SCOPE>(t.sub); }
+inline INT_TYPE token_int_type(const Token& t) { return static_cast<INT_TYPE>(t.sub); }
+mpz_class token_integer(const Token& t);
+const std::string& token_text(const Token& t);  // STRING text
+// Whole-token equality: kind and every field.
+bool operator==(const Token& a, const Token& b);
+
+// A source line's tokens with its location. `tokens` holds the tokens only:
+// the token at 1-based position p of the tokenised line is tokens[p - 1].
+// A line without tokens is `empty()`.
+struct TokenisedLine {
+  Name fname = nullptr;  // none for a -D value
+  int line_nr = 0;
+  std::vector<Token> tokens;
+  bool empty() const { return tokens.empty(); }
+};
+
+// A read-only window over tokens whose reads past the end yield an EOL token:
+// the "ten EOL padding" without copying or growing the sequence.
+const Token& eol_token();
+struct TokenView {
+  const Token* data = nullptr;
+  size_t size = 0;
+  TokenView() = default;
+  TokenView(const Token* d, size_t n) : data(d), size(n) {}
+  TokenView(const std::vector<Token>& v, size_t from = 0)
+      : data(v.data() + (from < v.size() ? from : v.size())),
+        size(from < v.size() ? v.size() - from : 0) {}
+  const Token& operator[](size_t i) const { return i < size ? data[i] : eol_token(); }
+  TokenView sub(size_t from) const {
+    return from < size ? TokenView(data + from, size - from) : TokenView(data + size, 0);
+  }
+};
+
+// Display texts.
+std::string token_to_string(const Token& token);
+std::string rpn_to_string(const std::vector<Token>& rpn);
+std::string escape_string(std::string_view s);
+
+// The line tokeniser. `line` is UTF-8 (invalid bytes read as Latin-1).
+TokenisedLine tokenise(std::string_view line, Name fname, int line_nr);
+// (length in characters, name) of the identifier at the start of `line`.
+std::pair<int, std::string> scan_identifier(std::u32string_view line);
+
+// Text decoding shared by the readers of source text.
+std::u32string decode_utf8(std::string_view bytes);
+std::string encode_utf8(std::u32string_view text);
+void append_utf8(std::string& out, char32_t c);
+
+// Debug dump of a file's tokenised lines.
+void tokens_pretty_print(const std::vector<TokenisedLine>& lines);
+
+}  // namespace vorel

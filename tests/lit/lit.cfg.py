@@ -1,0 +1,20 @@
+# lit configuration of vorel's end-to-end tests.
+import os
+import lit.formats
+
+config.name = "vorel"
+config.test_format = lit.formats.ShTest(execute_external=False)
+config.suffixes = [".asm"]
+config.excludes = ["Inputs"]
+config.test_source_root = os.path.dirname(__file__)
+
+vorel = lit_config.params.get("vorel")
+if not vorel:
+    lit_config.fatal("run lit with --param vorel=<path of the built vorel>")
+llvm_bin = "/usr/lib/llvm-14/bin"
+config.substitutions.append(("%vorel", vorel))
+# FileCheck and not come from LLVM's tools.
+config.environment["PATH"] = llvm_bin + os.pathsep + os.environ.get("PATH", "")
+# Output must not depend on the caller's locale.
+config.environment["LANG"] = "C"
+config.environment["LC_ALL"] = "C"

@@ -1,0 +1,109 @@
+// Report shapes of error, warning and info_msg, and the warning switch.
+#include <gtest/gtest.h>
+
+#include "frame/state.h"
+#include "support.h"
+
+namespace vorel {
+namespace {
+
+struct ShapeCase {
+  const char* fname;  // nullptr: none
+  int line_nr;
+  const char* error;
+  const char* warning;
+  const char* info;
+};
+
+const ShapeCase kShapes[] = {
+    {"f.asm", 3, "*** error in pass 1: file f.asm, line 3: m\n",
+     "*** warning in pass 1: file f.asm, line 3: m\n", "# info: file f.asm, line 3: m\n"},
+    {"f.asm", 1, "*** error in pass 1: file f.asm, line 1: m\n",
+     "*** warning in pass 1: file f.asm, line 1: m\n", "# info: file f.asm, line 1: m\n"},
+    {"f.asm", 0, "*** error in pass 1: file f.asm: m\n", "*** warning in pass 1: file f.asm: m\n",
+     "# info: file f.asm: m\n"},
+    // A file name with line -1 takes the file shape, not the command-line shape.
+    {"f.asm", -1, "*** error in pass 1: file f.asm: m\n", "*** warning in pass 1: file f.asm: m\n",
+     "# info: file f.asm: m\n"},
+    {"", 0, "*** error in pass 1: file : m\n", "*** warning in pass 1: file : m\n",
+     "# info: file : m\n"},
+    {nullptr, 7, "*** error in pass 1: line 7: m\n", "*** warning in pass 1: line 7: m\n",
+     "# info: line 7: m\n"},
+    {nullptr, -1, "*** error in command line: m\n", "*** warning in command line: m\n",
+     "# info: command line: m\n"},
+    {nullptr, 0, "*** error in pass 1: m\n", "*** warning in pass 1: m\n", "# info: m\n"},
+    {nullptr, -2, "*** error in pass 1: m\n", "*** warning in pass 1: m\n", "# info: m\n"},
+};
+
+class Messages : public testing::Test {
+ protected:
+  void SetUp() override { reset_state(); }
+};
+
+TEST_F(Messages, FiveShapesOfEachFunction) {
+  for (const ShapeCase& c : kShapes) {
+    SCOPED_TRACE(std::string(c.fname ? c.fname : "<none>") + " " + std::to_string(c.line_nr));
+    Name f = c.fname ? intern(c.fname) : nullptr;
+    auto e = test::capture([&] { error("m", f, c.line_nr); });
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.err, c.error);
+    EXPECT_EQ(e.out, "");
+    auto w = test::capture([&] { warning("m", f, c.line_nr); });
+    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(w.err, c.warning);
+    auto i = test::capture([&] { info_msg("m", f, c.line_nr); });
+    EXPECT_EQ(i.out, c.info);
+    EXPECT_EQ(i.err, "");
+  }
+}
+
+TEST_F(Messages, PassNumberAndMessageTextAreWrittenUnchanged) {
+  state.current_pass = 2;
+  auto e = test::capture([] { error("two\nlines"); });
+  EXPECT_EQ(e.err, "*** error in pass 2: two\nlines\n");
+  auto empty = test::capture([] { error("", nullptr, -1); });
+  EXPECT_EQ(empty.err, "*** error in command line: \n");
+  auto info = test::capture([] { info_msg(""); });
+  EXPECT_EQ(info.out, "# info: \n");
+}
+
+TEST_F(Messages, WarningSwitchSilencesOnlyWarnings) {
+  state.warn_state = 0;
+  EXPECT_EQ(test::capture([] { warning("w"); }).err, "");
+  EXPECT_EQ(test::capture([] { info_msg("i"); }).out, "# info: i\n");
+  EXPECT_EQ(test::capture([] { error("e"); }).err, "*** error in pass 1: e\n");
+  state.warn_state = 1;
+  EXPECT_EQ(test::capture([] { warning("w"); }).err, "*** warning in pass 1: w\n");
+}
+
+TEST_F(Messages, ExitWritesItsMessageOnlyWhenGiven) {
+  auto none = test::capture([] { vorel::exit(nullptr, 3); });
+  EXPECT_EQ(none.status, 3);
+  EXPECT_EQ(none.err, "");
+  std::string blank;
+  auto empty = test::capture([&] { vorel::exit(&blank); });
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "\n");
+}
+
+TEST_F(Messages, PrintMessageJoinsEndText) {
+  auto o = test::capture([] {
+    print_message("a", stdout, "");
+    print_message("b", stdout);
+    print_message("c");
+  });
+  EXPECT_EQ(o.out, "ab\n");
+  EXPECT_EQ(o.err, "c\n");
+}
+
+TEST_F(Messages, PendingInterruptIsReportedAsError) {
+  state.current_pass = 2;
+  interrupt_pending = 1;
+  auto o = test::capture([] { poll_interrupt(); });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "*** error in pass 2: assembler interrupted by user\n");
+  EXPECT_EQ(interrupt_pending, 0);
+}
+
+}  // namespace
+}  // namespace vorel

@@ -1,0 +1,91 @@
+// The assembler state's initial values, set_LPC's bounds and the generator.
+#include <gtest/gtest.h>
+
+#include "frame/state.h"
+#include "support.h"
+
+namespace vorel {
+namespace {
+
+TEST(State, ResetGivesInitialValues) {
+  reset_state();
+  state.PC = 99;
+  state.warn_state = 0;
+  reset_state();
+  EXPECT_EQ(state.nametable_next_level.size(), 210u);
+  EXPECT_EQ(state.current_pass, 1);
+  EXPECT_EQ(state.PC, 0);
+  EXPECT_EQ(state.LPC, 0);
+  EXPECT_EQ(state.if_env, ENV_TYPE::TRUE_BLOCK);
+  EXPECT_EQ(state.cpu_type, CPU::_6502);
+  EXPECT_EQ(state.warn_state, 1);
+  EXPECT_EQ(state.prev_warn_state, 1);
+  EXPECT_TRUE(state.source_files.empty());
+  EXPECT_EQ(state.scopes.nodes.size(), 1u);
+}
+
+TEST(State, SetLpcBounds) {
+  struct Case {
+    mpz_class value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {0, true},
+      {65535, true},
+      {65536, false},
+      {-1, false},
+      {mpz_class("9223372036854775808"), false},   // 2^63
+      {mpz_class("-9223372036854775809"), false},  // below -2^63
+  };
+  for (const Case& c : cases) {
+    reset_state();
+    state.LPC = 7;
+    Name f = intern("main.asm");
+    auto o = test::capture([&] { set_LPC(c.value, f, 12); });
+    SCOPED_TRACE(c.value.get_str());
+    if (c.ok) {
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(state.LPC, c.value.get_si());
+    } else {
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.err,
+                "*** error in pass 1: file main.asm, line 12: logical PC out of bounds (check "
+                "'org' directive)\n");
+      EXPECT_EQ(state.LPC, 7);
+    }
+  }
+  auto o = test::capture([] { set_LPC(int64_t{65536}, nullptr, 0); });
+  EXPECT_EQ(o.status, 1);
+}
+
+TEST(State, InternedNamesAreShared) {
+  reset_state();
+  Name a = intern("loop");
+  Name b = intern(std::string("lo") + "op");
+  EXPECT_EQ(a, b);
+  EXPECT_NE(intern("Loop"), a);
+  EXPECT_EQ(*a, "loop");
+}
+
+TEST(State, SeededGeneratorRepeatsItsSequence) {
+  const Value seeds[] = {Value(mpz_class(42)), Value(2.5), Value(std::string("abc"))};
+  for (const Value& seed : seeds) {
+    state.random.seed_from_value(seed);
+    double a = state.random.draw_double();
+    mpz_class n = state.random.draw_int(1, mpz_class("1000000000000000000000"));
+    state.random.seed_from_value(seed);
+    EXPECT_EQ(state.random.draw_double(), a);
+    EXPECT_EQ(state.random.draw_int(1, mpz_class("1000000000000000000000")), n);
+  }
+  for (int i = 0; i < 1000; ++i) {
+    double d = state.random.draw_double();
+    EXPECT_GE(d, 0.0);
+    EXPECT_LT(d, 1.0);
+    mpz_class k = state.random.draw_int(-2, 2);
+    EXPECT_GE(k, -2);
+    EXPECT_LE(k, 2);
+  }
+}
+
+}  // namespace
+}  // namespace vorel
