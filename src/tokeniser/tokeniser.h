@@ -91,6 +91,10 @@ struct TokenView {
 std::string token_to_string(const Token& token);
 std::string rpn_to_string(const std::vector<Token>& rpn);
 std::string escape_string(std::string_view s);
+// A token's display text as messages quote it ("unexpected token '…'",
+// "syntax error near '…'"): one leading backquote is dropped when the text
+// has two or more characters, so NEG, LOBYTE and HIBYTE read "-", "<", ">".
+std::string token_text_for_message(const Token& token);
 
 // The line tokeniser. `line` is UTF-8 (invalid bytes read as Latin-1).
 TokenisedLine tokenise(std::string_view line, Name fname, int line_nr);
