@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -20,17 +22,20 @@ namespace vorel {
 using RpnList = std::vector<Token>;
 
 // A scope path, interned: an id into the state's arena of paths. Equal paths
-// are equal ids because each path is created exactly once.
+// are equal ids because each path is created exactly once, so comparing and
+// hashing ids is comparing and hashing paths by value.
 using ScopeId = uint32_t;
 inline constexpr ScopeId ROOT_SCOPE = 0;  // the path (0)
 
 struct ScopeNode {
-  ScopeId parent;  // the root's parent is the root
+  ScopeId parent;   // the root's parent is the root
   uint32_t length;  // numbers in the path; the root has 1
   int64_t last;     // the path's last number
 };
 
-// A stored expression: evaluated in `eval_scope` whenever it is used.
+// A stored expression: evaluated in `eval_scope` whenever it is used. The
+// token list is shared and immutable; keep a copy of the ScopedRpn (not a
+// reference into the table) while the table may change under you.
 struct ScopedRpn {
   ScopeId eval_scope = ROOT_SCOPE;
   std::shared_ptr<const RpnList> rpn;
@@ -42,11 +47,14 @@ struct MacroInfo {
   std::vector<Token> macro_body;
 };
 
-// A name-table entry: a stored expression, a plain value or a macro.
+// A name-table entry: a stored expression, a plain value or a macro. Told
+// apart by the variant's index alone (std::get_if), never by content.
 using Entry = std::variant<ScopedRpn, Value, std::shared_ptr<MacroInfo>>;
 
 // The name table: insertion-ordered slots (node-stable, so a handed-out entry
 // survives later insertions) plus a hash index keyed by (scope, name).
+// Readers that walk the whole table (the export of root names, the dump)
+// iterate `slots` in order; nothing else should be written here directly.
 struct NameKey {
   ScopeId scope;
   Name name;
@@ -61,19 +69,143 @@ struct NameSlot {
   NameKey key;
   Entry entry;
 };
+// Per-scope sorted addresses of the anonymous labels, built on demand and
+// rebuilt only when an anonymous label has been stored since.
+struct AnonLabelIndex {
+  uint64_t built_version = 0;
+  bool built = false;
+  std::unordered_map<ScopeId, std::vector<int64_t>> by_scope;
+};
 struct NameTable {
   std::deque<NameSlot> slots;
   std::unordered_map<NameKey, uint32_t, NameKeyHash> index;
+  uint64_t anon_version = 0;  // bumped whenever a "$ANON" entry is stored
+  AnonLabelIndex anon;
   void clear() {
     slots.clear();
     index.clear();
+    anon_version = 0;
+    anon = AnonLabelIndex{};
   }
 };
 
-// Scope arena: node 0 is the root path (0).
-struct ScopeArena {
-  std::vector<ScopeNode> nodes;
-  void clear() { nodes.assign(1, ScopeNode{ROOT_SCOPE, 1, 0}); }
+// Scope arena: node 0 is the root path (0). `children` interns each path
+// once: (parent, last number) -> id.
+struct ScopeChildKey {
+  ScopeId parent;
+  int64_t last;
+  bool operator==(const ScopeChildKey&) const = default;
 };
+struct ScopeChildKeyHash {
+  size_t operator()(const ScopeChildKey& k) const noexcept {
+    return std::hash<int64_t>()(k.last) * 1000003u ^ k.parent;
+  }
+};
+struct ScopeArena {
+  std::vector<ScopeNode> nodes{ScopeNode{ROOT_SCOPE, 1, 0}};
+  std::unordered_map<ScopeChildKey, ScopeId, ScopeChildKeyHash> children;
+  void clear() {
+    nodes.assign(1, ScopeNode{ROOT_SCOPE, 1, 0});
+    children.clear();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Scope paths.
+
+// A new child scope of `dir`: `dir` followed by the counter of
+// state.nametable_next_level for the new length, which then goes up by one.
+// A path of MAX_SCOPE numbers or more ends the run with "maximum scope depth
+// reached (runaway recursion?)" before any counter changes.
+ScopeId nametable_level_down(ScopeId dir);
+// The parent path; the root's parent is the root. Changes nothing.
+ScopeId nametable_level_up(ScopeId dir);
+
+// Number of numbers in the path (the root has 1).
+uint32_t scope_length(ScopeId scope);
+// The path's numbers, the root's 0 first.
+std::vector<int64_t> scope_numbers(ScopeId scope);
+// Debug text form: "(0,)" for the root, "(0, 3, 1)" otherwise.
+std::string scope_to_string(ScopeId scope);
+// The interned path `parent` followed by `number` (made when new). Touches
+// no counter; for callers that name a known path.
+ScopeId scope_child(ScopeId parent, int64_t number);
+// The interned path of these numbers; numbers[0] is the root's 0 and is not
+// read. An empty sequence gives the root.
+ScopeId scope_from_numbers(const std::vector<int64_t>& numbers);
+
+// ---------------------------------------------------------------------------
+// Entering entries. A present key keeps its place and gets the new entry.
+
+// Stores a ScopedRpn (eval_scope, val). "$PC"/"$LPC" identifiers in `val`
+// are first replaced, in `val` itself, by hexadecimal INTEGER tokens holding
+// the current PC/LPC.
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val);
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val);
+// Stores a plain value or a macro unchanged (eval_scope is not used).
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, Value val);
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope,
+                      std::shared_ptr<MacroInfo> val);
+// The same, interning `sym`.
+void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val);
+void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val);
+void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, Value val);
+void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope,
+                      std::shared_ptr<MacroInfo> val);
+
+// ---------------------------------------------------------------------------
+// Existence tests. "$PC" and "$LPC" exist everywhere. The text overloads
+// intern nothing: a text never interned is in no scope.
+
+// Whether (dir, sym) is a key of the table.
+bool exists_in_nametable(Name sym, ScopeId dir);
+bool exists_in_nametable(std::string_view sym, ScopeId dir);
+// Whether dir or one of its ancestors (the root last) holds sym.
+bool exists_in_nametable_upstream(Name sym, ScopeId dir);
+bool exists_in_nametable_upstream(std::string_view sym, ScopeId dir);
+
+// ---------------------------------------------------------------------------
+// Lookups. For "$PC"/"$LPC": the counter's value at the call. Otherwise the
+// stored entry itself (never a copy; the pointer stays valid for the whole
+// run, and a replacement of the entry shows through it), or none.
+struct SymbolLookup {
+  const Entry* entry = nullptr;
+  std::optional<int64_t> counter;
+  bool found() const { return entry != nullptr || counter.has_value(); }
+  explicit operator bool() const { return found(); }
+};
+
+// The entry of exactly (dir, sym).
+SymbolLookup lookup_in_nametable(Name sym, ScopeId dir);
+SymbolLookup lookup_in_nametable(std::string_view sym, ScopeId dir);
+// The entry of the innermost of dir and its ancestors that holds sym.
+SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir);
+SymbolLookup lookup_in_nametable_upstream(std::string_view sym, ScopeId dir);
+
+// ---------------------------------------------------------------------------
+// Updates (pass 2): replace a present entry in place; never create one.
+
+// Replaces the entry of exactly (dir, sym) when present.
+void update_in_nametable(Name sym, ScopeId dir, Value val);
+void update_in_nametable(std::string_view sym, ScopeId dir, Value val);
+// Replaces the entry of the innermost of dir and its ancestors holding sym.
+void update_in_nametable_upstream(Name sym, ScopeId dir, Value val);
+void update_in_nametable_upstream(std::string_view sym, ScopeId dir, Value val);
+
+// ---------------------------------------------------------------------------
+// Anonymous labels.
+
+// Reads a run of MINUS (or of PLUS) tokens at the start of a branch operand:
+// ("--", 2), ("+", 1), or ("", 0) when the operand starts with neither.
+std::pair<std::string, int> get_anon_label(TokenView tokens);
+
+// The address of the anonymous label that reference `s` ("-"*n or "+"*n)
+// names among the anonymous labels stored under exactly `scope`, measured
+// from LPC + 2. Every failure ends the run through `error(…, fname, line_nr)`.
+int64_t find_anon_label(std::string_view s, ScopeId scope, Name fname, int line_nr);
+
+// ---------------------------------------------------------------------------
+// Debug dump of the whole table to the standard output stream.
+void nametable_pretty_print();
 
 }  // namespace vorel
