@@ -247,6 +247,17 @@ inline constexpr int OPERATOR_COUNT = 53;
 extern const std::array<OperatorEntry, OPERATOR_COUNT> operators;
 // Index of key in `operators`, or -1 when the text is no key.
 int operator_index(std::string_view str_lower);
+// The answers of the class and operand predicates for the entry at `index`
+// (0 to OPERATOR_COUNT - 1), for callers that already looked the key up.
+struct OperatorTraits {
+  bool unary;
+  bool function;
+  bool binary;
+  bool needs_integers;
+  bool works_on_strings;
+  bool works_on_numbers;
+};
+const OperatorTraits& operator_traits(int index);
 extern const int UNARY_PRECEDENCE;
 extern const int FUNCTION_PRECEDENCE;
 
