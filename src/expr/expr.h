@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -14,13 +15,49 @@
 
 namespace vorel {
 
-// ---- Calculator -----------------------------------------------------------
+// ---- Conversion to reverse Polish order ------------------------------------
 
-// The one Value of a fully substituted expression in reverse Polish order.
-// Every fault ends the run through `error` with fname and line_nr.
-Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr);
+// The result of one conversion. `rpn` is the expression in reverse Polish
+// order (empty for an empty token sequence), or nullopt when a closing
+// bracket found nothing to close while matching was not required. `step` is
+// the position of the token that ended the expression (a COMMA or a
+// statement end), which the conversion neither counts nor consumes.
+struct RpnStep {
+  std::optional<RpnList> rpn;
+  int step = 0;
+};
 
-// ---- Value helpers shared by the calculator and the evaluator --------------
+// Converts the expression at the start of `expression` into reverse Polish
+// order, checking its syntax; every fault ends the run through `error` with
+// fname and line_nr. The view is a tail of a line: reads past its end yield
+// EOL, so an empty view is a statement that ends where the expression should
+// begin ("bad expression"). The tokens are never changed or copied.
+RpnStep shunting_yard(TokenView expression, Name fname, int line_nr,
+                      bool parentheses_must_match = true);
+// The same over a whole sequence, which may be empty: an empty sequence gives
+// an empty RpnList and step 0 without a message.
+RpnStep shunting_yard(const std::vector<Token>& expression, Name fname, int line_nr,
+                      bool parentheses_must_match = true);
+
+// One step of the syntax state machine: `new_state` when `state` equals
+// `expected_state`, else the run ends with "syntax error near '<token>'".
+STATE check_syntax_error(STATE state, STATE expected_state, STATE new_state, const Token& token,
+                         Name fname, int line_nr);
+// The same step for an operator token: a binary operator needs a completed
+// operand before it, a unary operator or a function an operand position.
+STATE check_syntax_error_unary_binary(STATE state, const Token& token, Name fname, int line_nr);
+
+// Index in `operators` of the operator a token stands for in an expression
+// (by kind; identifiers by their lower-case name), or -1 for an operand,
+// bracket, terminator or any other token.
+int token_operator_index(const Token& token);
+
+// ---- Values and results ----------------------------------------------------
+
+// A one-token RpnList for a Value: INTEGER in DECIMAL notation, FLOAT or
+// STRING. literal_token is that one token.
+RpnList literal_to_rpn(const Value& val);
+Token literal_token(const Value& val);
 
 // True for an integer or a double; ends the run for an integer whose
 // magnitude is 2^1024 - 2^970 or more.
@@ -28,5 +65,65 @@ bool isnumber(const Value& n);
 // The number of the longest leading part of a text that reads as a number;
 // 0 for anything else.
 Value string_to_number(const Value& s);
+
+// An integer as the nearest double (ties to even); +-inf beyond the largest
+// double. Unlike mpz_get_d, which truncates.
+double integer_to_double(const mpz_class& z);
+
+// What an evaluation yields: a Value (integer, double or text) or, while a
+// symbol is undefined, the partly substituted expression. The alternatives
+// are told apart by index only, and the first three match Value's.
+using EvalResult = std::variant<mpz_class, double, std::string, RpnList>;
+inline bool is_int(const EvalResult& r) { return r.index() == 0; }
+inline bool is_float(const EvalResult& r) { return r.index() == 1; }
+inline bool is_text(const EvalResult& r) { return r.index() == 2; }
+inline bool is_unresolved(const EvalResult& r) { return r.index() == 3; }
+// True for an integer or a double (with isnumber's limit), false for a text
+// and for an unresolved result.
+bool isnumber(const EvalResult& n);
+// The Value of a result that is not unresolved (the unresolved result gives
+// the integer 0; callers test is_unresolved first).
+Value to_value(const EvalResult& r);
+Value to_value(EvalResult&& r);
+EvalResult to_result(Value v);
+
+// ---- Substitution and evaluation -------------------------------------------
+
+// Substitutes every symbol of `rpn` as seen from `dir` at nesting `depth`:
+// the flat list with SUCCESS, the partly substituted list with
+// FAIL_UNRESOLVED, or FAIL_MAXEVALDEPTH at MAX_EVAL levels. `rpn` and the
+// stored expressions are never changed; in pass 2 each stored expression
+// computed here is replaced in the name table by its Value.
+std::pair<RpnList, RPN> rpn_flatten(const RpnList& rpn, ScopeId dir, int depth, Name fname,
+                                    int line_nr);
+
+// The Value of `rpn` in scope `dir` (the integer 0 for an empty list), or the
+// partly substituted list while a symbol is undefined. Ends the run with
+// "maximum expression evaluation depth reached (circular symbol reference?)"
+// for nesting at MAX_EVAL, and with the calculator's messages.
+EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr);
+
+// An operand that pass 1 needs at once: converted, evaluated in `dir`, and
+// the run ended with `error_str` unless the Value is a number or (with
+// `string_allowed`) a text. `step` is as shunting_yard's.
+struct EvaluatedOperand {
+  RpnList rpn;
+  Value val;
+  int step = 0;
+};
+EvaluatedOperand fully_evaluated_rpn_or_error(TokenView tokens, ScopeId dir, Name fname,
+                                              int line_nr, std::string_view error_str,
+                                              bool string_allowed = false);
+// The same over a whole sequence, which may be empty (empty RpnList, 0, 0).
+EvaluatedOperand fully_evaluated_rpn_or_error(const std::vector<Token>& tokens, ScopeId dir,
+                                              Name fname, int line_nr,
+                                              std::string_view error_str,
+                                              bool string_allowed = false);
+
+// ---- Calculator -----------------------------------------------------------
+
+// The one Value of a fully substituted expression in reverse Polish order.
+// Every fault ends the run through `error` with fname and line_nr.
+Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr);
 
 }  // namespace vorel
