@@ -116,8 +116,7 @@ EvaluatedOperand fully_evaluated_rpn_or_error(TokenView tokens, ScopeId dir, Nam
                                               bool string_allowed = false);
 // The same over a whole sequence, which may be empty (empty RpnList, 0, 0).
 EvaluatedOperand fully_evaluated_rpn_or_error(const std::vector<Token>& tokens, ScopeId dir,
-                                              Name fname, int line_nr,
-                                              std::string_view error_str,
+                                              Name fname, int line_nr, std::string_view error_str,
                                               bool string_allowed = false);
 
 // ---- Calculator -----------------------------------------------------------
