@@ -1,0 +1,192 @@
+// The name table: entering entries, the existence tests, the lookups and the
+// pass-2 updates. All outward operations share one walk, so they try the
+// same scopes in the same order and always agree.
+#include "symbols/symbols.h"
+
+#include "frame/state.h"
+
+namespace vorel {
+
+// "$PC" and "$LPC" are answered from the counters, never from the table.
+static bool is_pc_name(std::string_view s) { return s == "$PC"; }
+static bool is_lpc_name(std::string_view s) { return s == "$LPC"; }
+static bool is_counter_name(std::string_view s) {
+  return !s.empty() && s[0] == '$' && (is_pc_name(s) || is_lpc_name(s));
+}
+static bool is_anon_name(std::string_view s) { return s.substr(0, 5) == "$ANON"; }
+
+// A text that was never interned cannot be a key; looking it up must not
+// intern it either.
+static Name find_name(std::string_view text) {
+  auto it = state.name_index.find(text);
+  return it == state.name_index.end() ? nullptr : it->second;
+}
+
+// The slot of exactly (scope, sym), or null. One keyed probe.
+static NameSlot* find_slot(Name sym, ScopeId scope) {
+  NameTable& table = state.nametable;
+  auto it = table.index.find(NameKey{scope, sym});
+  return it == table.index.end() ? nullptr : &table.slots[it->second];
+}
+
+// The slot of the innermost of dir and its ancestors holding sym: dir first,
+// the root last and once.
+static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
+  for (ScopeId scope = dir; scope != ROOT_SCOPE; scope = nametable_level_up(scope))
+    if (NameSlot* slot = find_slot(sym, scope)) return slot;
+  return find_slot(sym, ROOT_SCOPE);
+}
+
+// Stores under (scope, sym): a present key keeps its place, a new one goes
+// to the end of the order.
+static void store(Name sym, ScopeId scope, Entry entry) {
+  NameTable& table = state.nametable;
+  auto [it, fresh] =
+      table.index.try_emplace(NameKey{scope, sym}, static_cast<uint32_t>(table.slots.size()));
+  if (fresh)
+    table.slots.push_back(NameSlot{NameKey{scope, sym}, std::move(entry)});
+  else
+    table.slots[it->second].entry = std::move(entry);
+  if (is_anon_name(*sym)) ++table.anon_version;
+}
+
+// Freezes the program counters into an expression about to be stored.
+static void freeze_counters(RpnList& val) {
+  for (Token& t : val) {
+    if (t.kind != TOKEN::IDENTIFIER || t.v.name == nullptr || !is_counter_name(*t.v.name)) continue;
+    t = make_integer(static_cast<long long>(is_pc_name(*t.v.name) ? state.PC : state.LPC),
+                     INT_TYPE::HEXADECIMAL);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Entering entries.
+
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {
+  freeze_counters(val);
+  // The entry is a list of its own; the caller keeps (and may reuse) `val`.
+  store(sym, sym_scope, ScopedRpn{eval_scope, std::make_shared<const RpnList>(val)});
+}
+
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val) {
+  freeze_counters(val);
+  store(sym, sym_scope, ScopedRpn{eval_scope, std::make_shared<const RpnList>(std::move(val))});
+}
+
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value val) {
+  store(sym, sym_scope, Entry(std::in_place_index<1>, std::move(val)));
+}
+
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/,
+                      std::shared_ptr<MacroInfo> val) {
+  store(sym, sym_scope, Entry(std::in_place_index<2>, std::move(val)));
+}
+
+void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {
+  add_to_nametable(intern(sym), sym_scope, eval_scope, val);
+}
+
+void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val) {
+  add_to_nametable(intern(sym), sym_scope, eval_scope, std::move(val));
+}
+
+void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, Value val) {
+  add_to_nametable(intern(sym), sym_scope, eval_scope, std::move(val));
+}
+
+void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope,
+                      std::shared_ptr<MacroInfo> val) {
+  add_to_nametable(intern(sym), sym_scope, eval_scope, std::move(val));
+}
+
+// ---------------------------------------------------------------------------
+// Existence tests.
+
+bool exists_in_nametable(Name sym, ScopeId dir) {
+  if (sym == nullptr) return false;
+  return is_counter_name(*sym) || find_slot(sym, dir) != nullptr;
+}
+
+bool exists_in_nametable(std::string_view sym, ScopeId dir) {
+  if (is_counter_name(sym)) return true;
+  Name name = find_name(sym);
+  return name != nullptr && find_slot(name, dir) != nullptr;
+}
+
+bool exists_in_nametable_upstream(Name sym, ScopeId dir) {
+  if (sym == nullptr) return false;
+  return is_counter_name(*sym) || find_slot_upstream(sym, dir) != nullptr;
+}
+
+bool exists_in_nametable_upstream(std::string_view sym, ScopeId dir) {
+  if (is_counter_name(sym)) return true;
+  Name name = find_name(sym);
+  return name != nullptr && find_slot_upstream(name, dir) != nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups.
+
+static SymbolLookup counter_lookup(std::string_view sym) {
+  SymbolLookup found;
+  found.counter = is_pc_name(sym) ? state.PC : state.LPC;
+  return found;
+}
+
+static SymbolLookup slot_lookup(const NameSlot* slot) {
+  SymbolLookup found;
+  if (slot != nullptr) found.entry = &slot->entry;
+  return found;
+}
+
+SymbolLookup lookup_in_nametable(Name sym, ScopeId dir) {
+  if (sym == nullptr) return {};
+  if (is_counter_name(*sym)) return counter_lookup(*sym);
+  return slot_lookup(find_slot(sym, dir));
+}
+
+SymbolLookup lookup_in_nametable(std::string_view sym, ScopeId dir) {
+  if (is_counter_name(sym)) return counter_lookup(sym);
+  Name name = find_name(sym);
+  return name == nullptr ? SymbolLookup{} : slot_lookup(find_slot(name, dir));
+}
+
+SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir) {
+  if (sym == nullptr) return {};
+  if (is_counter_name(*sym)) return counter_lookup(*sym);
+  return slot_lookup(find_slot_upstream(sym, dir));
+}
+
+SymbolLookup lookup_in_nametable_upstream(std::string_view sym, ScopeId dir) {
+  if (is_counter_name(sym)) return counter_lookup(sym);
+  Name name = find_name(sym);
+  return name == nullptr ? SymbolLookup{} : slot_lookup(find_slot_upstream(name, dir));
+}
+
+// ---------------------------------------------------------------------------
+// Updates. The counters are not special here: no entry is stored under them.
+
+static void replace(NameSlot* slot, Value val) {
+  slot->entry.emplace<1>(std::move(val));
+  if (is_anon_name(*slot->key.name)) ++state.nametable.anon_version;
+}
+
+void update_in_nametable(Name sym, ScopeId dir, Value val) {
+  if (sym == nullptr) return;
+  if (NameSlot* slot = find_slot(sym, dir)) replace(slot, std::move(val));
+}
+
+void update_in_nametable(std::string_view sym, ScopeId dir, Value val) {
+  update_in_nametable(find_name(sym), dir, std::move(val));
+}
+
+void update_in_nametable_upstream(Name sym, ScopeId dir, Value val) {
+  if (sym == nullptr) return;
+  if (NameSlot* slot = find_slot_upstream(sym, dir)) replace(slot, std::move(val));
+}
+
+void update_in_nametable_upstream(std::string_view sym, ScopeId dir, Value val) {
+  update_in_nametable_upstream(find_name(sym), dir, std::move(val));
+}
+
+}  // namespace vorel
