@@ -1,0 +1,32 @@
+// Small readers shared by every user of the command records.
+#include "parser/parser.h"
+
+namespace vorel {
+
+SharedRpn share_rpn(RpnList rpn) { return std::make_shared<const RpnList>(std::move(rpn)); }
+
+std::string_view directive_word(const Command& cmd) {
+  return std::visit(
+      [](const auto& c) -> std::string_view {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (T::kind == CMD_TYPE::DIRECTIVE)
+          return c.word;
+        else
+          return {};
+      },
+      cmd.shape);
+}
+
+ScopeId command_scope(const Command& cmd) {
+  return std::visit(
+      [](const auto& c) -> ScopeId {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (T::kind == CMD_TYPE::DIR_LEVEL)
+          return c.dir;
+        else
+          return c.eval_scope;
+      },
+      cmd.shape);
+}
+
+}  // namespace vorel

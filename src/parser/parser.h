@@ -1,0 +1,288 @@
+// The statement parser's interface: the command records that pass 1 leaves
+// for pass 2, the per-line entries of the command lines, and the pass-1
+// statement parser with conditional assembly and macro expansion.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "frame/frame.h"
+#include "symbols/symbols.h"
+#include "tokeniser/tokeniser.h"
+
+namespace vorel {
+
+// An expression kept in a record: shared and immutable, so records copy
+// cheaply. Never null; the empty list stands for "no expression".
+using SharedRpn = std::shared_ptr<const RpnList>;
+SharedRpn share_rpn(RpnList rpn);
+
+struct LineCommands;
+using CommandLines = std::vector<LineCommands>;
+
+// ---------------------------------------------------------------------------
+// Command records. Each shape names its CMD_TYPE in `kind`; a DIRECTIVE
+// shape also carries its directive word in lower case (a static text), and
+// every shape but DirLevelCmd ends with `eval_scope`, the scope current at
+// the statement, in which pass 2 evaluates the record's expressions.
+// Records are made once in pass 1 and only read afterwards.
+
+// One instruction statement.
+struct InstructionCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::INSTRUCTION;
+  int opcode = 0;                  // chosen in pass 1, from the table of `cpu_type`
+  SharedRpn rpn;                   // operand expression; empty for implied/accumulator
+  std::optional<Value> pass1_val;  // as parse_instruction returned it
+  ScopeId eval_scope = ROOT_SCOPE;
+  bool force_absmode = false;  // a "!" followed the mnemonic
+  CPU cpu_type = CPU::_6502;   // processor in force at the statement
+  int column = 0;              // 1-based column of the mnemonic
+};
+
+// A scope change: `dir` is the scope current from this record on.
+struct DirLevelCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIR_LEVEL;
+  ScopeId dir = ROOT_SCOPE;
+};
+
+// cpu (0 or 1), canvas (0..255), skip (the byte count, 0 or more) and align
+// (the alignment, 1 or more; only made when pass 1 inserted bytes): one
+// operand and its pass-1 integer.
+struct IntCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  int64_t pass1_val = 0;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// org: the new PC and LPC. Without a second operand `rpn_lpc` is the very
+// same list as `rpn_pc` and `val_lpc` equals `val_pc`.
+struct OrgCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "org";
+  SharedRpn rpn_pc;
+  int64_t val_pc = 0;
+  SharedRpn rpn_lpc;
+  int64_t val_lpc = 0;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// equb or equs, one per operand. `pass1_val` is the text when the operand
+// was a text, the integer (truncated toward zero, not reduced) when it was a
+// number, none when it was unresolved and one byte was reserved.
+struct ByteDataCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  std::optional<Value> pass1_val;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// One unevaluated operand: equw and equd (one per operand), randomize,
+// assert (one per operand), guard (one per operand; one with an empty `rpn`
+// for a guard without operands) and warn (the switch value; the INTEGER -1
+// in decimal notation when the statement gives none).
+struct ExprCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// print and error. Word "print": one per operand, then the line-end record
+// (`rpn` one STRING token holding "\n"); for an `error` statement these go to
+// stderr and are followed by one record of word "error" whose `rpn` is one
+// STRING token holding "user generated error".
+struct PrintCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  std::FILE* stream = stdout;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// if or elif whose condition pass 1 evaluated: the condition and its pass-1
+// value (an integer or a double, never a text).
+struct CondCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  Value pass1_val;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// for: the three expressions with the values the loop used (all integers, or
+// all doubles when any was a double; the step never 0). `eval_scope` is the
+// scope outside the loop. Made once per execution of the loop.
+struct ForCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "for";
+  SharedRpn rpn_for_start;
+  Value for_start;
+  SharedRpn rpn_for_end;
+  Value for_end;
+  SharedRpn rpn_for_step;
+  Value for_step;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// include: the file-name expression, the normalised path and the included
+// file's command lines from its nested pass 1.
+struct IncludeCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "include";
+  SharedRpn rpn;
+  Name inc_path = nullptr;
+  std::shared_ptr<const CommandLines> inc_commands;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// incbin: the file-name expression, the normalised path, the bytes kept
+// (exactly `val_incbin_length` of them, from offset `val_incbin_start`), and
+// the start and length expressions with their values. An omitted start or
+// length has a one-token HEXADECIMAL INTEGER expression of its value.
+struct IncbinCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "incbin";
+  SharedRpn rpn;
+  Name binfile = nullptr;
+  std::shared_ptr<const std::vector<uint8_t>> data;
+  SharedRpn rpn_incbin_start;
+  int64_t val_incbin_start = 0;
+  SharedRpn rpn_incbin_length;
+  int64_t val_incbin_length = 0;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// export: the file-name expression and the names to export, each once, in
+// first-appearance order (a macro as "@" and its name); empty for "all".
+struct ExportCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "export";
+  SharedRpn rpn_fname;
+  std::shared_ptr<const std::vector<Name>> exports;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// save: five expressions. An omitted `exec_addr` or `reload_addr` is its own
+// copy of `start_addr`.
+struct SaveCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "save";
+  SharedRpn save_fname;
+  SharedRpn start_addr;
+  SharedRpn end_addr;
+  SharedRpn exec_addr;
+  SharedRpn reload_addr;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// copyblock: source start, source end (exclusive) and destination.
+struct CopyblockCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "copyblock";
+  SharedRpn copyblock_start;
+  SharedRpn copyblock_end;
+  SharedRpn copyblock_dest;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// clear: start and end (exclusive).
+struct ClearCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "clear";
+  SharedRpn clear_start;
+  SharedRpn clear_end;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+using CommandShape = std::variant<InstructionCmd, DirLevelCmd, IntCmd, OrgCmd, ByteDataCmd, ExprCmd,
+                                  PrintCmd, CondCmd, ForCmd, IncludeCmd, IncbinCmd, ExportCmd,
+                                  SaveCmd, CopyblockCmd, ClearCmd>;
+
+template <class T, class V>
+struct is_command_shape : std::false_type {};
+template <class T, class... Ts>
+struct is_command_shape<T, std::variant<Ts...>>
+    : std::bool_constant<(std::is_same_v<T, Ts> || ...)> {};
+
+// A command record: its kind first, then its shape. Made only from a shape,
+// so the kind always agrees with it.
+struct Command {
+  CMD_TYPE kind;
+  CommandShape shape;
+  template <class Shape>
+  requires is_command_shape<Shape, CommandShape>::value Command(Shape s)
+      : kind(Shape::kind), shape(std::move(s)) {}
+};
+
+// The directive word of a DIRECTIVE record; empty for the other kinds.
+std::string_view directive_word(const Command& cmd);
+// The scope a record's expressions are evaluated in; for a DIR_LEVEL record
+// the scope it makes current.
+ScopeId command_scope(const Command& cmd);
+
+// One entry of the command lines: the location of the parsed line and the
+// records of one parse of it (possibly none).
+struct LineCommands {
+  Name fname = nullptr;
+  int line_nr = 0;
+  std::vector<Command> commands;
+};
+
+// ---------------------------------------------------------------------------
+// The pass-1 statement parser.
+
+// The pass-1 driver of one source file (normalised path, scope of its first
+// line, include depth), which `include` calls for the included file.
+using Pass1Func = CommandLines (*)(const std::string& input_file, ScopeId dir, int inc_depth);
+
+struct ParseResult {
+  std::vector<Command> commands;
+  ScopeId dir = ROOT_SCOPE;  // the scope current where the parse stopped
+  int next_i = -1;           // -1: the line was parsed to its end; else the line of the `for`
+  int next_t = 0;            // after a looping `next`: token index where the `for` ended
+};
+
+// Parses line `current_i` of `tokenised_lines` (a file's lines that have
+// tokens) from token index `i` (0 for a whole line; after a looping `next`,
+// the `next_t` it returned: the token that ended the `for` statement) in
+// scope `dir`, statement by statement, up to the end of the line or a `next`
+// that loops. Messages name the line's file and number. A macro call is
+// replaced within the stored line by its expansion, so a later parse of the
+// line sees the expansion. `inc_depth` is the include depth of the file.
+ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& tokenised_lines,
+                              int current_i, int i, ScopeId dir, int inc_depth);
+
+// ---------------------------------------------------------------------------
+// Conditional assembly and macro expansion (used by the statement loop).
+
+struct IfResult {
+  std::optional<Command> cmd;  // an `if` or `elif` whose condition was evaluated
+  int step = 0;                // tokens consumed; 0 when the first is no conditional word
+};
+
+// Acts on `if`, `elif`, `else` or `endif` (any case) at the start of
+// `tokens` according to if_env and if_stack; any other first token gives
+// (none, 0) at once and changes nothing.
+IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr);
+
+struct MacroExpansion {
+  std::vector<Token> tokens;  // "{", the parameter bindings, the body, "}"
+  int step = 0;               // tokens of the call, the macro name included
+};
+
+// Expands the call of the macro named by the identifier at the start of
+// `tokens` (the macro must exist). The arguments are copied, not evaluated.
+MacroExpansion expand_macro(TokenView tokens, Name fname, int line_nr);
+
+}  // namespace vorel
