@@ -1,0 +1,190 @@
+// Symbol substitution and expression evaluation: every symbol of an
+// expression is replaced through the name table (stored expressions are
+// computed in their own scopes first), then the calculator computes the
+// result; an undefined symbol leaves the partly substituted expression.
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "expr/expr.h"
+#include "frame/state.h"
+
+namespace vorel {
+
+namespace {
+
+const int RND_OP = operator_index("rnd(");
+
+// A stored expression is known by its token list and the scope it is
+// evaluated in; both are fixed for as long as the entry exists.
+struct MemoKey {
+  const RpnList* rpn;
+  ScopeId scope;
+  bool operator==(const MemoKey&) const = default;
+};
+struct MemoKeyHash {
+  size_t operator()(const MemoKey& k) const noexcept {
+    return std::hash<const void*>()(k.rpn) * 31u + k.scope;
+  }
+};
+// The computed Value and the nesting that computing it needed: a stored
+// expression at depth d succeeds exactly when d + height < MAX_EVAL.
+struct MemoEntry {
+  std::shared_ptr<const RpnList> keep;  // the key's list stays alive and unique
+  Value value;
+  int height;
+};
+
+// The working data of one top-level substitution. The name table cannot
+// change during it except by the pass-2 replacement of a stored expression
+// by its own Value, so a stored expression that draws no random number has
+// the same Value at every reference: it is computed once (without this a
+// chain like a1 = a0 + a0, a2 = a1 + a1, ... costs 2^n computations).
+struct Flattener {
+  Name fname;
+  int line_nr;
+  std::deque<RpnList> levels;  // one output list per nesting level; stable references
+  std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> memo;
+
+  RpnList& level(int depth) {
+    while (levels.size() <= static_cast<size_t>(depth)) levels.emplace_back();
+    RpnList& out = levels[depth];
+    out.clear();
+    return out;
+  }
+};
+
+struct Outcome {
+  RPN result;
+  bool pure;   // no "rnd(" in the expression or any stored one it used
+  int height;  // deepest nesting of stored expressions below this one
+};
+
+// Appends the substitution of tokens[0..n) from scope `dir` at `depth` to
+// `out`. On failure `out` ends with the tokens not substituted.
+Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, int depth,
+                     RpnList& out) {
+  if (depth >= MAX_EVAL) {
+    out.insert(out.end(), tokens, tokens + n);
+    return {RPN::FAIL_MAXEVALDEPTH, false, 0};
+  }
+  bool pure = true;
+  int height = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Token& token = tokens[i];
+    // Literals and operator tokens stay.
+    if (token.kind != TOKEN::IDENTIFIER) {
+      out.push_back(token);
+      continue;
+    }
+    // The name table is asked first: a symbol named like an operator word is
+    // a symbol.
+    const Name sym = token.v.name;
+    SymbolLookup found = lookup_in_nametable_upstream(sym, dir);
+    if (found.counter) {
+      out.push_back(make_integer(static_cast<long long>(*found.counter), INT_TYPE::DECIMAL));
+      continue;
+    }
+    if (found.entry != nullptr) {
+      if (const Value* v = std::get_if<Value>(found.entry)) {
+        out.push_back(literal_token(*v));
+        continue;
+      }
+      if (const ScopedRpn* stored = std::get_if<ScopedRpn>(found.entry)) {
+        std::shared_ptr<const RpnList> keep = stored->rpn;
+        const ScopeId eval_scope = stored->eval_scope;
+        const MemoKey key{keep.get(), eval_scope};
+        Value v;
+        int sub_height;
+        auto hit = f.memo.find(key);
+        if (hit != f.memo.end() && depth + 1 + hit->second.height < MAX_EVAL) {
+          v = hit->second.value;
+          sub_height = hit->second.height;
+        } else {
+          RpnList& sub = f.level(depth + 1);
+          Outcome o = flatten_into(f, keep->data(), keep->size(), eval_scope, depth + 1, sub);
+          if (o.result == RPN::FAIL_UNRESOLVED) {
+            // The stored expression as far as it was substituted, then the rest.
+            out.insert(out.end(), sub.begin(), sub.end());
+            out.insert(out.end(), tokens + i + 1, tokens + n);
+            return {RPN::FAIL_UNRESOLVED, false, 0};
+          }
+          if (o.result == RPN::FAIL_MAXEVALDEPTH) {
+            out.insert(out.end(), tokens + i, tokens + n);
+            return {RPN::FAIL_MAXEVALDEPTH, false, 0};
+          }
+          v = rpn_calculate(sub, eval_scope, f.fname, f.line_nr);
+          sub_height = o.height;
+          if (o.pure)
+            f.memo.insert_or_assign(key, MemoEntry{keep, v, o.height});
+          else
+            pure = false;
+        }
+        // In pass 2 the entry found becomes its Value for good.
+        if (state.current_pass == 2) update_in_nametable_upstream(sym, dir, v);
+        out.push_back(literal_token(v));
+        if (sub_height + 1 > height) height = sub_height + 1;
+        continue;
+      }
+    }
+    // Word operators and function names, in any letter case, stay.
+    if (int op = token_operator_index(token); op >= 0) {
+      if (op == RND_OP) pure = false;
+      out.push_back(token);
+      continue;
+    }
+    // An undefined symbol: it and everything after it stay as they are.
+    out.insert(out.end(), tokens + i, tokens + n);
+    return {RPN::FAIL_UNRESOLVED, false, 0};
+  }
+  return {RPN::SUCCESS, pure, height};
+}
+
+EvaluatedOperand evaluate_operand(RpnStep converted, ScopeId dir, Name fname, int line_nr,
+                                  std::string_view error_str, bool string_allowed) {
+  // With matching required the conversion always yields a list.
+  RpnList rpn = std::move(*converted.rpn);
+  EvalResult val = rpn_evaluate(rpn, dir, fname, line_nr);
+  // The number test comes first: which operand kinds pass decides the message.
+  if (!isnumber(val) && !(string_allowed && is_text(val))) error(error_str, fname, line_nr);
+  return EvaluatedOperand{std::move(rpn), to_value(std::move(val)), converted.step};
+}
+
+}  // namespace
+
+std::pair<RpnList, RPN> rpn_flatten(const RpnList& rpn, ScopeId dir, int depth, Name fname,
+                                    int line_nr) {
+  Flattener f{fname, line_nr, {}, {}};
+  RpnList out;
+  out.reserve(rpn.size());
+  Outcome o = flatten_into(f, rpn.data(), rpn.size(), dir, depth, out);
+  return {std::move(out), o.result};
+}
+
+EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr) {
+  // No expression is the integer 0, without touching the name table.
+  if (rpn.empty()) return mpz_class(0);
+  auto [flat_rpn, result] = rpn_flatten(rpn, dir, 0, fname, line_nr);
+  if (result == RPN::FAIL_MAXEVALDEPTH)
+    error("maximum expression evaluation depth reached (circular symbol reference?)", fname,
+          line_nr);
+  if (result == RPN::FAIL_UNRESOLVED)
+    return EvalResult(std::in_place_index<3>, std::move(flat_rpn));
+  return to_result(rpn_calculate(flat_rpn, dir, fname, line_nr));
+}
+
+EvaluatedOperand fully_evaluated_rpn_or_error(TokenView tokens, ScopeId dir, Name fname,
+                                              int line_nr, std::string_view error_str,
+                                              bool string_allowed) {
+  return evaluate_operand(shunting_yard(tokens, fname, line_nr), dir, fname, line_nr, error_str,
+                          string_allowed);
+}
+
+EvaluatedOperand fully_evaluated_rpn_or_error(const std::vector<Token>& tokens, ScopeId dir,
+                                              Name fname, int line_nr, std::string_view error_str,
+                                              bool string_allowed) {
+  return evaluate_operand(shunting_yard(tokens, fname, line_nr), dir, fname, line_nr, error_str,
+                          string_allowed);
+}
+
+}  // namespace vorel

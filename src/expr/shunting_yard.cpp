@@ -1,0 +1,192 @@
+// Conversion of an infix token expression into reverse Polish order, with the
+// two-state syntax check that runs alongside it.
+#include <array>
+
+#include "expr/expr.h"
+
+namespace vorel {
+
+namespace {
+
+// Operator index of each kind with a fixed display text, -1 for the others.
+const std::array<int, TOKEN_COUNT + 1>& fixed_kind_operators() {
+  static const std::array<int, TOKEN_COUNT + 1> table = [] {
+    std::array<int, TOKEN_COUNT + 1> t{};
+    for (int k = 0; k <= TOKEN_COUNT; ++k) {
+      std::string_view text = token2string(static_cast<TOKEN>(k));
+      t[k] = text.empty() ? -1 : operator_index(text);
+    }
+    return t;
+  }();
+  return table;
+}
+
+int operator_of(std::string_view key) {
+  int i = operator_index(key);
+  return i;
+}
+
+const int NEG_OP = operator_of("`-");
+const int LOBYTE_OP = operator_of("`<");
+const int HIBYTE_OP = operator_of("`>");
+
+bool is_binary(int op) { return op >= 0 && operator_traits(op).binary; }
+bool is_unary(int op) { return op >= 0 && operator_traits(op).unary; }
+
+// The syntax step for an operator whose index is already known.
+STATE check_operator_syntax(STATE state, int op, const Token& token, Name fname, int line_nr) {
+  if (is_binary(op))
+    return check_syntax_error(state, STATE::EXPECT_OPERATOR, STATE::EXPECT_OPERAND, token, fname,
+                              line_nr);
+  return check_syntax_error(state, STATE::EXPECT_OPERAND, STATE::EXPECT_OPERAND, token, fname,
+                            line_nr);
+}
+
+// A pending entry of the operator stack: an operator (with its index) or an
+// open bracket (index -1).
+struct Pending {
+  Token token;
+  int op;
+};
+
+}  // namespace
+
+int token_operator_index(const Token& token) {
+  switch (token.kind) {
+    // Literals and label definitions never spell an operator key.
+    case TOKEN::INTEGER:
+    case TOKEN::FLOAT:
+    case TOKEN::STRING:
+    case TOKEN::LABELDEF:
+      return -1;
+    // Word operators and function names, in any letter case. A name of more
+    // than 8 characters (32 bytes) cannot lower-case to a key.
+    case TOKEN::IDENTIFIER: {
+      const std::string& name = *token.v.name;
+      if (name.empty() || name.size() > 32) return -1;
+      return operator_index(to_lower(name));
+    }
+    // A single "=" compares inside an expression; "*=" and "^=" are no keys.
+    case TOKEN::ASSIGNMENT: {
+      SCOPE scope = token_scope(token);
+      return scope == SCOPE::ROOT || scope == SCOPE::PARENT ? -1 : operator_index("=");
+    }
+    case TOKEN::UNSUPPORTED:
+      return operator_index(to_lower(token_to_string(token)));
+    default: {
+      auto k = static_cast<size_t>(token.kind);
+      return k <= static_cast<size_t>(TOKEN_COUNT) ? fixed_kind_operators()[k] : -1;
+    }
+  }
+}
+
+STATE check_syntax_error(STATE state, STATE expected_state, STATE new_state, const Token& token,
+                         Name fname, int line_nr) {
+  if (state == expected_state) return new_state;
+  error("syntax error near '" + token_text_for_message(token) + "'", fname, line_nr);
+}
+
+STATE check_syntax_error_unary_binary(STATE state, const Token& token, Name fname, int line_nr) {
+  return check_operator_syntax(state, token_operator_index(token), token, fname, line_nr);
+}
+
+// Accepts the tokens of one expression up to the first COMMA or statement
+// end (at any bracket depth); reads past the view's end yield EOL.
+RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parentheses_must_match) {
+  std::vector<Pending> op_stack;
+  RpnList rpn_output;
+  // The first token is read as if it followed "(".
+  TOKEN prev_kind = TOKEN::LEFT_PAREN;
+  int prev_op = -1;
+  STATE state = STATE::EXPECT_OPERAND;
+  size_t pos = 0;
+
+  auto is_open_bracket = [](const Pending& p) { return p.op < 0; };
+
+  for (;; ++pos) {
+    const Token& token = expression[pos];
+    if (is_eoi_or_comma(token.kind)) break;
+    const int op = token_operator_index(token);
+
+    if (op >= 0) {
+      // A "-", "<" or ">" where an operand is due is a prefix operator.
+      bool after_operand_start = prev_kind == TOKEN::LEFT_PAREN ||
+                                 prev_kind == TOKEN::LEFT_BRACKET || is_binary(prev_op) ||
+                                 is_unary(prev_op);
+      int prefix = -1;
+      if (after_operand_start) {
+        if (token.kind == TOKEN::MINUS) prefix = NEG_OP;
+        if (token.kind == TOKEN::LESS_THAN) prefix = LOBYTE_OP;
+        if (token.kind == TOKEN::GREATER_THAN) prefix = HIBYTE_OP;
+      }
+      if (prefix >= 0) {
+        // A prefix operator pops nothing: everything after it is its operand.
+        state = check_syntax_error(state, STATE::EXPECT_OPERAND, STATE::EXPECT_OPERAND, token,
+                                   fname, line_nr);
+        TOKEN kind = prefix == NEG_OP      ? TOKEN::NEG
+                     : prefix == LOBYTE_OP ? TOKEN::LOBYTE
+                                           : TOKEN::HIBYTE;
+        op_stack.push_back({make_token(kind), prefix});
+      } else {
+        state = check_operator_syntax(state, op, token, fname, line_nr);
+        // Pop what binds tighter, and equals when this one groups from the left.
+        const Operator& cur = operators[op].op;
+        while (!op_stack.empty() && !is_open_bracket(op_stack.back())) {
+          const Operator& top = operators[op_stack.back().op].op;
+          if (!(top.precedence > cur.precedence ||
+                (top.precedence == cur.precedence && cur.association == ASSOC::LEFT)))
+            break;
+          rpn_output.push_back(std::move(op_stack.back().token));
+          op_stack.pop_back();
+        }
+        op_stack.push_back({token, op});
+      }
+    } else if (token.kind == TOKEN::INTEGER || token.kind == TOKEN::FLOAT ||
+               token.kind == TOKEN::STRING || token.kind == TOKEN::IDENTIFIER) {
+      // An operand completes what is due.
+      state = check_syntax_error(state, STATE::EXPECT_OPERAND, STATE::EXPECT_OPERATOR, token, fname,
+                                 line_nr);
+      rpn_output.push_back(token);
+    } else if (token.kind == TOKEN::LEFT_PAREN || token.kind == TOKEN::LEFT_BRACKET) {
+      state = check_syntax_error(state, STATE::EXPECT_OPERAND, STATE::EXPECT_OPERAND, token, fname,
+                                 line_nr);
+      op_stack.push_back({token, -1});
+    } else if (token.kind == TOKEN::RIGHT_PAREN || token.kind == TOKEN::RIGHT_BRACKET) {
+      // The syntax test comes before the search for the opening bracket;
+      // any closing bracket closes any opening one.
+      state = check_syntax_error(state, STATE::EXPECT_OPERATOR, STATE::EXPECT_OPERATOR, token,
+                                 fname, line_nr);
+      while (!op_stack.empty() && !is_open_bracket(op_stack.back())) {
+        rpn_output.push_back(std::move(op_stack.back().token));
+        op_stack.pop_back();
+      }
+      if (op_stack.empty()) {
+        if (parentheses_must_match) error("mismatched parentheses", fname, line_nr);
+        return RpnStep{std::nullopt, 0};
+      }
+      op_stack.pop_back();
+    } else {
+      // Label definitions, "#", ".", "!", "*=", "^=", unsupported characters.
+      error("unexpected token '" + token_to_string(token) + "'", fname, line_nr);
+    }
+    prev_kind = token.kind;
+    prev_op = op;
+  }
+
+  // The expression must end on a completed operand with no bracket open.
+  if (state != STATE::EXPECT_OPERATOR) error("bad expression", fname, line_nr);
+  while (!op_stack.empty() && !is_open_bracket(op_stack.back())) {
+    rpn_output.push_back(std::move(op_stack.back().token));
+    op_stack.pop_back();
+  }
+  if (!op_stack.empty()) error("bad expression", fname, line_nr);
+  return RpnStep{std::move(rpn_output), static_cast<int>(pos)};
+}
+
+RpnStep shunting_yard(const std::vector<Token>& expression, Name fname, int line_nr,
+                      bool parentheses_must_match) {
+  if (expression.empty()) return RpnStep{RpnList{}, 0};
+  return shunting_yard(TokenView(expression), fname, line_nr, parentheses_must_match);
+}
+
+}  // namespace vorel
