@@ -37,6 +37,7 @@ struct ForInfo {
   Value for_end;
   Value for_step;
   const void* file_id;  // identity of the file whose lines `line_i` indexes
+  int64_t iterations = 1;  // iterations begun so far; not part of equality
   bool operator==(const ForInfo& o) const;
 };
 
