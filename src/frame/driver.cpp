@@ -2,23 +2,94 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <numbers>
 #include <stdexcept>
 
 #include "frame/state.h"
+#include "output/output.h"
+#include "parser/parser.h"
+#include "passes/passes.h"
+#include "symbols/symbols.h"
 
 namespace vorel {
 
 static std::string banner() {
   char version[8];
   std::snprintf(version, sizeof version, "%04X", static_cast<unsigned>(PROG_VERSION));
-  return std::string(PROG_NAME) + " " + PROG_VERSION_STR + " (" + version + ") - " +
-         PROG_COPYRIGHT;
+  return std::string(PROG_NAME) + " " + PROG_VERSION_STR + " (" + version + ") - " + PROG_COPYRIGHT;
+}
+
+// A section header of -v and -O: the line stands between two empty lines.
+static void section_header(std::string_view title) {
+  print_message("\n#################### " + std::string(title) + " ####################\n", stdout);
+}
+
+// 100 * count / total with two decimals, correctly rounded from the double.
+static std::string share(int64_t count, int64_t total) {
+  const double ratio = static_cast<double>(100 * count) / static_cast<double>(total);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ratio);
+  return text;
+}
+
+static void print_statistics(int64_t total_bytes, int64_t data_bytes) {
+  section_header("STATS");
+  print_message(
+      "Total bytes assembled: &" + hex(total_bytes, 4) + " (" + std::to_string(total_bytes) + ")",
+      stdout);
+  if (total_bytes == 0) return;
+  const int64_t code_bytes = total_bytes - data_bytes;
+  print_message("  Code bytes: &" + hex(code_bytes, 4) + " (" + std::to_string(code_bytes) + ") " +
+                    share(code_bytes, total_bytes) + "%",
+                stdout);
+  print_message("  Data bytes: &" + hex(data_bytes, 4) + " (" + std::to_string(data_bytes) + ") " +
+                    share(data_bytes, total_bytes) + "%",
+                stdout);
+}
+
+// The built-in symbols, each a plain value in the root scope.
+static void enter_builtin_symbols() {
+  add_to_nametable("PI", ROOT_SCOPE, ROOT_SCOPE, Value(std::numbers::pi));
+  add_to_nametable("FALSE", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(FALSE_VALUE)));
+  add_to_nametable("TRUE", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(TRUE_VALUE)));
+  add_to_nametable("VERSION", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(PROG_VERSION)));
 }
 
 // The main sequence; ends through `error` on any failure.
-static void drive(int /*argc*/, char** /*argv*/) {
+static void drive(int argc, char** argv) {
   reset_state();
+  enter_builtin_symbols();
   print_message(banner(), stdout);
+
+  // The command line: paths made absolute against the starting directory,
+  // then the predefinitions in command-line order.
+  const int count = argc > 0 ? argc - 1 : 0;
+  Arguments args = parse_arguments(count, argc > 0 ? argv + 1 : argv, PROG_NAME, PROG_DESC);
+  const std::string input_file = normalize_path(args.infile);
+  state.source_files.push_back(input_file);
+  state.source_files_set.insert(input_file);
+  state.verbose_output = args.v;
+  state.show_optimisations = args.O;
+  if (args.D)
+    for (const std::string& value : *args.D) enter_predefinition(value);
+  poll_interrupt();
+
+  if (state.verbose_output) section_header("PASS 1");
+  std::vector<LineCommands> command_lines = pass1(input_file, ROOT_SCOPE, 0);
+  poll_interrupt();
+
+  // Between the passes only the pass number and the counters start over.
+  state.current_pass = 2;
+  state.PC = 0;
+  state.LPC = 0;
+
+  if (state.verbose_output) section_header("PASS 2");
+  CodeList assembled_code = pass2(command_lines, ROOT_SCOPE);
+  poll_interrupt();
+
+  MemoryImage image = code_to_memory_map(assembled_code.units);
+  if (!state.save_found) warning("no 'save' directive found");
+  if (state.verbose_output) print_statistics(image.total_bytes, image.data_bytes);
 }
 
 // Reports an exception that escaped the main sequence as an error.

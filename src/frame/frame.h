@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -148,6 +149,41 @@ Name intern(std::string_view text);
 // ---------------------------------------------------------------------------
 // The driver: one whole run of the assembler; returns the exit status.
 int run(int argc, char** argv);
+
+// ---------------------------------------------------------------------------
+// Command line.
+
+// The parsed command line, one field per option (-h excepted). Values are
+// the texts as given; an absent option is none (for -D: no sequence).
+struct Arguments {
+  std::string infile;
+  std::optional<std::vector<std::string>> D;  // one value per -D, in order
+  std::optional<std::string> l;
+  bool O = false;
+  std::optional<std::string> s;
+  bool v = false;
+};
+
+// Parses the arguments after the program's own name. -h prints the help and
+// ends the run with status 0; a command line the parser rejects ends it with
+// the parser's report and status 1.
+Arguments parse_arguments(int argc, const char* const* argv, const std::string& prog_name,
+                          const std::string& prog_desc);
+
+// The absolute path of a file name: relative to the working directory,
+// symbolic links followed, "." and ".." removed, no trailing separator but a
+// root's, "/" as separator. None stays none. Never fails: a path that cannot
+// be resolved keeps its lexically normal absolute form.
+std::optional<std::string> normalize_path(const std::optional<std::string>& p);
+std::string normalize_path(const std::string& p);
+// The text form of a resolved path: on Windows (`windows`) the drive part (a
+// drive letter, or the server and share of a network path) in lower case;
+// then every backslash a forward slash.
+std::string path_text(std::string_view resolved, bool windows);
+
+// Enters one -D value (<sym>=<expr>) into the root scope as an unevaluated
+// expression; every fault ends the run in the command-line shape.
+void enter_predefinition(std::string_view value);
 
 // ---------------------------------------------------------------------------
 // Messages. Reports are written in one write, never flushed here; the

@@ -1,0 +1,81 @@
+// The code list's units and the memory image built from them.
+#include <memory>
+
+#include "frame/state.h"
+#include "output/output.h"
+
+namespace vorel {
+
+CodeUnit make_data_unit(int64_t address, uint8_t byte, Name fname, int line_nr) {
+  CodeUnit u;
+  u.pc = -address - 1;
+  u.fname = fname;
+  u.line_nr = line_nr;
+  u.byte = byte;
+  return u;
+}
+
+CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fname, int line_nr,
+                               int column) {
+  CodeUnit u;
+  u.pc = pc;
+  u.fname = fname;
+  u.line_nr = line_nr;
+  u.column = column;
+  u.byte = opcode;
+  u.cpu_type = cpu_type;
+  return u;
+}
+
+int operand_count(const CodeUnit& u) {
+  return instruction_length(instruction_table(u.cpu_type)[u.byte].mode) - 1;
+}
+
+// The one image buffer, allocated on first use and reused by every build:
+// pass 2 builds an image per save and copyblock, and it may do so deep
+// inside nested includes, so the 128 KB never live on the stack.
+static int16_t* image_buffer() {
+  static std::unique_ptr<int16_t[]> buffer(new int16_t[MEMORY_SIZE]);
+  return buffer.get();
+}
+
+static constexpr int16_t UNWRITTEN = -1;
+
+// Places one byte; the first failing test in list order ends the run.
+static inline void place(int16_t* cells, int64_t address, uint8_t value, const CodeUnit& u) {
+  if (address > MEMORY_SIZE - 1) error("PC out of bounds (>&ffff)", u.fname, u.line_nr);
+  if (cells[address] != UNWRITTEN)
+    error("overwriting code/data at &" + hex(address, 4), u.fname, u.line_nr);
+  cells[address] = value;
+}
+
+static void place_units(int16_t* cells, std::span<const CodeUnit> units, MemoryImage& image) {
+  for (const CodeUnit& u : units) {
+    if (is_data(u)) {
+      place(cells, data_address(u), u.byte, u);
+      ++image.total_bytes;
+      ++image.data_bytes;
+      continue;
+    }
+    place(cells, u.pc, u.byte, u);
+    int n = operand_count(u);
+    for (int k = 0; k < n; ++k) place(cells, u.pc + 1 + k, u.operand[k], u);
+    image.total_bytes += 1 + n;
+  }
+}
+
+MemoryImage code_to_memory_map(std::span<const CodeUnit> first, std::span<const CodeUnit> second) {
+  int16_t* cells = image_buffer();
+  std::fill(cells, cells + MEMORY_SIZE, UNWRITTEN);
+  MemoryImage image;
+  image.memmap = cells;
+  place_units(cells, first, image);
+  place_units(cells, second, image);
+  // The fill reads the canvas value now, after every byte is placed.
+  const int16_t canvas = static_cast<int16_t>(state.canvas_value);
+  for (int a = 0; a < MEMORY_SIZE; ++a)
+    if (cells[a] == UNWRITTEN) cells[a] = canvas;
+  return image;
+}
+
+}  // namespace vorel

@@ -1,0 +1,90 @@
+// The memory image and output interface: the code list that pass 2 builds,
+// the memory image built from it, range clearing, and the export file body.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "frame/frame.h"
+
+namespace vorel {
+
+// ---- Code list ---------------------------------------------------------------
+
+// One unit of the code list: an instruction (opcode, processor type and its
+// operand bytes) or a data byte, opened by its position. The sign of `pc`
+// tells the two apart: an instruction has the program counter of its opcode
+// (0 or more, unbounded above), a data unit minus its address minus 1.
+// The number of operand bytes is not stored: it follows from the mode of
+// the opcode in the table of `cpu_type`.
+struct CodeUnit {
+  int64_t pc = 0;
+  Name fname = nullptr;
+  int32_t line_nr = 0;
+  int32_t column = 0;  // 1-based column of the mnemonic; 0 for data
+  uint8_t byte = 0;    // the opcode, or the data byte
+  CPU cpu_type = CPU::_6502;
+  uint8_t operand[2] = {0, 0};
+  bool operator==(const CodeUnit&) const = default;
+};
+
+// The code of one pass-2 run in emission order. Units are appended in place;
+// only a clear removes units.
+struct CodeList {
+  std::vector<CodeUnit> units;
+};
+
+inline bool is_data(const CodeUnit& u) { return u.pc < 0; }
+// The address of a data unit.
+inline int64_t data_address(const CodeUnit& u) { return -u.pc - 1; }
+CodeUnit make_data_unit(int64_t address, uint8_t byte, Name fname, int line_nr);
+CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fname, int line_nr,
+                               int column);
+// Operand bytes of an instruction unit (0, 1 or 2), from its opcode's mode.
+int operand_count(const CodeUnit& u);
+
+// ---- Memory image --------------------------------------------------------------
+
+inline constexpr int MEMORY_SIZE = 65536;
+
+// A finished image: every cell holds 0..255 (a placed byte or the canvas
+// value). `memmap` points into one buffer that every build reuses, so it is
+// valid until the next call of code_to_memory_map.
+struct MemoryImage {
+  const int16_t* memmap = nullptr;
+  int64_t total_bytes = 0;
+  int64_t data_bytes = 0;
+};
+
+// Places every byte of `first` followed by `second` at its address; a byte
+// beyond &ffff ends the run with "PC out of bounds (>&ffff)", a byte on a
+// taken cell with "overwriting code/data at &" and the address, both at the
+// location of the unit being placed. Unwritten cells take canvas_value.
+MemoryImage code_to_memory_map(std::span<const CodeUnit> first,
+                               std::span<const CodeUnit> second = {});
+
+// ---- Range clearing -------------------------------------------------------------
+
+// Removes, in place, every data unit with its address in [start, end) and
+// every instruction with a byte there; the outside bytes of a straddling
+// instruction become data units (guard-tested) appended after the kept units.
+// Requires 0 <= start < end.
+void clear_mem_block(std::vector<CodeUnit>& blk, int64_t start, int64_t end);
+
+// The same clear applied to the two parts of one list, the units before
+// `split` and the units from `split` on, each keeping its new data units at
+// its own end, in one compaction pass. Returns where the second part now
+// starts.
+size_t clear_mem_block_split(std::vector<CodeUnit>& blk, size_t split, int64_t start, int64_t end);
+
+// ---- Export file body -------------------------------------------------------------
+
+// Writes the macro, global constant and global label sections of the names
+// in `glob` (name-table names, a macro as "@" and its name) to `f`, which
+// stays open. A constant that is neither a number nor a text ends the run at
+// fname/line_nr.
+void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int line_nr);
+
+}  // namespace vorel

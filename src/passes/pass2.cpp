@@ -1,0 +1,158 @@
+// Pass 2: the driver over a file's command lines, the executor of one
+// command-line entry, and the rules its handlers share.
+#include <cmath>
+
+#include "frame/state.h"
+#include "passes/pass2_internal.h"
+
+namespace vorel {
+
+using namespace pass2_detail;
+
+// ---- Driver ------------------------------------------------------------------------
+
+CodeList pass2(const std::vector<LineCommands>& command_lines, ScopeId dir) {
+  if (state.verbose_output && !command_lines.empty())
+    print_message("Assembling \"" + *command_lines.front().fname + "\"", stdout);
+  CodeList code;
+  for (const LineCommands& entry : command_lines)
+    dir = assemble_commands(pass2, entry.commands, dir, entry.fname, entry.line_nr, code);
+  return code;
+}
+
+// ---- Executor ----------------------------------------------------------------------
+
+// Runs the handler of one DIRECTIVE record. Every directive word belongs to
+// exactly one record shape, so the shape and then the word pick the handler.
+static void assemble_directive(const Command& cmd, LineContext& ctx) {
+  struct Dispatch {
+    LineContext& ctx;
+    void operator()(const InstructionCmd&) const {}
+    void operator()(const DirLevelCmd&) const {}
+    void operator()(const IntCmd& c) const { assemble_int_directive(c, ctx); }
+    void operator()(const OrgCmd& c) const { assemble_org(c, ctx); }
+    void operator()(const ByteDataCmd& c) const { assemble_byte_data(c, ctx); }
+    void operator()(const ExprCmd& c) const {
+      if (c.word == "warn")
+        assemble_warn(c, ctx);
+      else if (c.word == "equw" || c.word == "equd")
+        assemble_word_data(c, ctx);
+      else if (c.word == "randomize")
+        assemble_randomize(c, ctx);
+      else if (c.word == "assert")
+        assemble_assert(c, ctx);
+      else if (c.word == "guard")
+        assemble_guard(c, ctx);
+    }
+    void operator()(const PrintCmd& c) const { assemble_print(c, ctx); }
+    void operator()(const CondCmd& c) const { assemble_condition(c, ctx); }
+    void operator()(const ForCmd& c) const { assemble_for(c, ctx); }
+    void operator()(const IncludeCmd& c) const { assemble_include(c, ctx); }
+    void operator()(const IncbinCmd& c) const { assemble_incbin(c, ctx); }
+    void operator()(const ExportCmd& c) const { assemble_export(c, ctx); }
+    void operator()(const SaveCmd& c) const { assemble_save(c, ctx); }
+    void operator()(const CopyblockCmd& c) const { assemble_copyblock(c, ctx); }
+    void operator()(const ClearCmd& c) const { assemble_clear(c, ctx); }
+  };
+  std::visit(Dispatch{ctx}, cmd.shape);
+}
+
+ScopeId assemble_commands(Pass2Func pass2_func, const std::vector<Command>& commands, ScopeId dir,
+                          Name fname, int line_nr, CodeList& code) {
+  LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir};
+  for (const Command& cmd : commands) {
+    poll_interrupt();
+    if (cmd.kind == CMD_TYPE::DIR_LEVEL) {
+      ctx.dir = std::get<DirLevelCmd>(cmd.shape).dir;
+    } else if (cmd.kind == CMD_TYPE::DIRECTIVE) {
+      assemble_directive(cmd, ctx);
+    } else {
+      assemble_instruction(std::get<InstructionCmd>(cmd.shape), ctx);
+    }
+  }
+  return ctx.dir;
+}
+
+// ---- Shared rules ------------------------------------------------------------------
+
+namespace pass2_detail {
+
+EvalResult evaluate(const SharedRpn& rpn, ScopeId eval_scope, const LineContext& ctx) {
+  static const RpnList empty;
+  return rpn_evaluate(rpn ? *rpn : empty, eval_scope, ctx.fname, ctx.line_nr);
+}
+
+void require_resolved(const EvalResult& v, std::string_view word, const LineContext& ctx) {
+  if (is_unresolved(v))
+    error("unable to evaluate expression in '" + std::string(word) +
+              "' directive: unresolved symbol(s)",
+          ctx.fname, ctx.line_nr);
+}
+
+void reject_text(const EvalResult& v, std::string_view word, const LineContext& ctx) {
+  if (is_text(v))
+    error("strings are not allowed for directive '" + std::string(word) + "'", ctx.fname,
+          ctx.line_nr);
+}
+
+mpz_class integer_part(const EvalResult& number, std::string_view what, const LineContext& ctx) {
+  if (is_int(number)) return std::get<mpz_class>(number);
+  double d = std::get<double>(number);
+  // An infinity or a NaN has no integer part to compare or emit.
+  if (!std::isfinite(d))
+    error(std::string(what) + " is infinite or not a number", ctx.fname, ctx.line_nr);
+  return mpz_class(std::trunc(d));
+}
+
+bool integer_form_matches(const EvalResult& v, int64_t recorded, std::string_view what,
+                          const LineContext& ctx) {
+  if (!isnumber(v)) return false;
+  mpz_class part = integer_part(v, what, ctx);
+  return mpz_cmp_si(part.get_mpz_t(), recorded) == 0;
+}
+
+// An integer against a double compares the exact values; a NaN equals
+// nothing.
+static bool int_equals_double(const mpz_class& z, double d) {
+  return !std::isnan(d) && mpz_cmp_d(z.get_mpz_t(), d) == 0;
+}
+
+bool numeric_form_matches(const EvalResult& v, const Value& recorded) {
+  if (!isnumber(v) || is_text(recorded)) return false;
+  if (is_int(v)) {
+    const mpz_class& z = std::get<mpz_class>(v);
+    return is_int(recorded) ? z == std::get<mpz_class>(recorded)
+                            : int_equals_double(z, std::get<double>(recorded));
+  }
+  double d = std::get<double>(v);
+  return is_int(recorded) ? int_equals_double(std::get<mpz_class>(recorded), d)
+                          : d == std::get<double>(recorded);
+}
+
+bool path_form_matches(const EvalResult& v, Name recorded) {
+  if (!is_text(v)) return false;
+  return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
+}
+
+void guard_test(int64_t address, const LineContext& ctx) {
+  if (address >= 0 && address < MEMORY_SIZE &&
+      state.guard_addresses.test(static_cast<size_t>(address)))
+    error("guard at &" + hex(address, 4) + " hit", ctx.fname, ctx.line_nr);
+}
+
+void emit_data_byte(uint8_t byte, const LineContext& ctx) {
+  guard_test(state.PC, ctx);
+  ctx.code.push_back(make_data_unit(state.PC, byte, ctx.fname, ctx.line_nr));
+  state.PC += 1;
+  set_LPC(state.LPC + 1, ctx.fname, ctx.line_nr);
+}
+
+std::string display_text(const EvalResult& v) {
+  if (is_int(v)) return std::get<mpz_class>(v).get_str();
+  if (is_float(v)) return format_double(std::get<double>(v));
+  if (is_text(v)) return std::get<std::string>(v);
+  return {};
+}
+
+}  // namespace pass2_detail
+}  // namespace vorel

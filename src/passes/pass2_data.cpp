@@ -1,0 +1,80 @@
+// The data directives in pass 2: equb and equs (a byte per number or per
+// character), equw and equd (two or four bytes, low byte first).
+#include "frame/state.h"
+#include "passes/pass2_internal.h"
+#include "tokeniser/tokeniser.h"
+
+namespace vorel::pass2_detail {
+
+// The characters of a text as bytes. A data unit holds 0..255 only, so a
+// character code above 255 ends the run before any byte is emitted.
+static std::u32string text_bytes(const std::string& text, std::string_view word,
+                                 const LineContext& ctx) {
+  std::u32string chars = decode_utf8(text);
+  for (char32_t ch : chars)
+    if (ch > 255)
+      error("character code above 255 in text of '" + std::string(word) + "' directive", ctx.fname,
+            ctx.line_nr);
+  return chars;
+}
+
+// The low 8 bits of an integer, two's complement for a negative one.
+static uint8_t low_byte(const mpz_class& z) {
+  mpz_class r;
+  mpz_fdiv_r_2exp(r.get_mpz_t(), z.get_mpz_t(), 8);
+  return static_cast<uint8_t>(r.get_ui());
+}
+
+void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
+  const std::string word(c.word);
+  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  require_resolved(val, word, ctx);
+  if (isnumber(val)) val = integer_part(val, "value in '" + word + "' directive", ctx);
+
+  // Pass 1 could not evaluate the operand and reserved one byte.
+  if (!c.pass1_val) {
+    if (is_text(val)) {
+      std::u32string chars = text_bytes(std::get<std::string>(val), word, ctx);
+      if (chars.size() != 1)
+        error("only string of length 1 allowed here for '" + word +
+                  "' directive because 1 byte was reserved in pass 1",
+              ctx.fname, ctx.line_nr);
+      emit_data_byte(static_cast<uint8_t>(chars[0]), ctx);
+    } else {
+      emit_data_byte(low_byte(std::get<mpz_class>(val)), ctx);
+    }
+    return;
+  }
+
+  // Plain form: integer parts or texts must be equal; a text never equals a
+  // number.
+  const Value& recorded = *c.pass1_val;
+  const bool same = (is_text(recorded) && is_text(val) &&
+                     std::get<std::string>(recorded) == std::get<std::string>(val)) ||
+                    (is_int(recorded) && is_int(val) &&
+                     std::get<mpz_class>(recorded) == std::get<mpz_class>(val));
+  if (!same)
+    error("value for '" + word + "' directive has changed between passes", ctx.fname, ctx.line_nr);
+  if (is_text(recorded)) {
+    for (char32_t ch : text_bytes(std::get<std::string>(recorded), word, ctx))
+      emit_data_byte(static_cast<uint8_t>(ch), ctx);
+  } else {
+    emit_data_byte(low_byte(std::get<mpz_class>(recorded)), ctx);
+  }
+}
+
+void assemble_word_data(const ExprCmd& c, const LineContext& ctx) {
+  const std::string word(c.word);
+  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  require_resolved(val, word, ctx);
+  reject_text(val, word, ctx);
+  mpz_class z = integer_part(val, "value in '" + word + "' directive", ctx);
+  const int count = word == "equd" ? 4 : 2;
+  // The low bits of the two's-complement form; higher bits are dropped.
+  mpz_fdiv_r_2exp(z.get_mpz_t(), z.get_mpz_t(), 32);
+  uint64_t bits = z.get_ui();
+  for (int k = 0; k < count; ++k, bits >>= 8)
+    emit_data_byte(static_cast<uint8_t>(bits & 0xff), ctx);
+}
+
+}  // namespace vorel::pass2_detail

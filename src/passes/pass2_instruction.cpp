@@ -1,0 +1,122 @@
+// Instruction assembly in pass 2: the operand evaluated again, checked
+// against pass 1 and encoded after the opcode that pass 1 chose.
+#include <array>
+
+#include "frame/state.h"
+#include "passes/pass2_internal.h"
+#include "symbols/symbols.h"
+
+namespace vorel::pass2_detail {
+
+static MODE zeropage_twin(MODE mode) {
+  switch (mode) {
+    case MODE::ABSOLUTE:
+      return MODE::ZEROPAGE;
+    case MODE::ABSOLUTE_X:
+      return MODE::ZEROPAGE_X;
+    case MODE::ABSOLUTE_Y:
+      return MODE::ZEROPAGE_Y;
+    default:
+      return MODE::NOTSET;
+  }
+}
+
+// For each processor and opcode: whether an absolute operand below 256 could
+// have taken the mnemonic's zero-page form (documented or not).
+using HintTable = std::array<std::array<bool, 256>, 2>;
+static const HintTable& zeropage_hints() {
+  static const HintTable table = [] {
+    HintTable t{};
+    for (CPU cpu : {CPU::_6502, CPU::_65C02}) {
+      const InstructionTable& instructions = instruction_table(cpu);
+      for (int op = 0; op < 256; ++op) {
+        MODE zp = zeropage_twin(instructions[op].mode);
+        t[cpu == CPU::_6502 ? 0 : 1][op] =
+            zp != MODE::NOTSET && has_instruction_mode_type(instructions[op].mnemonic, cpu, zp);
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+static bool is_absolute(MODE mode) {
+  return mode == MODE::ABSOLUTE || mode == MODE::ABSOLUTE_X || mode == MODE::ABSOLUTE_Y ||
+         mode == MODE::INDIRECT_ABS || mode == MODE::INDIRECT_ABS_X;
+}
+
+void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
+  const Instruction& entry = instruction_table(c.cpu_type)[c.opcode];
+  const std::string mnemonic(entry.mnemonic);
+  const MODE mode = entry.mode;
+
+  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  if (is_unresolved(val))
+    error("unable to evaluate expression in instruction '" + mnemonic + "': unresolved symbol(s)",
+          ctx.fname, ctx.line_nr);
+  // A text names an anonymous label, found from the branch's own address.
+  if (is_text(val)) {
+    if (mode != MODE::RELATIVE)
+      error("strings are not allowed in an instruction", ctx.fname, ctx.line_nr);
+    val = mpz_class(static_cast<long>(
+        find_anon_label(std::get<std::string>(val), c.eval_scope, ctx.fname, ctx.line_nr)));
+  }
+
+  // The operand reduced to 16 bits, two's complement for a negative value.
+  mpz_class reduced = integer_part(val, "value in instruction '" + mnemonic + "'", ctx);
+  mpz_fdiv_r_2exp(reduced.get_mpz_t(), reduced.get_mpz_t(), 16);
+  const int64_t value = reduced.get_si();
+
+  if (c.pass1_val) {
+    const Value& recorded = *c.pass1_val;
+    if (!is_int(recorded) || std::get<mpz_class>(recorded) != reduced)
+      error("value in instruction '" + mnemonic + "' has changed between passes", ctx.fname,
+            ctx.line_nr);
+  }
+
+  if (!c.force_absmode && value < 256 &&
+      zeropage_hints()[c.cpu_type == CPU::_6502 ? 0 : 1][c.opcode])
+    warning("instruction '" + mnemonic +
+                "' can be assembled 1 byte shorter in zeropage addressing mode",
+            ctx.fname, ctx.line_nr);
+
+  // The opcode.
+  guard_test(state.PC, ctx);
+  ctx.code.push_back(make_instruction_unit(state.PC, static_cast<uint8_t>(c.opcode), c.cpu_type,
+                                           ctx.fname, ctx.line_nr, c.column));
+  const size_t unit = ctx.code.size() - 1;
+  state.PC += 1;
+  set_LPC(state.LPC + 1, ctx.fname, ctx.line_nr);
+
+  if (mode == MODE::IMPLIED || mode == MODE::ACCUMULATOR) return;
+
+  if (is_absolute(mode)) {
+    guard_test(state.PC, ctx);
+    guard_test(state.PC + 1, ctx);
+    ctx.code[unit].operand[0] = static_cast<uint8_t>(value & 0xff);
+    ctx.code[unit].operand[1] = static_cast<uint8_t>(value >> 8);
+    state.PC += 2;
+    set_LPC(state.LPC + 2, ctx.fname, ctx.line_nr);
+    return;
+  }
+
+  int64_t byte = value & 0xff;
+  if (mode == MODE::RELATIVE) {
+    // Measured in the logical address space from the next instruction;
+    // nothing wraps around the 64 KB.
+    int64_t delta = value - (state.LPC + 1);
+    if (delta < -128)
+      error("branch out of range by " + std::to_string(-delta - 128) + " bytes", ctx.fname,
+            ctx.line_nr);
+    if (delta > 127)
+      error("branch out of range by " + std::to_string(delta - 127) + " bytes", ctx.fname,
+            ctx.line_nr);
+    byte = delta < 0 ? delta + 256 : delta;
+  }
+  guard_test(state.PC, ctx);
+  ctx.code[unit].operand[0] = static_cast<uint8_t>(byte);
+  state.PC += 1;
+  set_LPC(state.LPC + 1, ctx.fname, ctx.line_nr);
+}
+
+}  // namespace vorel::pass2_detail

@@ -1,0 +1,82 @@
+// Pass 2 internals: the executor's per-line context, the rules that every
+// handler shares, and the handlers of the directive words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "expr/expr.h"
+#include "frame/frame.h"
+#include "output/output.h"
+#include "parser/parser.h"
+#include "passes/passes.h"
+
+namespace vorel::pass2_detail {
+
+// What the handlers of one command-line entry see. `code` is the current
+// run's whole list: units before `line_start` are the earlier lines' code,
+// units from it on are this line's; together they are the code so far.
+struct LineContext {
+  Pass2Func pass2_func;
+  Name fname;
+  int line_nr;
+  std::vector<CodeUnit>& code;
+  size_t line_start;
+  ScopeId dir;
+};
+
+// ---- Shared rules -----------------------------------------------------------
+
+// An expression of a record, evaluated afresh in the record's own scope.
+EvalResult evaluate(const SharedRpn& rpn, ScopeId eval_scope, const LineContext& ctx);
+
+// "unable to evaluate expression in '<word>' directive: unresolved symbol(s)"
+void require_resolved(const EvalResult& v, std::string_view word, const LineContext& ctx);
+// "strings are not allowed for directive '<word>'"
+void reject_text(const EvalResult& v, std::string_view word, const LineContext& ctx);
+
+// The integer part of a number, truncated toward zero; `what` names the
+// value in the error for an infinite or not-a-number double.
+mpz_class integer_part(const EvalResult& number, std::string_view what, const LineContext& ctx);
+
+// The forms of comparison with a value that pass 1 recorded.
+// Integer form: a number whose integer part equals `recorded`.
+bool integer_form_matches(const EvalResult& v, int64_t recorded, std::string_view what,
+                          const LineContext& ctx);
+// Numeric form: a number equal to `recorded` as it is (1 equals 1.0).
+bool numeric_form_matches(const EvalResult& v, const Value& recorded);
+// Path form: a text that normalises to `recorded`.
+bool path_form_matches(const EvalResult& v, Name recorded);
+
+// Ends the run when `address` is guarded: "guard at &xxxx hit".
+void guard_test(int64_t address, const LineContext& ctx);
+// A data byte at PC: guard test, data unit, PC + 1, LPC + 1 through set_LPC.
+void emit_data_byte(uint8_t byte, const LineContext& ctx);
+
+// The text `print` and `error` write for a value.
+std::string display_text(const EvalResult& v);
+
+// ---- Handlers ------------------------------------------------------------------
+
+void assemble_instruction(const InstructionCmd& c, const LineContext& ctx);
+void assemble_int_directive(const IntCmd& c, const LineContext& ctx);  // cpu canvas skip align
+void assemble_org(const OrgCmd& c, const LineContext& ctx);
+void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx);  // equb equs
+void assemble_word_data(const ExprCmd& c, const LineContext& ctx);      // equw equd
+void assemble_save(const SaveCmd& c, const LineContext& ctx);
+void assemble_include(const IncludeCmd& c, LineContext& ctx);
+void assemble_incbin(const IncbinCmd& c, const LineContext& ctx);
+void assemble_condition(const CondCmd& c, const LineContext& ctx);  // if elif
+void assemble_for(const ForCmd& c, const LineContext& ctx);
+void assemble_copyblock(const CopyblockCmd& c, const LineContext& ctx);
+void assemble_clear(const ClearCmd& c, LineContext& ctx);
+void assemble_export(const ExportCmd& c, const LineContext& ctx);
+void assemble_print(const PrintCmd& c, const LineContext& ctx);  // print error
+void assemble_warn(const ExprCmd& c, const LineContext& ctx);
+void assemble_randomize(const ExprCmd& c, const LineContext& ctx);
+void assemble_assert(const ExprCmd& c, const LineContext& ctx);
+void assemble_guard(const ExprCmd& c, const LineContext& ctx);
+
+}  // namespace vorel::pass2_detail

@@ -1,0 +1,64 @@
+// The message and check directives in pass 2: print, error, warn,
+// randomize, assert and guard. None emits code or moves a counter.
+#include "frame/state.h"
+#include "passes/pass2_internal.h"
+
+namespace vorel::pass2_detail {
+
+// "print": an operand, or the closing line end, written with nothing after
+// it. "error": the closing record, which ends the run.
+void assemble_print(const PrintCmd& c, const LineContext& ctx) {
+  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  // An operand of `error` is stored under the word "print".
+  require_resolved(val, "print", ctx);
+  if (c.word == "print")
+    print_message(display_text(val), c.stream, "");
+  else
+    error(display_text(val), ctx.fname, ctx.line_nr);
+}
+
+void assemble_warn(const ExprCmd& c, const LineContext& ctx) {
+  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  if (!isnumber(val))
+    error("value in 'warn' directive must evaluate to a number", ctx.fname, ctx.line_nr);
+  mpz_class n = integer_part(val, "value in 'warn' directive", ctx);
+  if (n < -1 || n > 1) error("value in 'warn' directive is out of range", ctx.fname, ctx.line_nr);
+  // One level of memory: -1 restores the setting before the latest 0 or 1.
+  if (n == -1) {
+    state.warn_state = state.prev_warn_state;
+  } else {
+    state.prev_warn_state = state.warn_state;
+    state.warn_state = static_cast<int>(n.get_si());
+  }
+}
+
+void assemble_randomize(const ExprCmd& c, const LineContext& ctx) {
+  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  require_resolved(val, "randomize", ctx);
+  state.random.seed_from_value(to_value(std::move(val)));
+}
+
+void assemble_assert(const ExprCmd& c, const LineContext& ctx) {
+  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  require_resolved(val, "assert", ctx);
+  reject_text(val, "assert", ctx);
+  // Zero of either sign fails; every other number passes, NaN included.
+  const bool zero = is_int(val) ? std::get<mpz_class>(val) == 0 : std::get<double>(val) == 0.0;
+  if (zero) error("assertion failed", ctx.fname, ctx.line_nr);
+}
+
+void assemble_guard(const ExprCmd& c, const LineContext& ctx) {
+  // A guard without operand lifts every guard.
+  if (!c.rpn || c.rpn->empty()) {
+    state.guard_addresses.reset();
+    return;
+  }
+  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  require_resolved(val, "guard", ctx);
+  reject_text(val, "guard", ctx);
+  mpz_class a = integer_part(val, "value in 'guard' directive", ctx);
+  if (a < 0 || a > 65535) error("value out of range for directive 'guard'", ctx.fname, ctx.line_nr);
+  state.guard_addresses.set(a.get_ui());
+}
+
+}  // namespace vorel::pass2_detail

@@ -1,0 +1,45 @@
+// The setting and counter directives in pass 2: cpu, canvas, skip, align and
+// org confirm their pass-1 value and then apply it as pass 1 did.
+#include "frame/state.h"
+#include "passes/pass2_internal.h"
+
+namespace vorel::pass2_detail {
+
+// The integer-form check shared by the five words; only the recorded value
+// is used afterwards.
+static void check_recorded(const SharedRpn& rpn, int64_t recorded, ScopeId eval_scope,
+                           std::string_view word, const LineContext& ctx) {
+  EvalResult val = evaluate(rpn, eval_scope, ctx);
+  const std::string w(word);
+  if (!integer_form_matches(val, recorded, "value in '" + w + "' directive", ctx))
+    error("value for '" + w + "' directive has changed between passes", ctx.fname, ctx.line_nr);
+}
+
+void assemble_int_directive(const IntCmd& c, const LineContext& ctx) {
+  check_recorded(c.rpn, c.pass1_val, c.eval_scope, c.word, ctx);
+  const int64_t n = c.pass1_val;
+  if (c.word == "cpu") {
+    state.cpu_type = n == 0 ? CPU::_6502 : CPU::_65C02;
+  } else if (c.word == "canvas") {
+    state.canvas_value = static_cast<int>(n);
+  } else if (c.word == "skip") {
+    state.PC += n;
+    set_LPC(state.LPC + n, ctx.fname, ctx.line_nr);
+  } else if (c.word == "align") {
+    // PC stands where pass 1 made the record, so it is not a multiple of n.
+    const int64_t new_pc = (state.PC / n + 1) * n;
+    const int64_t delta = new_pc - state.PC;
+    state.PC = new_pc;
+    set_LPC(state.LPC + delta, ctx.fname, ctx.line_nr);
+  }
+}
+
+void assemble_org(const OrgCmd& c, const LineContext& ctx) {
+  // Both operands see the counters as they stood before the directive.
+  check_recorded(c.rpn_pc, c.val_pc, c.eval_scope, OrgCmd::word, ctx);
+  check_recorded(c.rpn_lpc, c.val_lpc, c.eval_scope, OrgCmd::word, ctx);
+  state.PC = c.val_pc;
+  state.LPC = c.val_lpc;
+}
+
+}  // namespace vorel::pass2_detail
