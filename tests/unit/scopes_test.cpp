@@ -1,0 +1,138 @@
+// Scope paths: interning, parents, the per-length counters, the depth limit
+// and the text form.
+#include <gtest/gtest.h>
+
+#include "frame/state.h"
+#include "support.h"
+#include "symbols/symbols.h"
+
+namespace vorel {
+namespace {
+
+using Numbers = std::vector<int64_t>;
+
+class Scopes : public testing::Test {
+ protected:
+  void SetUp() override { reset_state(); }
+};
+
+TEST_F(Scopes, LevelUpDropsTheLastNumberAndStopsAtTheRoot) {
+  struct Case {
+    Numbers path, parent;
+  };
+  const Case cases[] = {
+      {{0}, {0}},
+      {{0, 7}, {0}},
+      {{0, 7, 3}, {0, 7}},
+      {{0, 0, 0, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ScopeId up = nametable_level_up(scope_from_numbers(c.path));
+    EXPECT_EQ(scope_numbers(up), c.parent) << scope_to_string(scope_from_numbers(c.path));
+    EXPECT_EQ(up, scope_from_numbers(c.parent));
+  }
+}
+
+TEST_F(Scopes, LevelUpReachesTheRootAfterLengthMinusOneSteps) {
+  ScopeId s = scope_from_numbers({0, 4, 2, 9, 1});
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(s, ROOT_SCOPE);
+    s = nametable_level_up(s);
+  }
+  EXPECT_EQ(s, ROOT_SCOPE);
+  EXPECT_EQ(nametable_level_up(s), ROOT_SCOPE);
+}
+
+// Numbers count scopes per length over the whole run, not per parent.
+TEST_F(Scopes, LevelDownNumbersScopesPerLength) {
+  ScopeId a = nametable_level_down(ROOT_SCOPE);
+  ScopeId a1 = nametable_level_down(a);
+  ScopeId b = nametable_level_down(ROOT_SCOPE);
+  ScopeId b1 = nametable_level_down(b);
+  EXPECT_EQ(scope_numbers(a), (Numbers{0, 0}));
+  EXPECT_EQ(scope_numbers(a1), (Numbers{0, 0, 0}));
+  EXPECT_EQ(scope_numbers(b), (Numbers{0, 1}));
+  EXPECT_EQ(scope_numbers(b1), (Numbers{0, 1, 1}));
+  EXPECT_EQ(nametable_level_up(a1), a);
+  EXPECT_EQ(nametable_level_up(b1), b);
+  EXPECT_EQ(state.nametable_next_level[2], 2);
+  EXPECT_EQ(state.nametable_next_level[3], 2);
+}
+
+// A loop's iterations are siblings whose numbers follow one another even
+// when each body opens a nested block.
+TEST_F(Scopes, SiblingsAreNotDisturbedByNestedBlocks) {
+  nametable_level_down(ROOT_SCOPE);  // an earlier block at the root
+  int64_t k = state.nametable_next_level[2];
+  std::vector<ScopeId> iterations;
+  for (int i = 0; i < 3; ++i) {
+    ScopeId it = nametable_level_down(ROOT_SCOPE);
+    nametable_level_down(it);
+    iterations.push_back(it);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(scope_numbers(iterations[i]), (Numbers{0, k + i}));
+}
+
+TEST_F(Scopes, PathsAreInternedByValue) {
+  ScopeId made = nametable_level_down(ROOT_SCOPE);
+  EXPECT_EQ(scope_from_numbers({0, 0}), made);
+  EXPECT_EQ(scope_child(ROOT_SCOPE, 0), made);
+  EXPECT_EQ(scope_from_numbers({0}), ROOT_SCOPE);
+  EXPECT_EQ(scope_from_numbers({}), ROOT_SCOPE);
+  // A path named before the counters reach it is the one they later give.
+  ScopeId named = scope_from_numbers({0, 2});
+  EXPECT_EQ(nametable_level_down(ROOT_SCOPE), scope_from_numbers({0, 1}));
+  EXPECT_EQ(nametable_level_down(ROOT_SCOPE), named);
+  // Same numbers under different parents are different paths.
+  EXPECT_NE(scope_from_numbers({0, 1, 5}), scope_from_numbers({0, 2, 5}));
+  EXPECT_NE(scope_from_numbers({0, 0}), ROOT_SCOPE);
+}
+
+TEST_F(Scopes, LevelDownLeavesItsArgumentAlone) {
+  ScopeId dir = scope_from_numbers({0, 3});
+  ScopeId child = nametable_level_down(dir);
+  EXPECT_EQ(scope_numbers(dir), (Numbers{0, 3}));
+  EXPECT_EQ(scope_length(child), 3u);
+  EXPECT_EQ(nametable_level_up(child), dir);
+}
+
+TEST_F(Scopes, DepthLimitIs199Numbers) {
+  ScopeId dir = ROOT_SCOPE;
+  for (int i = 0; i < 197; ++i) dir = nametable_level_down(dir);
+  ASSERT_EQ(scope_length(dir), 198u);
+  ScopeId deepest = nametable_level_down(dir);
+  EXPECT_EQ(scope_length(deepest), 199u);
+
+  std::vector<int64_t> counters = state.nametable_next_level;
+  size_t arena_size = state.scopes.nodes.size();
+  auto o = test::capture([&] { nametable_level_down(deepest); });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "*** error in pass 1: maximum scope depth reached (runaway recursion?)\n");
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(state.nametable_next_level, counters);
+  EXPECT_EQ(state.scopes.nodes.size(), arena_size);
+}
+
+TEST_F(Scopes, TextForm) {
+  struct Case {
+    Numbers path;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{0}, "(0,)"},
+      {{0, 0}, "(0, 0)"},
+      {{0, 3, 1}, "(0, 3, 1)"},
+      {{0, 12, 345}, "(0, 12, 345)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scope_to_string(scope_from_numbers(c.path)), c.text);
+}
+
+TEST_F(Scopes, ResetForgetsPathsAndCounters) {
+  nametable_level_down(nametable_level_down(ROOT_SCOPE));
+  reset_state();
+  EXPECT_EQ(state.scopes.nodes.size(), 1u);
+  EXPECT_EQ(scope_numbers(nametable_level_down(ROOT_SCOPE)), (Numbers{0, 0}));
+}
+
+}  // namespace
+}  // namespace vorel

@@ -1,0 +1,320 @@
+// The name table: entering entries with the counters frozen, insertion
+// order, existence tests and lookups walking outward, handle stability and
+// the pass-2 updates.
+#include <gtest/gtest.h>
+
+#include "frame/state.h"
+#include "support.h"
+#include "symbols/symbols.h"
+
+namespace vorel {
+namespace {
+
+using Numbers = std::vector<int64_t>;
+
+Token ident(const char* name) { return make_identifier(intern(name), 5); }
+Token integer(long long v, INT_TYPE t = INT_TYPE::DECIMAL) { return make_integer(v, t); }
+Value int_value(long v) { return Value(mpz_class(v)); }
+
+std::vector<std::string> keys_in_order() {
+  std::vector<std::string> keys;
+  for (const NameSlot& s : state.nametable.slots)
+    keys.push_back(scope_to_string(s.key.scope) + *s.key.name);
+  return keys;
+}
+
+// The plain value of an entry, or fails the test.
+const Value& value_of(const SymbolLookup& l) {
+  static const Value none = std::string("<not a value>");
+  if (!l.entry || !std::holds_alternative<Value>(*l.entry)) return none;
+  return std::get<Value>(*l.entry);
+}
+
+class NameTableTest : public testing::Test {
+ protected:
+  void SetUp() override { reset_state(); }
+};
+
+// ---------------------------------------------------------------------------
+// Entering entries.
+
+TEST_F(NameTableTest, StoredExpressionFreezesTheCounters) {
+  state.PC = 256;
+  state.LPC = 512;
+  ScopeId inner = scope_from_numbers({0, 4});
+  RpnList rpn = {ident("$PC"), integer(2), make_token(TOKEN::PLUS), ident("$LPC"), ident("y")};
+  add_to_nametable("x", inner, ROOT_SCOPE, rpn);
+
+  const RpnList expected = {integer(256, INT_TYPE::HEXADECIMAL), integer(2),
+                            make_token(TOKEN::PLUS), integer(512, INT_TYPE::HEXADECIMAL),
+                            ident("y")};
+  // The substitution is made in the caller's list too (a "^=" stores it twice).
+  EXPECT_EQ(rpn, expected);
+  SymbolLookup l = lookup_in_nametable("x", inner);
+  ASSERT_TRUE(l.entry);
+  const ScopedRpn* stored = std::get_if<ScopedRpn>(l.entry);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->eval_scope, ROOT_SCOPE);
+  EXPECT_EQ(*stored->rpn, expected);
+
+  // The entry is a list of its own, and the counters were read at the call.
+  rpn.push_back(ident("z"));
+  state.PC = 0;
+  EXPECT_EQ(*stored->rpn, expected);
+}
+
+TEST_F(NameTableTest, TemporaryExpressionIsFrozenToo) {
+  state.LPC = 0x1234;
+  add_to_nametable("at", ROOT_SCOPE, ROOT_SCOPE, RpnList{ident("$LPC")});
+  const ScopedRpn& s = std::get<ScopedRpn>(*lookup_in_nametable("at", ROOT_SCOPE).entry);
+  EXPECT_EQ(*s.rpn, RpnList{integer(0x1234, INT_TYPE::HEXADECIMAL)});
+}
+
+TEST_F(NameTableTest, MacroBodyIsStoredUntouched) {
+  state.PC = 99;
+  auto macro = std::make_shared<MacroInfo>();
+  macro->macro_body = {ident("lda"), ident("$PC"), make_token(TOKEN::COLON)};
+  add_to_nametable("@m", ROOT_SCOPE, ROOT_SCOPE, macro);
+  const auto& stored = std::get<std::shared_ptr<MacroInfo>>(*lookup_in_nametable("@m", 0).entry);
+  EXPECT_EQ(stored, macro);
+  EXPECT_EQ(stored->macro_body[1], ident("$PC"));
+}
+
+// Every kind is told apart by its tag: a text is no expression.
+TEST_F(NameTableTest, EntryKindsAreTagged) {
+  add_to_nametable("t", ROOT_SCOPE, ROOT_SCOPE, Value(std::string("ab")));
+  add_to_nametable("e", ROOT_SCOPE, ROOT_SCOPE, RpnList{integer(1)});
+  add_to_nametable("f", ROOT_SCOPE, ROOT_SCOPE, Value(2.5));
+  EXPECT_EQ(lookup_in_nametable("t", ROOT_SCOPE).entry->index(), 1u);
+  EXPECT_EQ(lookup_in_nametable("e", ROOT_SCOPE).entry->index(), 0u);
+  EXPECT_EQ(lookup_in_nametable("f", ROOT_SCOPE).entry->index(), 1u);
+}
+
+TEST_F(NameTableTest, ReplacementKeepsTheKeysPlace) {
+  add_to_nametable("A", ROOT_SCOPE, ROOT_SCOPE, int_value(1));
+  add_to_nametable("B", ROOT_SCOPE, ROOT_SCOPE, RpnList{integer(2)});
+  add_to_nametable("C", scope_from_numbers({0, 1}), ROOT_SCOPE, int_value(3));
+  add_to_nametable("B", ROOT_SCOPE, ROOT_SCOPE, int_value(20));  // as a macro body is stored again
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0,)A", "(0,)B", "(0, 1)C"}));
+  update_in_nametable_upstream("B", scope_from_numbers({0, 1}), int_value(21));
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0,)A", "(0,)B", "(0, 1)C"}));
+  EXPECT_EQ(value_of(lookup_in_nametable("B", ROOT_SCOPE)), int_value(21));
+  // The same name in another scope is a key of its own, at the end.
+  add_to_nametable("A", scope_from_numbers({0, 1}), ROOT_SCOPE, int_value(4));
+  EXPECT_EQ(keys_in_order().back(), "(0, 1)A");
+  EXPECT_EQ(state.nametable.slots.size(), 4u);
+}
+
+TEST_F(NameTableTest, NamesCompareExactly) {
+  add_to_nametable("PI", ROOT_SCOPE, ROOT_SCOPE, Value(3.14));
+  EXPECT_TRUE(exists_in_nametable("PI", ROOT_SCOPE));
+  EXPECT_FALSE(exists_in_nametable("pi", ROOT_SCOPE));
+  EXPECT_FALSE(exists_in_nametable_upstream("Pi", scope_from_numbers({0, 2})));
+  EXPECT_FALSE(lookup_in_nametable("PI ", ROOT_SCOPE));
+  add_to_nametable("pi", ROOT_SCOPE, ROOT_SCOPE, Value(1.0));
+  EXPECT_EQ(value_of(lookup_in_nametable("pi", ROOT_SCOPE)), Value(1.0));
+  EXPECT_EQ(value_of(lookup_in_nametable("PI", ROOT_SCOPE)), Value(3.14));
+}
+
+// ---------------------------------------------------------------------------
+// Walking outward.
+
+// x is defined in (0, 1) and at the root, y only in (0, 1), z only at the
+// root, w only in the sibling (0, 2); "@m" is a macro at the root.
+class OutwardWalk : public NameTableTest {
+ protected:
+  void SetUp() override {
+    NameTableTest::SetUp();
+    s01 = scope_from_numbers({0, 1});
+    s02 = scope_from_numbers({0, 2});
+    s014 = scope_from_numbers({0, 1, 4});
+    add_to_nametable("x", ROOT_SCOPE, ROOT_SCOPE, int_value(100));
+    add_to_nametable("x", s01, s01, int_value(101));
+    add_to_nametable("y", s01, s01, RpnList{integer(7)});
+    add_to_nametable("z", ROOT_SCOPE, ROOT_SCOPE, int_value(0));
+    add_to_nametable("w", s02, s02, int_value(102));
+    add_to_nametable("@m", ROOT_SCOPE, ROOT_SCOPE, std::make_shared<MacroInfo>());
+  }
+  ScopeId s01 = 0, s02 = 0, s014 = 0;
+};
+
+TEST_F(OutwardWalk, ExistenceAndLookupAgree) {
+  struct Case {
+    const char* name;
+    Numbers dir;
+    bool here;       // exists_in_nametable
+    Numbers holder;  // scope whose entry the outward walk finds; empty = none
+  };
+  const Case cases[] = {
+      {"x", {0, 1}, true, {0, 1}},
+      {"x", {0, 1, 4}, false, {0, 1}},  // the inner definition hides the root's
+      {"x", {0, 2}, false, {0}},
+      {"x", {0}, true, {0}},
+      {"y", {0, 1}, true, {0, 1}},
+      {"y", {0, 1, 4}, false, {0, 1}},
+      {"y", {0}, false, {}},
+      {"y", {0, 2}, false, {}},  // a sibling is never tried
+      {"w", {0, 1}, false, {}},
+      {"w", {0}, false, {}},  // nor a child
+      {"z", {0, 1, 4}, false, {0}},
+      {"z", {0, 9, 9, 9}, false, {0}},  // a path no block has opened
+      {"@m", {0, 1, 4}, false, {0}},
+      {"m", {0}, false, {}},
+      {"nothing", {0, 1, 4}, false, {}},
+  };
+  for (const Case& c : cases) {
+    ScopeId dir = scope_from_numbers(c.dir);
+    SCOPED_TRACE(std::string(c.name) + " from " + scope_to_string(dir));
+    EXPECT_EQ(exists_in_nametable(c.name, dir), c.here);
+    EXPECT_EQ(exists_in_nametable(intern(c.name), dir), c.here);
+    EXPECT_EQ(lookup_in_nametable(c.name, dir).found(), c.here);
+    bool anywhere = !c.holder.empty();
+    EXPECT_EQ(exists_in_nametable_upstream(c.name, dir), anywhere);
+    EXPECT_EQ(exists_in_nametable_upstream(intern(c.name), dir), anywhere);
+    SymbolLookup up = lookup_in_nametable_upstream(c.name, dir);
+    EXPECT_EQ(up.found(), anywhere);
+    EXPECT_FALSE(up.counter.has_value());
+    if (anywhere) {
+      EXPECT_EQ(up.entry, lookup_in_nametable(c.name, scope_from_numbers(c.holder)).entry);
+    }
+    EXPECT_EQ(lookup_in_nametable_upstream(intern(c.name), dir).entry, up.entry);
+  }
+}
+
+TEST_F(OutwardWalk, ZeroAndEmptyEntriesAreFound) {
+  add_to_nametable("empty", ROOT_SCOPE, ROOT_SCOPE, Value(std::string()));
+  add_to_nametable("zero", ROOT_SCOPE, ROOT_SCOPE, Value(0.0));
+  for (const char* name : {"z", "empty", "zero"}) {
+    SymbolLookup l = lookup_in_nametable_upstream(name, s014);
+    ASSERT_TRUE(l) << name;
+    EXPECT_NE(l.entry, nullptr);
+  }
+}
+
+TEST_F(OutwardWalk, QueriesLeaveTheTableAlone) {
+  auto before = keys_in_order();
+  size_t index_size = state.nametable.index.size();
+  size_t pool_size = state.name_pool.size();
+  for (const char* name : {"x", "q", "never-seen", "$PC"}) {
+    exists_in_nametable(name, s014);
+    exists_in_nametable_upstream(name, s014);
+    lookup_in_nametable(name, s02);
+    lookup_in_nametable_upstream(name, s014);
+    update_in_nametable_upstream(name == std::string("x") ? "q" : name, s014, int_value(5));
+  }
+  EXPECT_EQ(keys_in_order(), before);
+  EXPECT_EQ(state.nametable.index.size(), index_size);
+  // Asking by text does not intern unknown names.
+  EXPECT_EQ(state.name_pool.size(), pool_size);
+}
+
+TEST_F(OutwardWalk, CountersAreAnsweredBeforeAnyScope) {
+  // Even an entry stored under the name does not hide the counter.
+  add_to_nametable("$PC", ROOT_SCOPE, ROOT_SCOPE, int_value(1));
+  state.PC = 0x0e00;
+  state.LPC = 0x2000;
+  for (ScopeId dir : {ROOT_SCOPE, s014, scope_from_numbers({0, 8, 8})}) {
+    EXPECT_TRUE(exists_in_nametable("$PC", dir));
+    EXPECT_TRUE(exists_in_nametable_upstream("$LPC", dir));
+    EXPECT_EQ(lookup_in_nametable("$PC", dir).counter, 0x0e00);
+    EXPECT_EQ(lookup_in_nametable_upstream("$LPC", dir).counter, 0x2000);
+    EXPECT_EQ(lookup_in_nametable_upstream(intern("$PC"), dir).entry, nullptr);
+  }
+  state.PC = 0x0e03;
+  EXPECT_EQ(lookup_in_nametable_upstream("$PC", s014).counter, 0x0e03);
+  // Names that merely look like the counters are ordinary.
+  EXPECT_FALSE(exists_in_nametable("$pc", ROOT_SCOPE));
+  EXPECT_FALSE(exists_in_nametable_upstream("$PCX", ROOT_SCOPE));
+}
+
+TEST_F(NameTableTest, CountersExistInAnEmptyTable) {
+  state.LPC = 7;
+  EXPECT_TRUE(exists_in_nametable("$LPC", ROOT_SCOPE));
+  EXPECT_TRUE(exists_in_nametable_upstream(intern("$PC"), ROOT_SCOPE));
+  EXPECT_EQ(lookup_in_nametable(intern("$LPC"), ROOT_SCOPE).counter, 7);
+  EXPECT_FALSE(lookup_in_nametable_upstream("PI", ROOT_SCOPE));
+}
+
+// ---------------------------------------------------------------------------
+// Handles.
+
+TEST_F(NameTableTest, HandedOutEntriesSurviveGrowthAndShowReplacement) {
+  add_to_nametable("first", ROOT_SCOPE, ROOT_SCOPE, RpnList{integer(1)});
+  const Entry* held = lookup_in_nametable("first", ROOT_SCOPE).entry;
+  ScopeId dir = ROOT_SCOPE;
+  for (int i = 0; i < 5000; ++i) {
+    if (i % 50 == 0) dir = nametable_level_down(ROOT_SCOPE);
+    add_to_nametable(intern("s" + std::to_string(i)), dir, dir, int_value(i));
+  }
+  EXPECT_EQ(held, lookup_in_nametable_upstream("first", dir).entry);
+  ASSERT_TRUE(std::holds_alternative<ScopedRpn>(*held));
+  update_in_nametable("first", ROOT_SCOPE, int_value(9));
+  EXPECT_EQ(std::get<Value>(*held), int_value(9));
+  EXPECT_EQ(value_of(lookup_in_nametable("s4999", dir)), int_value(4999));
+}
+
+TEST_F(NameTableTest, MacroAppendedThroughOneLookupShowsInTheNext) {
+  add_to_nametable("@m", ROOT_SCOPE, ROOT_SCOPE, std::make_shared<MacroInfo>());
+  const Entry* first = lookup_in_nametable("@m", ROOT_SCOPE).entry;
+  std::get<std::shared_ptr<MacroInfo>>(*first)->macro_body.push_back(ident("nop"));
+  const Entry* second = lookup_in_nametable_upstream("@m", scope_from_numbers({0, 3})).entry;
+  ASSERT_EQ(std::get<std::shared_ptr<MacroInfo>>(*second)->macro_body.size(), 1u);
+  EXPECT_EQ(std::get<std::shared_ptr<MacroInfo>>(*second)->macro_body[0], ident("nop"));
+}
+
+// ---------------------------------------------------------------------------
+// Updates.
+
+TEST_F(NameTableTest, UpdateReplacesOnlyTheInnermostHolder) {
+  ScopeId s00 = scope_from_numbers({0, 0});
+  ScopeId s000 = scope_from_numbers({0, 0, 0});
+  ScopeId s0001 = scope_from_numbers({0, 0, 0, 1});
+  ScopeId s01 = scope_from_numbers({0, 1});
+  struct Case {
+    const char* what;
+    std::vector<ScopeId> holders;  // scopes holding "v" (a stored expression)
+    ScopeId dir;
+    bool upstream;
+    std::vector<bool> replaced;  // per holder
+  };
+  const Case cases[] = {
+      {"root only, from the root", {ROOT_SCOPE}, ROOT_SCOPE, true, {true}},
+      {"all-zero path is no root", {ROOT_SCOPE, s00}, s00, true, {false, true}},
+      {"dir and its parent", {s00, s000}, s000, true, {false, true}},
+      {"root from three levels down", {ROOT_SCOPE}, s0001, true, {true}},
+      {"inner hides outer", {ROOT_SCOPE, s00}, s0001, true, {false, true}},
+      {"sibling only", {s01}, s000, true, {false}},
+      {"child only", {s0001}, s00, true, {false}},
+      {"one scope misses the parent", {s00}, s000, false, {false}},
+      {"one scope hits", {s00, s000}, s000, false, {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.nametable.clear();
+    for (ScopeId h : c.holders) add_to_nametable("v", h, h, RpnList{integer(1)});
+    auto keys = keys_in_order();
+    test::Outcome o = test::capture([&] {
+      if (c.upstream)
+        update_in_nametable_upstream(intern("v"), c.dir, int_value(42));
+      else
+        update_in_nametable(intern("v"), c.dir, int_value(42));
+    });
+    EXPECT_EQ(o.out + o.err, "");
+    EXPECT_EQ(keys_in_order(), keys);  // never an entry more
+    for (size_t i = 0; i < c.holders.size(); ++i) {
+      const Entry* e = lookup_in_nametable("v", c.holders[i]).entry;
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(std::holds_alternative<Value>(*e), c.replaced[i]) << "holder " << i;
+    }
+  }
+}
+
+TEST_F(NameTableTest, UpdateOfAnAbsentNameDoesNothing) {
+  update_in_nametable_upstream("ghost", scope_from_numbers({0, 5, 5}), int_value(1));
+  update_in_nametable("ghost", ROOT_SCOPE, int_value(1));
+  EXPECT_TRUE(state.nametable.slots.empty());
+  EXPECT_TRUE(state.nametable.index.empty());
+}
+
+}  // namespace
+}  // namespace vorel
