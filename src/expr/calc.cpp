@@ -1,0 +1,210 @@
+// The calculator: runs a fully substituted expression in reverse Polish order
+// on an operand stack. Each operator token goes the same road: operand count,
+// operand checks, then exactly one operation, so the first fault decides the
+// message.
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "expr/calc_internal.h"
+#include "expr/expr.h"
+#include "frame/frame.h"
+#include "tokeniser/tokeniser.h"
+
+namespace vorel {
+
+namespace {
+
+struct KeyOp {
+  std::string_view key;
+  CALC_OP op;
+};
+
+constexpr KeyOp KEY_OPS[] = {
+    {"or", CALC_OP::OR},          {"and", CALC_OP::AND},          {"==", CALC_OP::EQUAL},
+    {"=", CALC_OP::ASSIGN_EQUAL}, {"!=", CALC_OP::NOT_EQUAL},     {"<", CALC_OP::LESS},
+    {"<=", CALC_OP::LESS_EQUAL},  {">", CALC_OP::GREATER},        {">=", CALC_OP::GREATER_EQUAL},
+    {"+", CALC_OP::PLUS},         {"-", CALC_OP::MINUS},          {"*", CALC_OP::TIMES},
+    {"/", CALC_OP::DIVIDE},       {"div", CALC_OP::DIV},          {"mod", CALC_OP::MOD},
+    {"|", CALC_OP::BIT_OR},       {"^", CALC_OP::BIT_XOR},        {"&", CALC_OP::BIT_AND},
+    {"<<", CALC_OP::SHIFT_LEFT},  {">>", CALC_OP::SHIFT_RIGHT},   {"`<", CALC_OP::LOBYTE},
+    {"`>", CALC_OP::HIBYTE},      {"not", CALC_OP::NOT},          {"~", CALC_OP::COMPLEMENT},
+    {"`-", CALC_OP::NEGATE},      {"lo(", CALC_OP::LO},           {"hi(", CALC_OP::HI},
+    {"sin(", CALC_OP::SIN},       {"cos(", CALC_OP::COS},         {"tan(", CALC_OP::TAN},
+    {"asn(", CALC_OP::ASN},       {"acs(", CALC_OP::ACS},         {"atn(", CALC_OP::ATN},
+    {"deg(", CALC_OP::DEG},       {"rad(", CALC_OP::RAD},         {"int(", CALC_OP::INT},
+    {"abs(", CALC_OP::ABS},       {"sqr(", CALC_OP::SQR},         {"sgn(", CALC_OP::SGN},
+    {"log(", CALC_OP::LOG},       {"ln(", CALC_OP::LN},           {"exp(", CALC_OP::EXP},
+    {"rnd(", CALC_OP::RND},       {"val(", CALC_OP::VAL},         {"len(", CALC_OP::LEN},
+    {"asc(", CALC_OP::ASC},       {"str$(", CALC_OP::STR},        {"str$~(", CALC_OP::STR_HEX},
+    {"chr$(", CALC_OP::CHR},      {"lower$(", CALC_OP::LOWER},    {"upper$(", CALC_OP::UPPER},
+    {"time$(", CALC_OP::TIME},    {"defined(", CALC_OP::DEFINED},
+};
+
+// What the loop needs of one operator key, read once from the operator
+// table's predicates so that the hot loop asks no string questions twice.
+struct OpInfo {
+  CALC_OP op = CALC_OP::NONE;
+  std::string_view key;
+  bool binary = false;
+  bool on_strings = false;
+  bool on_numbers = false;
+  bool needs_integers = false;
+};
+
+const std::array<OpInfo, OPERATOR_COUNT>& op_infos() {
+  static const std::array<OpInfo, OPERATOR_COUNT> infos = [] {
+    std::array<OpInfo, OPERATOR_COUNT> a{};
+    for (int i = 0; i < OPERATOR_COUNT; ++i) {
+      std::string_view key = operators[i].key;
+      a[i] = OpInfo{calc_op_of_key(key),
+                    key,
+                    token_is_binary_operator(key),
+                    operator_works_on_strings(key),
+                    operator_works_on_numbers(key),
+                    operator_needs_integers(key)};
+    }
+    return a;
+  }();
+  return infos;
+}
+
+// The operator a token stands for, by its lower-case display text; null when
+// the token is no operator. Fixed-text kinds skip building the text.
+const OpInfo* operator_of(const Token& t) {
+  int index;
+  if (has_token2string(t.kind)) {
+    index = operator_index(token2string(t.kind));
+  } else {
+    index = operator_index(to_lower(token_to_string(t)));
+  }
+  if (index < 0) return nullptr;
+  const OpInfo& info = op_infos()[index];
+  return info.op == CALC_OP::NONE ? nullptr : &info;
+}
+
+// Operand checks of a binary operator. "*", "<<" and ">>" sort out their
+// operands themselves and pass untouched.
+void check_binary_operands(const OpInfo& info, Value& operand1, Value& operand2,
+                           const CalcSite& site) {
+  if (info.op == CALC_OP::TIMES || info.op == CALC_OP::SHIFT_LEFT ||
+      info.op == CALC_OP::SHIFT_RIGHT)
+    return;
+  // Same kind: two numbers (int and double mix) or two texts.
+  if (!(calc_isnumber(operand1, site) && calc_isnumber(operand2, site)) &&
+      !(is_text(operand1) && is_text(operand2))) {
+    calc_error(site, "operands for operator '" + std::string(info.key) +
+                         "' must be numbers or strings, and have the same type");
+  }
+  if (is_text(operand1)) {
+    if (!info.on_strings)
+      calc_error(site, "operator '" + std::string(info.key) + "' doesn't work on strings");
+    return;
+  }
+  // Integer-only operators see both numbers truncated toward zero.
+  if (info.needs_integers) {
+    operand1 = integer_value(operand1, site);
+    operand2 = integer_value(operand2, site);
+  }
+}
+
+// Operand checks of a unary operator or function, after the pop.
+void check_unary_operand(const OpInfo& info, Value& operand1, const CalcSite& site) {
+  if (is_text(operand1)) {
+    if (!info.on_strings)
+      calc_error(site,
+                 "operator '" + std::string(shown_name(info.key)) + "' doesn't work on strings");
+    return;
+  }
+  if (calc_isnumber(operand1, site)) {
+    if (!info.on_numbers)
+      calc_error(site,
+                 "operator '" + std::string(shown_name(info.key)) + "' doesn't work on numbers");
+    if (info.needs_integers && !is_int(operand1)) operand1 = integer_value(operand1, site);
+  }
+}
+
+bool is_unary_op(CALC_OP op) { return op >= CALC_OP::LOBYTE && op <= CALC_OP::RND; }
+
+}  // namespace
+
+std::string_view calc_op_key(CALC_OP op) {
+  for (const KeyOp& k : KEY_OPS)
+    if (k.op == op) return k.key;
+  return {};
+}
+
+CALC_OP calc_op_of_key(std::string_view key) {
+  for (const KeyOp& k : KEY_OPS)
+    if (k.key == key) return k.op;
+  return CALC_OP::NONE;
+}
+
+std::string_view shown_name(std::string_view op_name) {
+  if (op_name.size() > 1 && op_name.front() == '`') op_name.remove_prefix(1);
+  return op_name;
+}
+
+void calc_error(const CalcSite& site, std::string_view message) {
+  error(message, site.fname, site.line_nr);
+}
+
+bool calc_isnumber(const Value& v, const CalcSite& site) {
+  // Only integers of 1024 bits or more can lie beyond the double range.
+  if (is_int(v) && mpz_sizeinbase(std::get<mpz_class>(v).get_mpz_t(), 2) >= 1024 &&
+      std::isinf(integer_to_double(std::get<mpz_class>(v))))
+    calc_error(site, "integer too large to convert to a floating-point number");
+  return isnumber(v);
+}
+
+Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr) {
+  std::vector<Value> stack;
+  stack.reserve(flat_rpn.size());
+  for (const Token& t : flat_rpn) {
+    // Literals push their value.
+    if (t.kind == TOKEN::INTEGER) {
+      if (t.big) {
+        stack.emplace_back(token_integer(t));
+      } else {
+        stack.emplace_back(mpz_class(static_cast<signed long>(t.v.i)));
+      }
+      continue;
+    }
+    if (t.kind == TOKEN::FLOAT) {
+      stack.emplace_back(t.v.f);
+      continue;
+    }
+    if (t.kind == TOKEN::STRING) {
+      stack.emplace_back(token_text(t));
+      continue;
+    }
+    // Anything else must be an operator key.
+    const OpInfo* info = operator_of(t);
+    if (!info) error("bad expression, found '" + token_text_for_message(t) + "'", fname, line_nr);
+    const CalcSite site{info->key, fname, line_nr, eval_scope};
+    if (info->binary) {
+      if (stack.size() < 2)
+        error("operator '" + std::string(info->key) + "' needs 2 operands", fname, line_nr);
+      Value operand2 = std::move(stack.back());
+      stack.pop_back();
+      Value operand1 = std::move(stack.back());
+      stack.pop_back();
+      check_binary_operands(*info, operand1, operand2, site);
+      stack.push_back(calc_binary(info->op, std::move(operand1), std::move(operand2), site));
+    } else {
+      if (stack.empty())
+        error("operator '" + std::string(shown_name(info->key)) + "' needs 1 operand", fname,
+              line_nr);
+      Value operand1 = std::move(stack.back());
+      stack.pop_back();
+      check_unary_operand(*info, operand1, site);
+      stack.push_back(is_unary_op(info->op) ? calc_numeric(info->op, std::move(operand1), site)
+                                            : calc_text(info->op, std::move(operand1), site));
+    }
+  }
+  if (stack.size() != 1) error("bad expression", fname, line_nr);
+  return std::move(stack.back());
+}
+
+}  // namespace vorel

@@ -1,0 +1,146 @@
+// Inside the calculator: the operations behind each operator key and the
+// number and text helpers they share. Only the calculator's sources and
+// their tests include this file.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+#include "symbols/symbols.h"
+
+namespace vorel {
+
+// One member per key of the operator table.
+enum class CALC_OP : uint8_t {
+  NONE = 1,
+  // binary
+  OR,
+  AND,
+  EQUAL,
+  ASSIGN_EQUAL,
+  NOT_EQUAL,
+  LESS,
+  LESS_EQUAL,
+  GREATER,
+  GREATER_EQUAL,
+  PLUS,
+  MINUS,
+  TIMES,
+  DIVIDE,
+  DIV,
+  MOD,
+  BIT_OR,
+  BIT_XOR,
+  BIT_AND,
+  SHIFT_LEFT,
+  SHIFT_RIGHT,
+  // unary
+  LOBYTE,
+  HIBYTE,
+  NOT,
+  COMPLEMENT,
+  NEGATE,
+  // numeric functions
+  LO,
+  HI,
+  SIN,
+  COS,
+  TAN,
+  ASN,
+  ACS,
+  ATN,
+  DEG,
+  RAD,
+  INT,
+  ABS,
+  SQR,
+  SGN,
+  LOG,
+  LN,
+  EXP,
+  RND,
+  // text functions and the symbol test
+  VAL,
+  LEN,
+  ASC,
+  STR,
+  STR_HEX,
+  CHR,
+  LOWER,
+  UPPER,
+  TIME,
+  DEFINED,
+};
+
+// The operator key (lower case) as the table spells it; "" for NONE.
+std::string_view calc_op_key(CALC_OP op);
+// The operation of a key of the operator table; NONE for any other text.
+CALC_OP calc_op_of_key(std::string_view key);
+
+// Where the current operator stands: its key for messages, the location
+// passed to `error` and the scope that "defined(" looks up from.
+struct CalcSite {
+  std::string_view op_name;
+  Name fname = nullptr;
+  int line_nr = 0;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// The key as messages show it: one leading backquote dropped from a key of
+// two or more characters, so the prefix operators read "-", "<" and ">".
+std::string_view shown_name(std::string_view op_name);
+[[noreturn]] void calc_error(const CalcSite& site, std::string_view message);
+
+// ---- Numbers --------------------------------------------------------------
+
+// The kind test of the calculator: true for an integer or a double, false
+// for a text. An integer too large for a double ends the run, reported at
+// the expression's location.
+bool calc_isnumber(const Value& v, const CalcSite& site);
+
+// Results larger than these end the run instead of exhausting memory.
+inline constexpr unsigned long MAX_SHIFT_RESULT_BITS = 16777216;
+inline constexpr std::size_t MAX_TEXT_RESULT_CHARS = 16777216;
+inline constexpr std::size_t MAX_TIME_RESULT_BYTES = 1048576;
+
+// The number as a double: an integer rounded to nearest (ties to even), a
+// double as it is.
+double number_to_double(const Value& number);
+// The exact quotient a / b (b not 0) rounded to the nearest double, ties to
+// even; an infinity when its magnitude lies beyond the double range.
+double integer_quotient(const mpz_class& a, const mpz_class& b);
+// The integer value of a number: an integer itself, a double truncated
+// toward zero exactly; an infinite or NaN double ends the run.
+mpz_class integer_value(const Value& number, const CalcSite& site);
+// A number's truth: not equal to zero (NaN is true).
+bool number_is_true(const Value& number);
+
+// ---- Texts (UTF-8, counted in code points) ------------------------------
+
+std::size_t text_length(std::string_view text);
+// Byte offset of the character at position n (the text's size past the end).
+std::size_t text_offset(std::string_view text, std::size_t n);
+// The code point at the start of a non-empty text.
+char32_t first_code_point(std::string_view text);
+
+// ---- Operations -----------------------------------------------------------
+
+// A binary operator after its operand checks: the zero-divisor and the
+// shift-count tests, then the operation.
+Value calc_binary(CALC_OP op, Value operand1, Value operand2, const CalcSite& site);
+// The unary operators and the numeric functions.
+Value calc_numeric(CALC_OP op, Value operand1, const CalcSite& site);
+// The text functions and "defined(".
+Value calc_text(CALC_OP op, Value operand1, const CalcSite& site);
+
+// The date-time formatter of "time$(": English names, a fixed set of
+// conversion letters; anything else after "%" rejects the format.
+enum class TIME_FORMAT : uint8_t { OK = 1, REJECTED, TOO_LARGE };
+TIME_FORMAT format_time(const std::tm& when, std::string_view format, std::string& out);
+
+}  // namespace vorel
