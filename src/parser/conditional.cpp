@@ -1,0 +1,86 @@
+// Conditional assembly: `if`, `elif`, `else` and `endif` keep if_stack and
+// if_env, and an evaluated condition leaves a record for pass 2.
+#include "expr/expr.h"
+#include "frame/state.h"
+#include "parser/parser_internal.h"
+
+namespace vorel {
+
+namespace {
+
+// Evaluates the condition after the word; a text or an unresolved
+// expression ends the run with the word's own message.
+EvaluatedOperand condition(TokenView tokens, ScopeId dir, Name fname, int line_nr,
+                           const std::string& word) {
+  EvaluatedOperand e = fully_evaluated_rpn_or_error(
+      tokens.sub(1), dir, fname, line_nr,
+      "unable to evaluate expression in '" + word + "' condition", true);
+  if (!isnumber(e.val)) error("condition for '" + word + "' must be a number", fname, line_nr);
+  return e;
+}
+
+// A number is true unless it equals zero (so NaN is true).
+bool truth(const Value& v) {
+  return is_int(v) ? std::get<mpz_class>(v) != 0 : std::get<double>(v) != 0.0;
+}
+
+IfResult evaluated(EvaluatedOperand&& e, std::string_view word, ScopeId dir, bool taken) {
+  state.if_env = taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK;
+  const int step = 1 + e.step;
+  return IfResult{Command(CondCmd{word, share_rpn(std::move(e.rpn)), std::move(e.val), dir}), step};
+}
+
+}  // namespace
+
+IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
+  const WORD word = special_word(tokens[0]);
+  auto& stack = state.if_stack;
+  switch (word) {
+    case WORD::IF: {
+      if (state.if_env != ENV_TYPE::TRUE_BLOCK) {
+        // Inside an untaken branch: the whole block is skipped unseen.
+        stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, state.if_env, false});
+        state.if_env = ENV_TYPE::DUMMY_BLOCK;
+        return IfResult{std::nullopt, 1};
+      }
+      EvaluatedOperand e = condition(tokens, dir, fname, line_nr, "if");
+      const bool taken = truth(e.val);
+      stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::TRUE_BLOCK, taken});
+      return evaluated(std::move(e), "if", dir, taken);
+    }
+    case WORD::ELIF: {
+      if (stack.empty() || stack.back().kind == BLK_TYPE::ELSE_BLOCK)
+        error("elif without matching if or elif", fname, line_nr);
+      const ENV_TYPE saved = stack.back().saved_env;
+      if (stack.back().branch_taken) {
+        stack.back() = IfInfo{BLK_TYPE::ELIF_BLOCK, saved, true};
+        state.if_env = ENV_TYPE::FALSE_BLOCK;
+        return IfResult{std::nullopt, 1};
+      }
+      EvaluatedOperand e = condition(tokens, dir, fname, line_nr, "elif");
+      const bool taken = truth(e.val);
+      stack.back() = IfInfo{BLK_TYPE::ELIF_BLOCK, saved, taken};
+      return evaluated(std::move(e), "elif", dir, taken);
+    }
+    case WORD::ELSE: {
+      if (stack.empty() || stack.back().kind == BLK_TYPE::ELSE_BLOCK)
+        error("else without matching if or elif", fname, line_nr);
+      const bool was_taken = stack.back().branch_taken;
+      stack.back() = IfInfo{BLK_TYPE::ELSE_BLOCK, stack.back().saved_env, true};
+      state.if_env = was_taken ? ENV_TYPE::FALSE_BLOCK : ENV_TYPE::TRUE_BLOCK;
+      return IfResult{std::nullopt, 1};
+    }
+    case WORD::ENDIF: {
+      if (stack.empty()) error("endif without matching if, elif or else", fname, line_nr);
+      state.if_env = stack.back().saved_env;
+      stack.pop_back();
+      if (state.if_env == ENV_TYPE::TRUE_BLOCK && !is_eoi(tokens[1].kind))
+        error("unexpected token '" + token_text_for_message(tokens[1]) + "'", fname, line_nr);
+      return IfResult{std::nullopt, 1};
+    }
+    default:
+      return IfResult{};
+  }
+}
+
+}  // namespace vorel

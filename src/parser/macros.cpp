@@ -1,0 +1,108 @@
+// Macros: the `macro` directive, the recording of a body token by token,
+// and the expansion of a call into parameter bindings and the body.
+#include <algorithm>
+
+#include "expr/expr.h"
+#include "frame/state.h"
+#include "parser/parser_internal.h"
+
+namespace vorel {
+
+namespace {
+
+MacroInfo& macro_info_of(std::string_view fullname) {
+  SymbolLookup found = lookup_in_nametable(fullname, ROOT_SCOPE);
+  return *std::get<std::shared_ptr<MacroInfo>>(*found.entry);
+}
+
+}  // namespace
+
+// macro <name> [<param> {, <param>}]: stores the macro with an empty body
+// and starts recording at the token that ends the statement.
+void parse_macro_directive(LineParse& p) {
+  ++p.i;
+  const Token& name_token = p.cur();
+  if (name_token.kind != TOKEN::IDENTIFIER) p.fail("directive 'macro' needs a name");
+  const std::string& macro_name = *name_token.v.name;
+  state.in_macro_def = "@" + macro_name;
+  ++p.i;
+  if (exists_in_nametable(state.in_macro_def, ROOT_SCOPE))
+    p.fail("macro '" + macro_name + "' already exists");
+  auto info = std::make_shared<MacroInfo>();
+  if (p.cur().kind == TOKEN::IDENTIFIER) {
+    info->macro_params.push_back(p.cur().v.name);
+    ++p.i;
+    while (p.cur().kind == TOKEN::COMMA) {
+      ++p.i;
+      const Token& param = p.cur();
+      if (param.kind != TOKEN::IDENTIFIER) p.fail("macro parameter expected");
+      auto& params = info->macro_params;
+      if (std::find(params.begin(), params.end(), param.v.name) != params.end())
+        p.fail("duplicate macro parameter name");
+      params.push_back(param.v.name);
+      ++p.i;
+    }
+  }
+  add_to_nametable(intern(state.in_macro_def), ROOT_SCOPE, ROOT_SCOPE, std::move(info));
+}
+
+// While a macro is recorded: every token up to `endmacro` or the end of the
+// line is appended, in place, to the stored body; a line the definition
+// continues past adds a COLON.
+void record_macro_tokens(LineParse& p) {
+  MacroInfo& info = macro_info_of(state.in_macro_def);
+  for (;;) {
+    const Token& t = p.cur();
+    if (t.kind == TOKEN::EOL) break;
+    const WORD w = special_word(t);
+    if (w == WORD::MACRO) p.fail("macro definition within macro definition is not allowed");
+    ++p.i;
+    if (w == WORD::ENDMACRO) {
+      state.in_macro_def.clear();
+      return;
+    }
+    info.macro_body.push_back(t);
+  }
+  info.macro_body.push_back(make_token(TOKEN::COLON));
+}
+
+MacroExpansion expand_macro(TokenView tokens, Name fname, int line_nr) {
+  const std::string& macro_name = *tokens[0].v.name;
+  const MacroInfo& info = macro_info_of("@" + macro_name);
+  MacroExpansion mx;
+  auto& out = mx.tokens;
+  const size_t nparams = info.macro_params.size();
+  if (nparams == 0) {
+    out.reserve(info.macro_body.size() + 2);
+    out.push_back(make_token(TOKEN::LEFT_BRACE));
+    out.insert(out.end(), info.macro_body.begin(), info.macro_body.end());
+    out.push_back(make_token(TOKEN::RIGHT_BRACE));
+    mx.step = 1;
+    return mx;
+  }
+  out.push_back(make_token(TOKEN::LEFT_BRACE));
+  size_t i = 0;
+  size_t bound = 0;
+  // Arguments follow the name and each further comma; each is copied as the
+  // conversion measures it, never evaluated.
+  do {
+    if (bound >= nparams)
+      error("too many arguments in call to macro '" + macro_name + "'", fname, line_nr);
+    ++i;
+    const size_t step = static_cast<size_t>(shunting_yard(tokens.sub(i), fname, line_nr).step);
+    out.push_back(make_identifier(info.macro_params[bound]));
+    out.push_back(make_assignment(SCOPE::PARAM));
+    for (size_t k = 0; k < step; ++k) out.push_back(tokens[i + k]);
+    out.push_back(make_token(TOKEN::COLON));
+    i += step;
+    ++bound;
+  } while (tokens[i].kind == TOKEN::COMMA);
+  if (bound != nparams)
+    error("too few arguments in call to macro '" + macro_name + "'", fname, line_nr);
+  out.insert(out.end(), info.macro_body.begin(), info.macro_body.end());
+  out.push_back(make_token(TOKEN::RIGHT_BRACE));
+  mx.step = static_cast<int>(i);
+  return mx;
+}
+
+}  // namespace vorel

@@ -1,0 +1,361 @@
+// The directive statements of pass 1, except for/next, include and incbin:
+// each parses its operands, applies what pass 1 needs at once, and appends
+// the records that pass 2 executes.
+#include <unordered_set>
+
+#include "expr/expr.h"
+#include "frame/state.h"
+#include "parser/parser_internal.h"
+
+namespace vorel {
+
+namespace {
+
+// One operand expression starting at position k, unevaluated.
+struct Operand {
+  SharedRpn rpn;
+  size_t step;
+};
+Operand read_operand(const LineParse& p, size_t k) {
+  RpnStep rs = shunting_yard(p.from(k), p.fname, p.line_nr);
+  return Operand{share_rpn(std::move(*rs.rpn)), static_cast<size_t>(rs.step)};
+}
+
+// One operand that pass 1 needs as an integer now, checked against the
+// inclusive bounds; `word` names the directive in its messages.
+struct IntOperand {
+  SharedRpn rpn;
+  mpz_class val;
+  size_t step;
+};
+IntOperand read_int_operand(const LineParse& p, size_t k, std::string_view word) {
+  const std::string quoted = "value for '" + std::string(word) + "' directive";
+  EvaluatedOperand e = fully_evaluated_rpn_or_error(p.from(k), p.dir, p.fname, p.line_nr,
+                                                    quoted + " must be a number");
+  mpz_class v = integer_part(e.val, quoted, p);
+  return IntOperand{share_rpn(std::move(e.rpn)), std::move(v), static_cast<size_t>(e.step)};
+}
+[[noreturn]] void out_of_range(const LineParse& p, std::string_view word) {
+  p.fail("value out of range for '" + std::string(word) + "' directive");
+}
+void check_range(const LineParse& p, const mpz_class& v, long lo, long hi, std::string_view word) {
+  if (v < lo || v > hi) out_of_range(p, word);
+}
+
+bool at_operand_end(const LineParse& p, size_t k) { return is_eoi_or_comma(p.tok(k).kind); }
+
+// cpu <0|1>: the processor whose mnemonics and opcode table are in force.
+void parse_cpu(LineParse& p) {
+  IntOperand o = read_int_operand(p, p.i + 1, "cpu");
+  check_range(p, o.val, 0, 1, "cpu");
+  const long v = o.val.get_si();
+  state.cpu_type = v == 0 ? CPU::_6502 : CPU::_65C02;
+  p.emit(IntCmd{"cpu", o.rpn, v, p.dir});
+  p.i += 1 + o.step;
+}
+
+// canvas <0..255>: the fill byte of unwritten memory.
+void parse_canvas(LineParse& p) {
+  IntOperand o = read_int_operand(p, p.i + 1, "canvas");
+  check_range(p, o.val, 0, 255, "canvas");
+  state.canvas_value = static_cast<int>(o.val.get_si());
+  p.emit(IntCmd{"canvas", o.rpn, o.val.get_si(), p.dir});
+  p.i += 1 + o.step;
+}
+
+// org <pc> [, <lpc>]: both counters, set only after both operands passed.
+void parse_org(LineParse& p) {
+  IntOperand pc = read_int_operand(p, p.i + 1, "org");
+  check_range(p, pc.val, 0, 65535, "org");
+  p.i += 1 + pc.step;
+  OrgCmd cmd;
+  cmd.rpn_pc = pc.rpn;
+  cmd.val_pc = pc.val.get_si();
+  cmd.rpn_lpc = pc.rpn;
+  cmd.val_lpc = cmd.val_pc;
+  if (p.cur().kind == TOKEN::COMMA) {
+    IntOperand lpc = read_int_operand(p, p.i + 1, "org");
+    check_range(p, lpc.val, 0, 65535, "org");
+    p.i += 1 + lpc.step;
+    cmd.rpn_lpc = lpc.rpn;
+    cmd.val_lpc = lpc.val.get_si();
+  }
+  state.PC = cmd.val_pc;
+  state.LPC = cmd.val_lpc;
+  cmd.eval_scope = p.dir;
+  p.emit(std::move(cmd));
+}
+
+// skip <count>: reserves bytes by moving both counters.
+void parse_skip(LineParse& p) {
+  IntOperand o = read_int_operand(p, p.i + 1, "skip");
+  if (o.val < 0 || state.PC + o.val > 65535) out_of_range(p, "skip");
+  p.i += 1 + o.step;
+  const long v = o.val.get_si();
+  state.PC += v;
+  set_LPC(state.LPC + v, p.fname, p.line_nr);
+  p.emit(IntCmd{"skip", o.rpn, v, p.dir});
+}
+
+// align <n>: pads PC up to the next multiple of n (no record when nothing moved).
+void parse_align(LineParse& p) {
+  IntOperand o = read_int_operand(p, p.i + 1, "align");
+  p.i += 1 + o.step;
+  if (o.val < 0) out_of_range(p, "align");
+  const mpz_class pc = static_cast<long>(state.PC);
+  if (o.val > 0 && pc % o.val != 0) {
+    mpz_class next_pc = (pc / o.val + 1) * o.val;
+    if (next_pc > 65535) out_of_range(p, "align");
+    const long delta = next_pc.get_si() - state.PC;
+    state.PC = next_pc.get_si();
+    set_LPC(state.LPC + delta, p.fname, p.line_nr);
+    p.emit(IntCmd{"align", o.rpn, o.val.get_si(), p.dir});
+  }
+}
+
+// equb/equs/equw/equd <operand> {, <operand>}: one record per operand and
+// its bytes reserved now.
+void parse_data(LineParse& p, std::string_view symlow) {
+  const std::string_view word = symlow == "equb"   ? "equb"
+                                : symlow == "equs" ? "equs"
+                                : symlow == "equw" ? "equw"
+                                                   : "equd";
+  if (at_operand_end(p, p.i + 1))
+    p.fail("directive '" + std::string(word) + "' needs 1 or more arguments");
+  const bool bytes = word == "equb" || word == "equs";
+  const long width = word == "equw" ? 2 : 4;
+  for (;;) {
+    Operand o = read_operand(p, p.i + 1);
+    if (bytes) {
+      EvalResult r = rpn_evaluate(*o.rpn, p.dir, p.fname, p.line_nr);
+      std::optional<Value> val;
+      long size = 1;
+      if (is_text(r)) {
+        size = static_cast<long>(utf8_length(std::get<std::string>(r)));
+        val = Value(std::move(std::get<std::string>(r)));
+      } else if (!is_unresolved(r)) {
+        val = Value(integer_part(to_value(std::move(r)),
+                                 "value for '" + std::string(word) + "' directive", p));
+      }
+      state.PC += size;
+      set_LPC(state.LPC + size, p.fname, p.line_nr);
+      p.emit(ByteDataCmd{word, o.rpn, std::move(val), p.dir});
+    } else {
+      p.emit(ExprCmd{word, o.rpn, p.dir});
+      state.PC += width;
+      set_LPC(state.LPC + width, p.fname, p.line_nr);
+    }
+    p.i += 1 + o.step;
+    if (p.cur().kind != TOKEN::COMMA) break;
+  }
+}
+
+SharedRpn string_rpn(std::string text) { return share_rpn(RpnList{make_string(std::move(text))}); }
+
+// print|error [<operand> {, <operand>}]: records for pass 2 to write, then a
+// line end, and for `error` the error itself.
+void parse_print(LineParse& p, std::string_view symlow) {
+  const bool is_error = symlow == "error";
+  std::FILE* out = is_error ? stderr : stdout;
+  ++p.i;
+  if (!at_operand_end(p, p.i)) {
+    for (;;) {
+      Operand o = read_operand(p, p.i);
+      p.emit(PrintCmd{"print", o.rpn, out, p.dir});
+      p.i += o.step;
+      if (p.cur().kind != TOKEN::COMMA) break;
+      ++p.i;
+    }
+  }
+  p.emit(PrintCmd{"print", string_rpn("\n"), out, p.dir});
+  if (is_error) p.emit(PrintCmd{"error", string_rpn("user generated error"), out, p.dir});
+}
+
+// randomize <seed>
+void parse_randomize(LineParse& p) {
+  Operand o = read_operand(p, p.i + 1);
+  p.emit(ExprCmd{"randomize", o.rpn, p.dir});
+  p.i += 1 + o.step;
+}
+
+// assert <condition> {, <condition>}
+void parse_assert(LineParse& p) {
+  if (at_operand_end(p, p.i + 1)) p.fail("directive 'assert' needs 1 or more arguments");
+  for (;;) {
+    Operand o = read_operand(p, p.i + 1);
+    p.emit(ExprCmd{"assert", o.rpn, p.dir});
+    p.i += 1 + o.step;
+    if (p.cur().kind != TOKEN::COMMA) break;
+  }
+}
+
+// guard [<address> {, <address>}]; without operands it clears every guard.
+void parse_guard(LineParse& p) {
+  ++p.i;
+  if (at_operand_end(p, p.i)) {
+    p.emit(ExprCmd{"guard", share_rpn({}), p.dir});
+    return;
+  }
+  for (;;) {
+    Operand o = read_operand(p, p.i);
+    p.emit(ExprCmd{"guard", o.rpn, p.dir});
+    p.i += o.step;
+    if (p.cur().kind != TOKEN::COMMA) break;
+    ++p.i;
+  }
+}
+
+// export <file name> {, <name> | , @<macro name>}
+void parse_export(LineParse& p) {
+  ++p.i;
+  Operand fname = read_operand(p, p.i);
+  p.i += fname.step;
+  std::vector<Name> names;
+  std::unordered_set<Name> seen;
+  auto add = [&](Name n) {
+    if (seen.insert(n).second) names.push_back(n);
+  };
+  while (p.cur().kind == TOKEN::COMMA) {
+    ++p.i;
+    const Token& t = p.cur();
+    if (t.kind == TOKEN::IDENTIFIER && *t.v.name == "$LPC") {
+      const Token& macro_name = p.tok(p.i + 1);
+      if (macro_name.kind != TOKEN::IDENTIFIER) p.fail("symbol expected in 'export' directive");
+      add(intern("@" + *macro_name.v.name));
+      p.i += 2;
+    } else if (t.kind == TOKEN::IDENTIFIER) {
+      add(t.v.name);
+      ++p.i;
+    } else {
+      p.fail("symbol expected in 'export' directive");
+    }
+  }
+  p.emit(ExportCmd{fname.rpn, std::make_shared<const std::vector<Name>>(std::move(names)), p.dir});
+}
+
+// save <file name>, <start>, <end> [, <exec> [, <reload>]]
+void parse_save(LineParse& p) {
+  SaveCmd cmd;
+  ++p.i;
+  Operand o = read_operand(p, p.i);
+  cmd.save_fname = o.rpn;
+  p.i += o.step;
+  if (p.cur().kind != TOKEN::COMMA) p.fail("'save' directive needs start address");
+  o = read_operand(p, ++p.i);
+  cmd.start_addr = o.rpn;
+  p.i += o.step;
+  if (p.cur().kind != TOKEN::COMMA) p.fail("'save' directive needs end address");
+  o = read_operand(p, ++p.i);
+  cmd.end_addr = o.rpn;
+  p.i += o.step;
+  // Omitted addresses are copies of the start, each its own list.
+  cmd.exec_addr = share_rpn(*cmd.start_addr);
+  cmd.reload_addr = share_rpn(*cmd.start_addr);
+  if (p.cur().kind == TOKEN::COMMA) {
+    o = read_operand(p, ++p.i);
+    cmd.exec_addr = o.rpn;
+    p.i += o.step;
+    if (p.cur().kind == TOKEN::COMMA) {
+      o = read_operand(p, ++p.i);
+      cmd.reload_addr = o.rpn;
+      p.i += o.step;
+    }
+  }
+  cmd.eval_scope = p.dir;
+  p.emit(std::move(cmd));
+}
+
+// copyblock <start>, <end>, <destination>
+void parse_copyblock(LineParse& p) {
+  CopyblockCmd cmd;
+  Operand o = read_operand(p, ++p.i);
+  cmd.copyblock_start = o.rpn;
+  p.i += o.step;
+  if (p.cur().kind != TOKEN::COMMA) p.fail("'copyblock' directive needs end address");
+  o = read_operand(p, ++p.i);
+  cmd.copyblock_end = o.rpn;
+  p.i += o.step;
+  if (p.cur().kind != TOKEN::COMMA) p.fail("'copyblock' directive needs destination address");
+  o = read_operand(p, ++p.i);
+  cmd.copyblock_dest = o.rpn;
+  p.i += o.step;
+  cmd.eval_scope = p.dir;
+  p.emit(std::move(cmd));
+}
+
+// clear <start>, <end>
+void parse_clear(LineParse& p) {
+  ClearCmd cmd;
+  Operand o = read_operand(p, ++p.i);
+  cmd.clear_start = o.rpn;
+  p.i += o.step;
+  if (p.cur().kind != TOKEN::COMMA) p.fail("'clear' directive needs end address");
+  o = read_operand(p, ++p.i);
+  cmd.clear_end = o.rpn;
+  p.i += o.step;
+  cmd.eval_scope = p.dir;
+  p.emit(std::move(cmd));
+}
+
+// warn [<switch>]: 1 on, 0 off, -1 back to the state before the last switch.
+void parse_warn(LineParse& p) {
+  ++p.i;
+  SharedRpn rpn;
+  if (at_operand_end(p, p.i)) {
+    rpn = share_rpn(literal_to_rpn(Value(mpz_class(-1))));
+  } else {
+    Operand o = read_operand(p, p.i);
+    rpn = o.rpn;
+    p.i += o.step;
+  }
+  p.emit(ExprCmd{"warn", rpn, p.dir});
+}
+
+}  // namespace
+
+void parse_directive(LineParse& p, std::string_view symlow, LoopBack& loop_back) {
+  if (symlow == "cpu")
+    parse_cpu(p);
+  else if (symlow == "canvas")
+    parse_canvas(p);
+  else if (symlow == "org")
+    parse_org(p);
+  else if (symlow == "skip")
+    parse_skip(p);
+  else if (symlow == "align")
+    parse_align(p);
+  else if (symlow == "equb" || symlow == "equs" || symlow == "equw" || symlow == "equd")
+    parse_data(p, symlow);
+  else if (symlow == "print" || symlow == "error")
+    parse_print(p, symlow);
+  else if (symlow == "randomize")
+    parse_randomize(p);
+  else if (symlow == "assert")
+    parse_assert(p);
+  else if (symlow == "guard")
+    parse_guard(p);
+  else if (symlow == "for")
+    parse_for(p);
+  else if (symlow == "next")
+    loop_back = parse_next(p);
+  else if (symlow == "include")
+    parse_include(p, symlow);
+  else if (symlow == "incbin")
+    parse_incbin(p, symlow);
+  else if (symlow == "export")
+    parse_export(p);
+  else if (symlow == "save")
+    parse_save(p);
+  else if (symlow == "copyblock")
+    parse_copyblock(p);
+  else if (symlow == "clear")
+    parse_clear(p);
+  else if (symlow == "warn")
+    parse_warn(p);
+  else if (symlow == "macro")
+    parse_macro_directive(p);
+  else
+    p.fail("unexpected 'endmacro' directive");
+}
+
+}  // namespace vorel

@@ -1,0 +1,327 @@
+// The statement loop of pass 1: walks one tokenised line statement by
+// statement, skipping untaken conditional branches, handling the statement
+// prefixes (labels, ":", "{", "}"), and dispatching identifiers to
+// assignments, instructions, directives and macro calls.
+#include <algorithm>
+#include <cmath>
+
+#include "expr/expr.h"
+#include "frame/state.h"
+#include "isa/isa.h"
+#include "parser/parser_internal.h"
+
+namespace vorel {
+
+// ---- The working line --------------------------------------------------------
+
+void WorkingLine::splice(size_t i, size_t count, std::vector<Token>&& expansion) {
+  if (!spliced_) {
+    // The first splice takes the stored line over; store_back returns it.
+    buf_ = std::move(stored_);
+    spliced_ = true;
+    lo_ = hi_ = 0;
+  }
+  // Close the gap up to position i: the tokens parsed since the last splice
+  // move in front of it.
+  size_t target = physical(i);
+  if (lo_ != hi_) {
+    for (size_t k = hi_; k < target; ++k) buf_[lo_++] = std::move(buf_[k]);
+  } else {
+    lo_ = target;
+  }
+  hi_ = target + count;  // the call's tokens fall into the gap
+  // Make room for the expansion; doubling keeps a chain of splices linear.
+  size_t need = expansion.size();
+  if (hi_ - lo_ < need) {
+    size_t after = buf_.size() - hi_;
+    size_t gap = std::max(need, lo_ + after) + 16;
+    std::vector<Token> grown(lo_ + gap + after);
+    std::move(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(lo_), grown.begin());
+    std::move(buf_.begin() + static_cast<std::ptrdiff_t>(hi_), buf_.end(),
+              grown.begin() + static_cast<std::ptrdiff_t>(lo_ + gap));
+    buf_ = std::move(grown);
+    hi_ = lo_ + gap;
+  }
+  hi_ -= need;
+  std::move(expansion.begin(), expansion.end(), buf_.begin() + static_cast<std::ptrdiff_t>(hi_));
+}
+
+void WorkingLine::store_back() {
+  if (!spliced_) return;
+  buf_.erase(buf_.begin() + static_cast<std::ptrdiff_t>(lo_),
+             buf_.begin() + static_cast<std::ptrdiff_t>(hi_));
+  stored_ = std::move(buf_);
+  buf_.clear();
+  spliced_ = false;
+  lo_ = hi_ = 0;
+}
+
+// ---- Words -------------------------------------------------------------------
+
+// ASCII case-insensitive equality with a lower-case word.
+static bool equals_word(const std::string& name, std::string_view word) {
+  if (name.size() != word.size()) return false;
+  for (size_t k = 0; k < name.size(); ++k) {
+    unsigned char c = static_cast<unsigned char>(name[k]);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if (c != static_cast<unsigned char>(word[k])) return false;
+  }
+  return true;
+}
+
+WORD special_word(const Token& token) {
+  if (token.kind != TOKEN::IDENTIFIER) return WORD::NONE;
+  const std::string& n = *token.v.name;
+  switch (n.size()) {
+    case 2:
+      return equals_word(n, "if") ? WORD::IF : WORD::NONE;
+    case 4:
+      if (equals_word(n, "elif")) return WORD::ELIF;
+      return equals_word(n, "else") ? WORD::ELSE : WORD::NONE;
+    case 5:
+      if (equals_word(n, "endif")) return WORD::ENDIF;
+      return equals_word(n, "macro") ? WORD::MACRO : WORD::NONE;
+    case 8:
+      return equals_word(n, "endmacro") ? WORD::ENDMACRO : WORD::NONE;
+    default:
+      return WORD::NONE;
+  }
+}
+
+size_t utf8_length(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+mpz_class integer_part(const Value& v, std::string_view what, const LineParse& p) {
+  if (is_int(v)) return std::get<mpz_class>(v);
+  double d = std::get<double>(v);
+  if (!std::isfinite(d)) p.fail(std::string(what) + " must be a finite number");
+  return mpz_class(d);  // truncates toward zero
+}
+
+// ---- Statement pieces of the loop itself ---------------------------------------
+
+// A label definition: the label takes LPC in its target scope and is noted
+// by address for the listing and the sourcemap.
+void define_label(LineParse& p, const Token& label) {
+  Name name = label.v.name;
+  const ScopeId dir = p.dir;
+  auto already = [&] { p.fail("symbol '" + *name + "' already exists"); };
+  const Value lpc = mpz_class(static_cast<long>(state.LPC));
+  switch (token_scope(label)) {
+    case SCOPE::ROOT:
+      if (exists_in_nametable(name, ROOT_SCOPE)) already();
+      add_to_nametable(name, ROOT_SCOPE, ROOT_SCOPE, lpc);
+      break;
+    case SCOPE::PARENT: {
+      const ScopeId up = nametable_level_up(dir);
+      if (exists_in_nametable(name, dir) || exists_in_nametable(name, up)) already();
+      add_to_nametable(name, dir, dir, lpc);
+      if (dir != ROOT_SCOPE) add_to_nametable(name, up, up, lpc);
+      break;
+    }
+    default:
+      if (exists_in_nametable(name, dir)) already();
+      add_to_nametable(name, dir, dir, lpc);
+      break;
+  }
+  state.all_labels_pc[state.PC].push_back(LabelAtPC{name, state.LPC, p.fname});
+  state.all_labels_lpc[state.LPC].push_back(LabelAtLPC{name, state.PC});
+}
+
+static void add_global_constant(Name sym) {
+  if (state.global_constants_set.insert(sym).second) state.global_constants.push_back(sym);
+}
+
+// <identifier> ("=" | "*=" | "^=" | param-binding) <expression>: binds the
+// unevaluated expression; only the program counters in it are fixed now.
+void parse_assignment(LineParse& p) {
+  const Token& ident = p.cur();
+  Name sym = ident.v.name;
+  const SCOPE scope = token_scope(p.tok(p.i + 1));
+  if (*sym == "$PC") p.fail("cannot assign a value to *");
+  if (*sym == "$LPC") p.fail("cannot assign a value to @");
+  const ScopeId dir = p.dir;
+  const ScopeId up = nametable_level_up(dir);
+  auto already = [&] { p.fail("symbol '" + *sym + "' already exists"); };
+  auto expression = [&] {
+    RpnStep rs = shunting_yard(p.from(p.i + 2), p.fname, p.line_nr);
+    p.i += 2 + static_cast<size_t>(rs.step);
+    return std::move(*rs.rpn);
+  };
+  switch (scope) {
+    case SCOPE::ROOT: {
+      if (exists_in_nametable(sym, ROOT_SCOPE)) already();
+      RpnList rpn = expression();
+      add_to_nametable(sym, ROOT_SCOPE, dir, rpn);
+      add_global_constant(sym);
+      break;
+    }
+    case SCOPE::PARENT: {
+      if (exists_in_nametable(sym, dir) || exists_in_nametable(sym, up)) already();
+      RpnList rpn = expression();
+      add_to_nametable(sym, dir, dir, rpn);  // fixes the counters in `rpn` too
+      if (dir == ROOT_SCOPE) {
+        add_global_constant(sym);
+      } else {
+        add_to_nametable(sym, up, dir, rpn);
+        if (up == ROOT_SCOPE) add_global_constant(sym);
+      }
+      break;
+    }
+    case SCOPE::PARAM: {
+      if (exists_in_nametable(sym, dir)) already();
+      RpnList rpn = expression();
+      add_to_nametable(sym, dir, up, rpn);
+      break;
+    }
+    default: {
+      if (exists_in_nametable(sym, dir)) already();
+      RpnList rpn = expression();
+      add_to_nametable(sym, dir, dir, rpn);
+      if (dir == ROOT_SCOPE) add_global_constant(sym);
+      break;
+    }
+  }
+}
+
+// <mnemonic> ["!"] <operand>: the addressing mode and opcode are chosen now
+// and the counters advance by the instruction's length.
+static void parse_instruction_statement(LineParse& p) {
+  const size_t at = p.i;
+  const Token& mnem = p.cur();
+  const bool force_absmode = p.tok(at + 1).kind == TOKEN::EXCLAMATION_MARK;
+  const size_t operand = at + (force_absmode ? 2 : 1);
+  ParsedInstruction pi =
+      parse_instruction(mnem, p.from(operand), p.dir, p.fname, p.line_nr, force_absmode);
+  InstructionCmd cmd;
+  cmd.opcode = pi.opcode;
+  cmd.rpn = share_rpn(std::move(pi.rpn));
+  cmd.pass1_val = std::move(pi.val);
+  cmd.eval_scope = p.dir;
+  cmd.force_absmode = force_absmode;
+  cmd.cpu_type = state.cpu_type;
+  cmd.column = mnem.column;
+  p.emit(std::move(cmd));
+  p.i = operand + static_cast<size_t>(pi.step);
+}
+
+// A macro call: the call's tokens are replaced, in the line itself, by the
+// expansion, which the loop then parses from its opening brace.
+static void parse_macro_call(LineParse& p) {
+  if (++p.macro_expansions > MAX_MACRO_EXPANSIONS)
+    p.fail("maximum macro expansion depth reached (runaway recursion?)");
+  MacroExpansion mx = expand_macro(p.from(p.i), p.fname, p.line_nr);
+  p.line.splice(p.i, static_cast<size_t>(mx.step), std::move(mx.tokens));
+}
+
+// ---- The loop ------------------------------------------------------------------
+
+static ParseResult finish(LineParse& p, int next_i, int next_t) {
+  p.line.store_back();
+  return ParseResult{std::move(p.commands), p.dir, next_i, next_t};
+}
+
+ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& tokenised_lines,
+                              int current_i, int i, ScopeId dir, int inc_depth) {
+  TokenisedLine& stored = tokenised_lines[static_cast<size_t>(current_i)];
+  LineParse p{pass1_func,
+              tokenised_lines,
+              current_i,
+              inc_depth,
+              stored.fname,
+              stored.line_nr,
+              WorkingLine(stored.tokens),
+              static_cast<size_t>(i),
+              dir,
+              {}};
+  // The virtual padding ends every line in EOL tokens; a position beyond it
+  // means a handler ran past the end of the line.
+  constexpr size_t EOL_PADDING = 10;
+
+  for (;;) {
+    if (p.i >= p.line.length() + EOL_PADDING) p.fail("unexpected end of line");
+    if (!state.in_macro_def.empty()) record_macro_tokens(p);
+    if (p.cur().kind == TOKEN::EOL) return finish(p, -1, 0);
+
+    // Inside a block opened in a skipped branch only nested if/endif count.
+    if (state.if_env == ENV_TYPE::DUMMY_BLOCK) {
+      WORD w = special_word(p.cur());
+      ++p.i;
+      if (w == WORD::IF) {
+        state.if_stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, state.if_env, false});
+      } else if (w == WORD::ENDIF) {
+        if (state.if_stack.empty()) p.fail("endif without matching if, elif or else");
+        state.if_env = state.if_stack.back().saved_env;
+        state.if_stack.pop_back();
+      }
+      continue;
+    }
+
+    // In an untaken branch every position is offered to handle_if.
+    if (state.if_env == ENV_TYPE::FALSE_BLOCK) {
+      IfResult r = handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
+      p.i += r.step != 0 ? static_cast<size_t>(r.step) : 1;
+      if (r.cmd) p.commands.push_back(std::move(*r.cmd));
+      continue;
+    }
+
+    // Assembled: a conditional word at the start of a statement.
+    {
+      IfResult r = handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
+      p.i += static_cast<size_t>(r.step);
+      if (r.cmd) p.commands.push_back(std::move(*r.cmd));
+      if (state.if_env != ENV_TYPE::TRUE_BLOCK) continue;
+    }
+
+    // Statement prefixes: labels, colons and braces.
+    for (;;) {
+      const Token& t = p.cur();
+      if (t.kind == TOKEN::LABELDEF) {
+        define_label(p, t);
+      } else if (t.kind == TOKEN::LEFT_BRACE) {
+        p.dir = nametable_level_down(p.dir);
+        p.emit(DirLevelCmd{p.dir});
+      } else if (t.kind == TOKEN::RIGHT_BRACE) {
+        if (p.dir == ROOT_SCOPE) p.fail("unmatched curly braces {}");
+        p.dir = nametable_level_up(p.dir);
+        p.emit(DirLevelCmd{p.dir});
+      } else if (t.kind != TOKEN::COLON) {
+        break;
+      }
+      ++p.i;
+    }
+
+    const Token& t = p.cur();
+    if (t.kind == TOKEN::IDENTIFIER) {
+      if (p.tok(p.i + 1).kind == TOKEN::ASSIGNMENT) {
+        parse_assignment(p);
+      } else {
+        const std::string symlow = to_lower(*t.v.name);
+        if (has_instruction_mode_type(symlow, state.cpu_type)) {
+          parse_instruction_statement(p);
+        } else if (is_directive(symlow)) {
+          // A conditional word after a prefix goes to handle_if next turn.
+          WORD w = special_word(t);
+          if (w == WORD::IF || w == WORD::ELIF || w == WORD::ELSE || w == WORD::ENDIF) continue;
+          LoopBack lb;
+          parse_directive(p, symlow, lb);
+          if (lb.loops) return finish(p, lb.next_i, lb.next_t);
+        } else if (exists_in_nametable("@" + *t.v.name, ROOT_SCOPE)) {
+          parse_macro_call(p);
+        } else {
+          p.fail("unexpected identifier '" + *t.v.name + "'");
+        }
+      }
+    }
+
+    // Statement end check.
+    const Token& end = p.cur();
+    if (!is_eoi(end.kind)) p.fail("unexpected token '" + token_text_for_message(end) + "'");
+  }
+}
+
+}  // namespace vorel

@@ -1,0 +1,144 @@
+// for and next: pass 1 unrolls every loop. `for` opens the first
+// iteration's scope and pushes the loop on for_stack; a `next` that loops
+// sends pass 1 back to the token that ended the `for` statement, in a fresh
+// scope for the next iteration.
+#include "expr/expr.h"
+#include "frame/state.h"
+#include "parser/parser_internal.h"
+
+namespace vorel {
+
+namespace {
+
+// Loop values are integers, or doubles when any of start, end and step is.
+double as_double(const Value& v) {
+  return is_int(v) ? integer_to_double(std::get<mpz_class>(v)) : std::get<double>(v);
+}
+bool both_int(const Value& a, const Value& b) { return is_int(a) && is_int(b); }
+int sign_of(const Value& v) {
+  if (is_int(v)) return sgn(std::get<mpz_class>(v));
+  double d = std::get<double>(v);
+  return d > 0 ? 1 : d < 0 ? -1 : 0;  // NaN counts as neither
+}
+bool less(const Value& a, const Value& b) {
+  return both_int(a, b) ? std::get<mpz_class>(a) < std::get<mpz_class>(b)
+                        : as_double(a) < as_double(b);
+}
+bool less_equal(const Value& a, const Value& b) {
+  return both_int(a, b) ? std::get<mpz_class>(a) <= std::get<mpz_class>(b)
+                        : as_double(a) <= as_double(b);
+}
+bool equal(const Value& a, const Value& b) {
+  return both_int(a, b) ? std::get<mpz_class>(a) == std::get<mpz_class>(b)
+                        : as_double(a) == as_double(b);
+}
+Value add(const Value& a, const Value& b) {
+  if (both_int(a, b)) return mpz_class(std::get<mpz_class>(a) + std::get<mpz_class>(b));
+  return as_double(a) + as_double(b);
+}
+bool is_zero(const Value& v) {
+  return is_int(v) ? std::get<mpz_class>(v) == 0 : std::get<double>(v) == 0.0;
+}
+
+}  // namespace
+
+// for <name>, <start>, <end> [, <step>]
+void parse_for(LineParse& p) {
+  const ScopeId outer = p.dir;
+  ++p.i;
+  const Token& var = p.cur();
+  // The program-counter pseudo-symbols cannot hold a loop value.
+  if (var.kind != TOKEN::IDENTIFIER || *var.v.name == "$PC" || *var.v.name == "$LPC")
+    p.fail("directive 'for' needs a loop variable");
+  const Name for_var = var.v.name;
+  ++p.i;
+  if (p.cur().kind != TOKEN::COMMA) p.fail("directive 'for' needs a start value");
+  const std::string_view message = "unable to evaluate expression in 'for' directive";
+  auto operand = [&] {
+    EvaluatedOperand e =
+        fully_evaluated_rpn_or_error(p.from(p.i), outer, p.fname, p.line_nr, message);
+    p.i += static_cast<size_t>(e.step);
+    return e;
+  };
+  ++p.i;
+  EvaluatedOperand start = operand();
+  if (p.cur().kind != TOKEN::COMMA) p.fail("directive 'for' needs an end value");
+  ++p.i;
+  EvaluatedOperand end = operand();
+  EvaluatedOperand step;
+  if (p.cur().kind == TOKEN::COMMA) {
+    ++p.i;
+    step = operand();
+  } else {
+    step.val = both_int(start.val, end.val) ? Value(mpz_class(1)) : Value(1.0);
+    step.rpn = literal_to_rpn(step.val);
+  }
+  if (!is_int(start.val) || !is_int(end.val) || !is_int(step.val)) {
+    start.val = as_double(start.val);
+    end.val = as_double(end.val);
+    step.val = as_double(step.val);
+  }
+  if (is_zero(step.val)) p.fail("step in a for/next loop can't be zero");
+  const int direction = sign_of(step.val);
+  if (direction > 0 && less(end.val, start.val))
+    p.fail("start value of for/next loop should be less than or equal to end value");
+  if (direction < 0 && less(start.val, end.val))
+    p.fail("start value of for/next loop should be greater than or equal to end value");
+
+  ForCmd cmd;
+  cmd.rpn_for_start = share_rpn(std::move(start.rpn));
+  cmd.for_start = start.val;
+  cmd.rpn_for_end = share_rpn(std::move(end.rpn));
+  cmd.for_end = end.val;
+  cmd.rpn_for_step = share_rpn(std::move(step.rpn));
+  cmd.for_step = step.val;
+  cmd.eval_scope = outer;
+  p.emit(std::move(cmd));
+
+  p.dir = nametable_level_down(outer);
+  p.emit(DirLevelCmd{p.dir});
+  add_to_nametable(for_var, p.dir, p.dir, start.val);
+  state.for_stack.push_back(ForInfo{p.current_i, static_cast<int>(p.i), for_var, std::move(end.val),
+                                    std::move(step.val), &p.tokenised_lines, 1});
+}
+
+// next: advances the innermost loop of this file; while it goes on, the
+// parse returns and pass 1 resumes at the end of the `for` statement.
+LoopBack parse_next(LineParse& p) {
+  // A loop opened in another file cannot be resumed here: its line index
+  // means nothing among this file's lines.
+  if (state.for_stack.empty() || state.for_stack.back().file_id != &p.tokenised_lines)
+    p.fail("no matching 'for' was found for 'next' directive");
+  ForInfo& loop = state.for_stack.back();
+  SymbolLookup found = lookup_in_nametable(loop.for_var, p.dir);
+  const Value* current = found.entry ? std::get_if<Value>(found.entry) : nullptr;
+  // Only a number can be advanced; a stored expression of that name in a
+  // brace block is as wrong as no entry at all.
+  if (current == nullptr || is_text(*current))
+    p.fail("can't find 'for' loop variable '" + *loop.for_var +
+           "' (unmatched curly braces in for/next?)");
+  const Value value = *current;
+
+  p.dir = nametable_level_up(p.dir);
+  p.emit(DirLevelCmd{p.dir});
+  Value next = add(value, loop.for_step);
+  const int direction = sign_of(loop.for_step);
+  const bool goes_on = (direction > 0 && less_equal(next, loop.for_end)) ||
+                       (direction < 0 && less_equal(loop.for_end, next));
+  if (!goes_on) {
+    state.for_stack.pop_back();
+    ++p.i;
+    return LoopBack{};
+  }
+  // Bounds that keep every loop finite.
+  if (equal(next, value))
+    p.fail("for/next loop variable no longer changes (step too small for its value)");
+  if (++loop.iterations > MAX_FOR_ITERATIONS)
+    p.fail("for/next loop runs more than 16777216 iterations");
+  p.dir = nametable_level_down(p.dir);
+  p.emit(DirLevelCmd{p.dir});
+  add_to_nametable(loop.for_var, p.dir, p.dir, std::move(next));
+  return LoopBack{true, loop.line_i, loop.token_t};
+}
+
+}  // namespace vorel

@@ -1,0 +1,113 @@
+// Source file loading: the first stage of pass 1 for every source file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "frame/state.h"
+#include "passes/pass1_parts.h"
+
+namespace vorel {
+
+namespace {
+
+// The white-space characters that end a line and that the tokeniser skips.
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
+         c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+// The line without its trailing white space. Pure ASCII lines are trimmed
+// byte by byte; any other line is decoded (invalid bytes as Latin-1, as the
+// tokeniser reads them), trimmed by character and encoded again.
+std::string strip_trailing_white_space(std::string_view line) {
+  bool ascii = true;
+  for (char c : line)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) {
+    size_t n = line.size();
+    while (n > 0 && is_white_space(static_cast<unsigned char>(line[n - 1]))) --n;
+    return std::string(line.substr(0, n));
+  }
+  std::u32string text = decode_utf8(line);
+  size_t n = text.size();
+  while (n > 0 && is_white_space(text[n - 1])) --n;
+  text.resize(n);
+  return encode_utf8(text);
+}
+
+[[noreturn]] void source_failure(const std::string& path, const char* reason) {
+  error("failed to open source file '" + path + "': " + reason);
+}
+
+// The whole file, read with the system's own calls so that a directory or a
+// read failure is reported rather than read as an empty file.
+std::string read_source_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) source_failure(path, std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int reason = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    source_failure(path, std::strerror(reason));
+  }
+  std::string text;
+  if (S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int reason = errno;
+      ::close(fd);
+      source_failure(path, std::strerror(reason));
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  if (::close(fd) != 0) source_failure(path, std::strerror(errno));
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> split_source_lines(std::string_view text) {
+  // One byte-order mark at the start of the file is no part of its text.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c != '\n' && c != '\r') continue;
+    lines.push_back(strip_trailing_white_space(text.substr(start, k - start)));
+    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    start = k + 1;
+  }
+  if (start < text.size()) lines.push_back(strip_trailing_white_space(text.substr(start)));
+  return lines;
+}
+
+std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
+  if (state.verbose_output) print_message("Parsing \"" + input_file + "\"", stdout);
+  const std::vector<std::string> source_lines = split_source_lines(read_source_file(input_file));
+  const Name fname = intern(input_file);
+  std::vector<TokenisedLine> tokenised_lines;
+  for (size_t k = 0; k < source_lines.size(); ++k) {
+    TokenisedLine line = tokenise(source_lines[k], fname, static_cast<int>(k + 1));
+    if (!line.empty()) tokenised_lines.push_back(std::move(line));
+  }
+  if constexpr (SHOW_DEBUG_INFO) {
+    print_message("#################### TOKENISED ####################\n", stdout);
+    tokens_pretty_print(tokenised_lines);
+    print_message("", stdout);
+  }
+  return tokenised_lines;
+}
+
+}  // namespace vorel
