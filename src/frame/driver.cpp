@@ -63,8 +63,7 @@ static void drive(int argc, char** argv) {
 
   // The command line: paths made absolute against the starting directory,
   // then the predefinitions in command-line order.
-  const int count = argc > 0 ? argc - 1 : 0;
-  Arguments args = parse_arguments(count, argc > 0 ? argv + 1 : argv, PROG_NAME, PROG_DESC);
+  Arguments args = parse_arguments(argc, argv, PROG_NAME, PROG_DESC);
   const std::string input_file = normalize_path(args.infile);
   state.source_files.push_back(input_file);
   state.source_files_set.insert(input_file);

@@ -164,9 +164,9 @@ struct Arguments {
   bool v = false;
 };
 
-// Parses the arguments after the program's own name. -h prints the help and
-// ends the run with status 0; a command line the parser rejects ends it with
-// the parser's report and status 1.
+// Parses the process's arguments (argv[0], the program's own name, is not
+// read). -h prints the help and ends the run with status 0; a command line
+// the parser rejects ends it with the parser's report and status 1.
 Arguments parse_arguments(int argc, const char* const* argv, const std::string& prog_name,
                           const std::string& prog_desc);
 

@@ -1,0 +1,164 @@
+// The memory image: placement of data and instruction units, the two
+// failures with their locations, the canvas fill and the byte counts.
+#include <gtest/gtest.h>
+
+#include "frame/state.h"
+#include "output/output.h"
+#include "support.h"
+
+namespace vorel {
+namespace {
+
+class Memory : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_state();
+    state.current_pass = 2;
+    a = intern("a.asm");
+    b = intern("b.asm");
+  }
+  CodeUnit data(int64_t address, uint8_t byte, Name f = nullptr, int line = 1) {
+    return make_data_unit(address, byte, f ? f : a, line);
+  }
+  CodeUnit instr(int64_t pc, uint8_t opcode, CPU cpu, std::initializer_list<uint8_t> operand = {},
+                 Name f = nullptr, int line = 1) {
+    CodeUnit u = make_instruction_unit(pc, opcode, cpu, f ? f : a, line, 9);
+    int k = 0;
+    for (uint8_t x : operand) u.operand[k++] = x;
+    return u;
+  }
+  Name a = nullptr, b = nullptr;
+};
+
+TEST_F(Memory, EmptyListIsAllCanvas) {
+  state.canvas_value = 0xaa;
+  MemoryImage m = code_to_memory_map({});
+  EXPECT_EQ(m.total_bytes, 0);
+  EXPECT_EQ(m.data_bytes, 0);
+  for (int i = 0; i < MEMORY_SIZE; ++i) ASSERT_EQ(m.memmap[i], 0xaa) << i;
+}
+
+TEST_F(Memory, PlacedByteEqualToNothingElseAndCanvasReadAtTheEnd) {
+  std::vector<CodeUnit> code = {data(16, 0)};
+  state.canvas_value = 255;
+  MemoryImage m = code_to_memory_map(code);
+  EXPECT_EQ(m.memmap[16], 0);
+  EXPECT_EQ(m.memmap[15], 255);
+  EXPECT_EQ(m.memmap[17], 255);
+  EXPECT_EQ(m.total_bytes, 1);
+  EXPECT_EQ(m.data_bytes, 1);
+}
+
+TEST_F(Memory, DataUnitAddressesAtBothEndsOfMemory) {
+  std::vector<CodeUnit> code = {data(0, 1), data(65535, 2)};
+  EXPECT_EQ(code[0].pc, -1);
+  EXPECT_EQ(code[1].pc, -65536);
+  MemoryImage m = code_to_memory_map(code);
+  EXPECT_EQ(m.memmap[0], 1);
+  EXPECT_EQ(m.memmap[65535], 2);
+}
+
+// Operand bytes follow from the mode in the unit's own processor table.
+TEST_F(Memory, InstructionLengthComesFromTheUnitsProcessor) {
+  struct Case {
+    uint8_t opcode;
+    CPU cpu;
+    int64_t total;
+  };
+  const Case cases[] = {
+      {0x60, CPU::_6502, 1},   // rts
+      {0x0a, CPU::_6502, 1},   // asl a
+      {0x12, CPU::_65C02, 2},  // ora (zp)
+      {0x12, CPU::_6502, 1},   // jam
+      {0x02, CPU::_65C02, 2},  // immediate
+      {0x0c, CPU::_6502, 3},   // undocumented absolute
+      {0x6c, CPU::_6502, 3},   // jmp (abs)
+      {0x7c, CPU::_65C02, 3},  // jmp (abs,x)
+      {0xa9, CPU::_6502, 2},   // lda #
+      {0xd0, CPU::_6502, 2},   // bne
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode));
+    std::vector<CodeUnit> code = {instr(0x100, c.opcode, c.cpu, {0x11, 0x22})};
+    state.canvas_value = 0xee;
+    MemoryImage m = code_to_memory_map(code);
+    EXPECT_EQ(m.total_bytes, c.total);
+    EXPECT_EQ(m.data_bytes, 0);
+    EXPECT_EQ(m.memmap[0x100], c.opcode);
+    EXPECT_EQ(m.memmap[0x101], c.total >= 2 ? 0x11 : 0xee);
+    EXPECT_EQ(m.memmap[0x102], c.total >= 3 ? 0x22 : 0xee);
+  }
+}
+
+TEST_F(Memory, CountsAcrossBothSpans) {
+  std::vector<CodeUnit> first = {instr(0, 0xad, CPU::_6502, {1, 2}), data(3, 7)};
+  std::vector<CodeUnit> second = {instr(4, 0xa9, CPU::_6502, {5}), data(6, 8)};
+  MemoryImage m = code_to_memory_map(first, second);
+  EXPECT_EQ(m.total_bytes, 7);
+  EXPECT_EQ(m.data_bytes, 2);
+  EXPECT_EQ(m.memmap[6], 8);
+}
+
+TEST_F(Memory, FailuresNameTheUnitBeingPlaced) {
+  auto I = [](int64_t pc, uint8_t opcode, Name f, int line) {
+    return make_instruction_unit(pc, opcode, CPU::_6502, f, line, 1);
+  };
+  auto D = [](int64_t address, Name f, int line) { return make_data_unit(address, 0, f, line); };
+  struct Case {
+    const char* what;
+    std::vector<CodeUnit> code;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"implied at the top fits", {I(65535, 0xea, a, 1)}, ""},
+      {"data beyond the top",
+       {D(65536, a, 4)},
+       "*** error in pass 2: file a.asm, line 4: PC out of bounds (>&ffff)\n"},
+      {"one operand byte at 65534 fits", {I(65534, 0xa9, a, 1)}, ""},
+      {"one operand byte past the top",
+       {I(65535, 0xa9, a, 5)},
+       "*** error in pass 2: file a.asm, line 5: PC out of bounds (>&ffff)\n"},
+      {"two operand bytes at 65533 fit", {I(65533, 0xad, a, 1)}, ""},
+      {"high byte past the top",
+       {I(65534, 0xad, a, 6)},
+       "*** error in pass 2: file a.asm, line 6: PC out of bounds (>&ffff)\n"},
+      {"beyond the top is never an overlap",
+       {D(65535, a, 1), I(65536, 0xea, a, 7)},
+       "*** error in pass 2: file a.asm, line 7: PC out of bounds (>&ffff)\n"},
+      {"data on data names the later unit",
+       {D(10, a, 1), D(10, b, 8)},
+       "*** error in pass 2: file b.asm, line 8: overwriting code/data at &000a\n"},
+      {"code on data",
+       {D(65535, a, 1), I(65535, 0xea, b, 2)},
+       "*** error in pass 2: file b.asm, line 2: overwriting code/data at &ffff\n"},
+      {"data on an operand byte",
+       {I(0x300, 0xa9, a, 1), D(0x301, b, 4)},
+       "*** error in pass 2: file b.asm, line 4: overwriting code/data at &0301\n"},
+      {"high operand byte on a taken cell",
+       {D(0x1236, a, 1), I(0x1234, 0xad, b, 3)},
+       "*** error in pass 2: file b.asm, line 3: overwriting code/data at &1236\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto o = test::capture([&] { code_to_memory_map(c.code); });
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.status, *c.err ? 1 : 0);
+  }
+}
+
+TEST_F(Memory, OverlapBetweenTheTwoSpansIsFound) {
+  std::vector<CodeUnit> first = {data(0x2000, 1)};
+  std::vector<CodeUnit> second = {data(0x2000, 2, b, 9)};
+  auto o = test::capture([&] { code_to_memory_map(first, second); });
+  EXPECT_EQ(o.err, "*** error in pass 2: file b.asm, line 9: overwriting code/data at &2000\n");
+}
+
+TEST_F(Memory, EachBuildStartsFromAnEmptyImage) {
+  std::vector<CodeUnit> code = {data(5, 1)};
+  code_to_memory_map(code);
+  auto o = test::capture([&] { code_to_memory_map(code); });
+  EXPECT_EQ(o.status, 0);
+}
+
+}  // namespace
+}  // namespace vorel
