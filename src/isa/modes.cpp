@@ -1,0 +1,102 @@
+// Addressing-mode recognition: the shape of an instruction operand decides
+// its mode. The shapes are tried in a fixed order and the first that applies
+// decides; nothing is evaluated here, and the three zero-page modes found are
+// provisional (opcode selection may widen them).
+#include <string>
+
+#include "expr/expr.h"
+#include "frame/state.h"
+#include "isa/isa.h"
+
+namespace vorel {
+
+namespace {
+
+// A register name: an identifier whose whole name, lower-cased, is `reg`.
+// Symbols of that name are never consulted.
+bool is_register(const Token& t, std::string_view reg) {
+  return t.kind == TOKEN::IDENTIFIER && to_lower(*t.v.name) == reg;
+}
+
+// The mode after the expression when nothing but an index may follow it:
+// e ",x" or e ",y" (the comma is only used when a register follows).
+OperandForm plain_or_indexed(RpnList rpn, int n, TokenView tokens) {
+  if (tokens[n].kind == TOKEN::COMMA && tokens[n + 1].kind == TOKEN::IDENTIFIER) {
+    if (is_register(tokens[n + 1], "x")) return {MODE::ZEROPAGE_X, std::move(rpn), n + 2};
+    if (is_register(tokens[n + 1], "y")) return {MODE::ZEROPAGE_Y, std::move(rpn), n + 2};
+  }
+  return {MODE::ZEROPAGE, std::move(rpn), n};
+}
+
+// Operands that open with "(": (e,x), or (e) and whatever follows it up to
+// a comma, optionally ",y". NOTSET when the "(" fits neither.
+OperandForm parenthesised(std::string_view str_lower_mnem, TokenView tokens, Name fname,
+                          int line_nr) {
+  CPU cpu = state.cpu_type;
+  // Inside the "(" the bracket that closes it closes nothing, so the
+  // conversion gives up exactly when the "(" closes before any comma.
+  RpnStep inner = shunting_yard(tokens.sub(1), fname, line_nr, false);
+  if (inner.rpn) {
+    // (e,x): the expression stopped at a comma inside the "(".
+    int n = inner.step;
+    if (tokens[n + 1].kind == TOKEN::COMMA && tokens[n + 2].kind == TOKEN::IDENTIFIER &&
+        is_register(tokens[n + 2], "x") && tokens[n + 3].kind == TOKEN::RIGHT_PAREN) {
+      MODE mode = str_lower_mnem == "jmp" && cpu == CPU::_65C02 ? MODE::INDIRECT_ABS_X
+                                                                : MODE::INDIRECT_ZP_X;
+      return {mode, std::move(*inner.rpn), n + 4};
+    }
+    return {};
+  }
+  // (e) ...: the whole operand up to a comma or the statement end is one
+  // expression, so "(base+1)*2" is read whole.
+  RpnStep whole = shunting_yard(tokens, fname, line_nr, true);
+  int n = whole.step;
+  if (tokens[n].kind == TOKEN::COMMA && tokens[n + 1].kind == TOKEN::IDENTIFIER &&
+      is_register(tokens[n + 1], "y"))
+    return {MODE::INDIRECT_ZP_Y, std::move(*whole.rpn), n + 2};
+  // The 6502 has no (zp) mode: there it is the indirect jump's form.
+  MODE mode = cpu == CPU::_6502 || str_lower_mnem == "jmp" ? MODE::INDIRECT_ABS : MODE::INDIRECT_ZP;
+  return {mode, std::move(*whole.rpn), n};
+}
+
+}  // namespace
+
+OperandForm determine_addressing_mode(const Token& mnem, std::string_view str_lower_mnem,
+                                      TokenView tokens, Name fname, int line_nr) {
+  const Token& first = tokens[0];
+  CPU cpu = state.cpu_type;
+
+  // "#" e: immediate, whatever the mnemonic (a branch included).
+  if (first.kind == TOKEN::HASH) {
+    RpnStep imm = shunting_yard(tokens.sub(1), fname, line_nr);
+    return {MODE::IMMEDIATE, std::move(*imm.rpn), imm.step + 1};
+  }
+  // "a" as the first token is the accumulator for every mnemonic.
+  if (is_register(first, "a")) return {MODE::ACCUMULATOR, {}, 1};
+  // No operand: implied where the mnemonic has that form, else accumulator.
+  if (is_eoi(first.kind)) {
+    bool implied = has_instruction_mode_type(str_lower_mnem, cpu, MODE::IMPLIED);
+    return {implied ? MODE::IMPLIED : MODE::ACCUMULATOR, {}, 0};
+  }
+  // Branches: a run of "-" or "+" names an anonymous label; otherwise the
+  // operand is an expression whose brackets only group.
+  if (has_instruction_mode_type(str_lower_mnem, cpu, MODE::RELATIVE)) {
+    auto [run, count] = get_anon_label(tokens);
+    if (count != 0) return {MODE::RELATIVE, literal_to_rpn(Value(std::move(run))), count};
+    RpnStep target = shunting_yard(tokens, fname, line_nr, true);
+    return {MODE::RELATIVE, std::move(*target.rpn), target.step};
+  }
+  // "(": the indirect forms.
+  if (first.kind == TOKEN::LEFT_PAREN) {
+    OperandForm form = parenthesised(str_lower_mnem, tokens, fname, line_nr);
+    if (form.mode == MODE::NOTSET)
+      error("unable to determine addressing mode for instruction '" + *mnem.v.name + "'", fname,
+            line_nr);
+    return form;
+  }
+  // Anything else: a plain operand, possibly indexed.
+  RpnStep plain = shunting_yard(tokens, fname, line_nr, true);
+  return plain_or_indexed(std::move(*plain.rpn), plain.step, tokens);
+}
+
+}  // namespace vorel

@@ -1,0 +1,100 @@
+// Instruction parsing in pass 1: the zero-page or absolute choice from the
+// operand's pass-1 value, opcode selection for the processor in force, and
+// the program-counter advance that reserves the instruction's bytes.
+#include <cmath>
+#include <string>
+
+#include "expr/expr.h"
+#include "frame/state.h"
+#include "isa/isa.h"
+
+namespace vorel {
+
+namespace {
+
+bool is_zeropage_mode(MODE mode) {
+  return mode == MODE::ZEROPAGE || mode == MODE::ZEROPAGE_X || mode == MODE::ZEROPAGE_Y;
+}
+
+// An integer beyond the double range cannot be classified as a number; the
+// check is made here so that the report carries the statement's location.
+void check_classifiable(const EvalResult& v, Name fname, int line_nr) {
+  if (!is_int(v)) return;
+  const mpz_class& z = std::get<mpz_class>(v);
+  if (mpz_sizeinbase(z.get_mpz_t(), 2) >= 1024 && std::isinf(integer_to_double(z)))
+    error("integer too large to convert to a floating-point number", fname, line_nr);
+}
+
+// The integer form of a numeric operand reduced to 16 bits: a double is
+// truncated toward zero, then the low 16 bits are kept in two's complement
+// (-1 gives 65535). A double without an integer form ends the run.
+mpz_class operand_word(const EvalResult& v, const std::string& mnem_text, Name fname, int line_nr) {
+  mpz_class n;
+  if (is_float(v)) {
+    double d = std::get<double>(v);
+    if (!std::isfinite(d))
+      error("value in instruction '" + mnem_text + "' is infinite or not a number", fname, line_nr);
+    n = mpz_class(std::trunc(d));
+  } else {
+    n = std::get<mpz_class>(v);
+  }
+  mpz_fdiv_r_2exp(n.get_mpz_t(), n.get_mpz_t(), 16);
+  return n;
+}
+
+// An operand still unresolved in pass 1 takes the absolute form, except the
+// three stores whose indexed form has no absolute twin to fall back on.
+bool keeps_zeropage_when_unresolved(std::string_view str_lower_mnem, MODE mode) {
+  return (str_lower_mnem == "stx" && mode == MODE::ZEROPAGE_Y) ||
+         (str_lower_mnem == "sax" && mode == MODE::ZEROPAGE_Y) ||
+         (str_lower_mnem == "sty" && mode == MODE::ZEROPAGE_X);
+}
+
+}  // namespace
+
+ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
+                                    int line_nr, bool force_absmode) {
+  const std::string& mnem_text = *mnem.v.name;
+  const std::string str_lower_mnem = to_lower(mnem_text);
+  const CPU cpu = state.cpu_type;
+
+  OperandForm form = determine_addressing_mode(mnem, str_lower_mnem, tokens, fname, line_nr);
+  ParsedInstruction result;
+  result.rpn = std::move(form.rpn);
+  result.step = form.step;
+  MODE mode = form.mode;
+
+  // Zero page or absolute: only an operand written in a zero-page mode is
+  // evaluated now; its value decides the size once and for both passes.
+  if (is_zeropage_mode(mode)) {
+    EvalResult v = rpn_evaluate(result.rpn, dir, fname, line_nr);
+    check_classifiable(v, fname, line_nr);
+    if (isnumber(v)) {
+      mpz_class word = operand_word(v, mnem_text, fname, line_nr);
+      if (force_absmode || word > 255 || !has_instruction_mode_type(str_lower_mnem, cpu, mode))
+        mode = zp_to_abs(mode);
+      result.val = Value(std::move(word));
+    } else if (is_unresolved(v)) {
+      if (!keeps_zeropage_when_unresolved(str_lower_mnem, mode)) mode = zp_to_abs(mode);
+    } else {
+      // A text keeps the mode; pass 2 rejects it.
+      result.val = to_value(std::move(v));
+    }
+  }
+
+  // Opcode: a documented entry before an undocumented one, lowest first.
+  int opcode = opcode_of(str_lower_mnem, cpu, mode, TYPE::DOCUMENTED);
+  if (opcode < 0) opcode = opcode_of(str_lower_mnem, cpu, mode, TYPE::UNDOCUMENTED);
+  if (opcode < 0)
+    error("no such combination of addressing mode and instruction '" + mnem_text + "'", fname,
+          line_nr);
+  result.opcode = opcode;
+
+  // Reserve the instruction's bytes; PC gets no range check here.
+  int length = instruction_length(mode);
+  state.PC += length;
+  set_LPC(state.LPC + length, fname, line_nr);
+  return result;
+}
+
+}  // namespace vorel
