@@ -103,6 +103,8 @@ std::pair<int, std::string> scan_identifier(std::u32string_view line);
 
 // Text decoding shared by the readers of source text.
 std::u32string decode_utf8(std::string_view bytes);
+// The same into a buffer the caller reuses (cleared first).
+void decode_utf8_into(std::string_view bytes, std::u32string& out);
 std::string encode_utf8(std::u32string_view text);
 void append_utf8(std::string& out, char32_t c);
 

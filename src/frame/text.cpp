@@ -1,0 +1,143 @@
+// Shared text helpers: case mapping, the text of a double, hexadecimal text.
+#include <unicode/ucasemap.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "frame/frame.h"
+
+namespace vorel {
+
+namespace {
+
+struct CaseMapCloser {
+  void operator()(UCaseMap* m) const { ucasemap_close(m); }
+};
+
+// One case map for the whole run, opened for the root locale: the process
+// locale and ICU's default locale (both follow LANG) must not change how a
+// mnemonic or a directive word is recognised.
+UCaseMap* root_case_map() {
+  static std::unique_ptr<UCaseMap, CaseMapCloser> map = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UCaseMap* m = ucasemap_open("", 0, &status);
+    if (U_FAILURE(status)) std::abort();
+    return std::unique_ptr<UCaseMap, CaseMapCloser>(m);
+  }();
+  return map.get();
+}
+
+bool is_ascii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+using Utf8CaseFn = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+
+// Full case mapping of UTF-8 text; the result may differ in length ("ß" → "SS").
+std::string map_case(std::string_view s, Utf8CaseFn fn) {
+  std::string out(s.size() + 8, '\0');
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = fn(root_case_map(), out.data(), static_cast<int32_t>(out.size()), s.data(),
+                   static_cast<int32_t>(s.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<size_t>(n) + 1, '\0');
+      continue;
+    }
+    if (U_FAILURE(status)) return std::string(s);
+    out.resize(static_cast<size_t>(n));
+    return out;
+  }
+}
+
+}  // namespace
+
+std::string to_lower(std::string_view utf8) {
+  if (is_ascii(utf8)) {
+    std::string out(utf8);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  return map_case(utf8, ucasemap_utf8ToLower);
+}
+
+std::string to_upper(std::string_view utf8) {
+  if (is_ascii(utf8)) {
+    std::string out(utf8);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
+  return map_case(utf8, ucasemap_utf8ToUpper);
+}
+
+// The shortest digits that read back as `d` come from to_chars in scientific
+// form; they are then laid out positionally for decimal exponents -4..15 and
+// in exponent form otherwise, with at least two exponent digits.
+std::string format_double(double d) {
+  if (std::isnan(d)) return "nan";
+  if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
+  if (d == 0) return std::signbit(d) ? "-0.0" : "0.0";
+
+  char buf[40];
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
+  size_t e_pos = sci.find('e');
+  std::string digits;
+  digits.reserve(17);
+  for (char c : sci.substr(0, e_pos))
+    if (c != '.') digits += c;
+  int exp = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
+  const int n = static_cast<int>(digits.size());
+
+  std::string out = d < 0 ? "-" : "";
+  if (exp >= -4 && exp <= 15) {
+    if (exp >= 0) {
+      // Digits before the point, zeros where they run out, then the rest.
+      if (n > exp + 1) {
+        out.append(digits, 0, static_cast<size_t>(exp + 1)).append(".");
+        out.append(digits, static_cast<size_t>(exp + 1), std::string::npos);
+      } else {
+        out.append(digits).append(static_cast<size_t>(exp + 1 - n), '0').append(".0");
+      }
+    } else {
+      out.append("0.").append(static_cast<size_t>(-exp - 1), '0').append(digits);
+    }
+    return out;
+  }
+  out += digits[0];
+  if (n > 1) out.append(".").append(digits, 1, std::string::npos);
+  out += exp < 0 ? "e-" : "e+";
+  int mag = std::abs(exp);
+  if (mag < 10) out += '0';
+  out += std::to_string(mag);
+  return out;
+}
+
+std::string hex(const mpz_class& value, int width) {
+  mpz_class mag = abs(value);
+  std::string digits = mag.get_str(16);
+  std::string out = value < 0 ? "-" : "";
+  if (static_cast<int>(digits.size()) < width)
+    out.append(static_cast<size_t>(width) - digits.size(), '0');
+  return out + digits;
+}
+
+std::string hex(long long value, int width) {
+  unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                     : static_cast<unsigned long long>(value);
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, mag, 16);
+  std::string_view digits(buf, static_cast<size_t>(res.ptr - buf));
+  std::string out = value < 0 ? "-" : "";
+  if (static_cast<int>(digits.size()) < width)
+    out.append(static_cast<size_t>(width) - digits.size(), '0');
+  return out.append(digits);
+}
+
+}  // namespace vorel

@@ -1,0 +1,117 @@
+// Shared text helpers: case mapping in the root locale, the shortest text of
+// a double, hexadecimal text.
+#include <gtest/gtest.h>
+#include <unicode/uloc.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "frame/frame.h"
+
+namespace vorel {
+namespace {
+
+TEST(FormatDouble, LayoutOfShortestDigits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {1.0, "1.0"},
+      {2.0, "2.0"},
+      {0.1, "0.1"},
+      {123.456, "123.456"},
+      {0.0001, "0.0001"},
+      {0.00012, "0.00012"},
+      {0.00001, "1e-05"},
+      {0.000015, "1.5e-05"},
+      {2.5e-05, "2.5e-05"},
+      {1e15, "1000000000000000.0"},
+      {1.5e15, "1500000000000000.0"},
+      {1e16, "1e+16"},
+      {9999999999999998.0, "9999999999999998.0"},
+      {1.2345678901234568e+17, "1.2345678901234568e+17"},
+      {1e100, "1e+100"},
+      {1e-100, "1e-100"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {-2.5, "-2.5"},
+      {-1e-07, "-1e-07"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {inf, "inf"},
+      {-inf, "-inf"},
+      {std::nan(""), "nan"},
+      {-std::nan(""), "nan"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_double(c.value), c.text) << c.text;
+}
+
+TEST(FormatDouble, ReadsBackExactly) {
+  // Every finite text reads back as the same double.
+  for (double d : {0.1, 1.0 / 3, 2.0 / 3 * 1e20, 6.02214076e23, 1.0000000000000002, 4.35e-7})
+    EXPECT_EQ(std::stod(format_double(d)), d) << format_double(d);
+}
+
+TEST(CaseMapping, AsciiAndFullUnicode) {
+  struct Case {
+    const char* in;
+    const char* lower;
+    const char* upper;
+  } cases[] = {
+      {"", "", ""},
+      {"LDA", "lda", "LDA"},
+      {"Str$~(", "str$~(", "STR$~("},
+      {"MiXeD_9%", "mixed_9%", "MIXED_9%"},
+      {"ÉQUB", "équb", "ÉQUB"},
+      {"straße", "straße", "STRASSE"},  // full mapping: one letter to two
+      {"ΑΒΓ", "αβγ", "ΑΒΓ"},
+      {"İ", "i\xCC\x87", "İ"},  // dotted capital I: root mapping keeps the dot
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_lower(c.in), c.lower) << c.in;
+    EXPECT_EQ(to_upper(c.in), c.upper) << c.in;
+  }
+}
+
+TEST(CaseMapping, TurkishDefaultLocaleDoesNotMatter) {
+  std::string saved_icu = uloc_getDefault();
+  UErrorCode status = U_ZERO_ERROR;
+  uloc_setDefault("tr_TR", &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  std::setlocale(LC_CTYPE, "tr_TR.UTF-8");  // may be missing; ICU's default is what counts
+  EXPECT_EQ(to_lower("INX"), "inx");
+  EXPECT_EQ(to_lower("INXÉ"), "inxé");  // through ICU, not the ASCII path
+  EXPECT_EQ(to_upper("inxé"), "INXÉ");
+  EXPECT_EQ(to_lower("İ"), "i\xCC\x87");
+  std::setlocale(LC_CTYPE, "C");
+  uloc_setDefault(saved_icu.c_str(), &status);
+}
+
+TEST(Hex, WidthAndSign) {
+  struct Case {
+    long long value;
+    int width;
+    const char* text;
+  } cases[] = {
+      {0, 4, "0000"},        {255, 4, "00ff"},
+      {255, 2, "ff"},        {255, 1, "ff"},
+      {0x10000, 4, "10000"}, {0xabcdef, 0, "abcdef"},
+      {-1, 4, "-0001"},      {-255, 2, "-ff"},
+      {-0x1234, 2, "-1234"}, {std::numeric_limits<long long>::min(), 4, "-8000000000000000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex(c.value, c.width), c.text) << c.value;
+    EXPECT_EQ(hex(mpz_class(static_cast<long>(c.value)), c.width), c.text) << c.value;
+  }
+  EXPECT_EQ(hex(255), "00ff");  // four digits by default
+  mpz_class big("123456789abcdef0123", 16);
+  EXPECT_EQ(hex(big), "123456789abcdef0123");
+  EXPECT_EQ(hex(-big, 30), "-00000000000123456789abcdef0123");
+}
+
+}  // namespace
+}  // namespace vorel
