@@ -1,0 +1,70 @@
+; Every way a data directive fails in pass 2, one case per run.
+; RUN: not %vorel -D CASE=1 %s > /dev/null 2> %t.1
+; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < %t.1
+; RUN: not %vorel -D CASE=2 %s > /dev/null 2> %t.2
+; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < %t.2
+; RUN: not %vorel -D CASE=3 %s > /dev/null 2> %t.3
+; RUN: FileCheck --check-prefix=C3 --match-full-lines --implicit-check-not={{.}} %s < %t.3
+; RUN: not %vorel -D CASE=4 %s > /dev/null 2> %t.4
+; RUN: FileCheck --check-prefix=C4 --match-full-lines --implicit-check-not={{.}} %s < %t.4
+; RUN: not %vorel -D CASE=5 %s > /dev/null 2> %t.5
+; RUN: FileCheck --check-prefix=C5 --match-full-lines --implicit-check-not={{.}} %s < %t.5
+; RUN: not %vorel -D CASE=6 %s > /dev/null 2> %t.6
+; RUN: FileCheck --check-prefix=C6 --match-full-lines --implicit-check-not={{.}} %s < %t.6
+; RUN: not %vorel -D CASE=7 %s > /dev/null 2> %t.7
+; RUN: FileCheck --check-prefix=C7 --match-full-lines --implicit-check-not={{.}} %s < %t.7
+; RUN: not %vorel -D CASE=8 %s > /dev/null 2> %t.8
+; RUN: FileCheck --check-prefix=C8 --match-full-lines --implicit-check-not={{.}} %s < %t.8
+; RUN: not %vorel -D CASE=9 %s > /dev/null 2> %t.9
+; RUN: FileCheck --check-prefix=C9 --match-full-lines --implicit-check-not={{.}} %s < %t.9
+; RUN: not %vorel -D CASE=10 %s > /dev/null 2> %t.10
+; RUN: FileCheck --check-prefix=C10 --match-full-lines --implicit-check-not={{.}} %s < %t.10
+; RUN: not %vorel -D CASE=11 %s > /dev/null 2> %t.11
+; RUN: FileCheck --check-prefix=C11 --match-full-lines --implicit-check-not={{.}} %s < %t.11
+; RUN: not %vorel -D CASE=12 %s > /dev/null 2> %t.12
+; RUN: FileCheck --check-prefix=C12 --match-full-lines --implicit-check-not={{.}} %s < %t.12
+
+        org &2000
+if CASE = 1
+; C1: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: unable to evaluate expression in 'equb' directive: unresolved symbol(s)
+        equb nowhere
+elif CASE = 2
+; C2: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: unable to evaluate expression in 'equw' directive: unresolved symbol(s)
+        equw nowhere
+elif CASE = 3
+; C3: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: only string of length 1 allowed here for 'equs' directive because 1 byte was reserved in pass 1
+        equs fwd_two
+fwd_two = "AB"
+elif CASE = 4
+; C4: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: only string of length 1 allowed here for 'equb' directive because 1 byte was reserved in pass 1
+        equb fwd_empty
+fwd_empty = ""
+elif CASE = 5
+; C5: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value for 'equb' directive has changed between passes
+        EQUB defined("later")   ; the message names the word in lower case
+.later
+elif CASE = 6
+; C6: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value for 'equs' directive has changed between passes
+        equs "A" + str$(-defined("later"))   ; a text that grows
+.later
+elif CASE = 7
+; C7: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: strings are not allowed for directive 'equw'
+        equw "A"
+elif CASE = 8
+; C8: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: strings are not allowed for directive 'equd'
+        equd ""
+elif CASE = 9
+; C9: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: character code above 255 in text of 'equs' directive
+        equs "AĀ"
+elif CASE = 10
+; C10: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value in 'equb' directive is infinite or not a number
+        equb fwd_inf       ; forward, so only pass 2 sees the value
+fwd_inf = (1 << 1023) * 2.0
+elif CASE = 11
+; C11: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value in 'equd' directive is infinite or not a number
+        equd (1 << 1023) * -2.0
+elif CASE = 12
+        guard &2001
+; C12: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: guard at &2001 hit
+        equw &1234       ; the first byte is placed, the second is guarded
+endif
