@@ -31,6 +31,8 @@ const mpz_class& double_overflow_limit() {
   return limit;
 }
 
+const char* const kTooLarge = "integer too large to convert to a floating-point number";
+
 bool integer_fits_double(const mpz_class& z) {
   // Below 2^1023 every integer fits; only the top bit length needs the compare.
   if (mpz_sizeinbase(z.get_mpz_t(), 2) < 1024) return true;
@@ -39,9 +41,11 @@ bool integer_fits_double(const mpz_class& z) {
 
 }  // namespace
 
-bool isnumber(const Value& n) {
+bool isnumber(const Value& n) { return isnumber(n, nullptr, 0); }
+
+bool isnumber(const Value& n, Name fname, int line_nr) {
   if (const mpz_class* i = std::get_if<mpz_class>(&n)) {
-    if (!integer_fits_double(*i)) error("integer too large to convert to a floating-point number");
+    if (!integer_fits_double(*i)) error(kTooLarge, fname, line_nr);
     return true;
   }
   return is_float(n);
@@ -303,9 +307,11 @@ Value string_to_number(const Value& s) {
 // ---------------------------------------------------------------------------
 // Evaluation results.
 
-bool isnumber(const EvalResult& n) {
+bool isnumber(const EvalResult& n) { return isnumber(n, nullptr, 0); }
+
+bool isnumber(const EvalResult& n, Name fname, int line_nr) {
   if (const mpz_class* i = std::get_if<mpz_class>(&n)) {
-    if (!integer_fits_double(*i)) error("integer too large to convert to a floating-point number");
+    if (!integer_fits_double(*i)) error(kTooLarge, fname, line_nr);
     return true;
   }
   return is_float(n);

@@ -146,7 +146,8 @@ EvaluatedOperand evaluate_operand(RpnStep converted, ScopeId dir, Name fname, in
   RpnList rpn = std::move(*converted.rpn);
   EvalResult val = rpn_evaluate(rpn, dir, fname, line_nr);
   // The number test comes first: which operand kinds pass decides the message.
-  if (!isnumber(val) && !(string_allowed && is_text(val))) error(error_str, fname, line_nr);
+  if (!isnumber(val, fname, line_nr) && !(string_allowed && is_text(val)))
+    error(error_str, fname, line_nr);
   return EvaluatedOperand{std::move(rpn), to_value(std::move(val)), converted.step};
 }
 

@@ -62,6 +62,8 @@ Token literal_token(const Value& val);
 // True for an integer or a double; ends the run for an integer whose
 // magnitude is 2^1024 - 2^970 or more.
 bool isnumber(const Value& n);
+// The same, reporting that limit at the statement's location.
+bool isnumber(const Value& n, Name fname, int line_nr);
 // The number of the longest leading part of a text that reads as a number;
 // 0 for anything else.
 Value string_to_number(const Value& s);
@@ -81,6 +83,7 @@ inline bool is_unresolved(const EvalResult& r) { return r.index() == 3; }
 // True for an integer or a double (with isnumber's limit), false for a text
 // and for an unresolved result.
 bool isnumber(const EvalResult& n);
+bool isnumber(const EvalResult& n, Name fname, int line_nr);
 // The Value of a result that is not unresolved (the unresolved result gives
 // the integer 0; callers test is_unresolved first).
 Value to_value(const EvalResult& r);

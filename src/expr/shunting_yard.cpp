@@ -21,14 +21,10 @@ const std::array<int, TOKEN_COUNT + 1>& fixed_kind_operators() {
   return table;
 }
 
-int operator_of(std::string_view key) {
-  int i = operator_index(key);
-  return i;
-}
-
-const int NEG_OP = operator_of("`-");
-const int LOBYTE_OP = operator_of("`<");
-const int HIBYTE_OP = operator_of("`>");
+// The keys of the three prefix operators.
+const int NEG_OP = operator_index("`-");
+const int LOBYTE_OP = operator_index("`<");
+const int HIBYTE_OP = operator_index("`>");
 
 bool is_binary(int op) { return op >= 0 && operator_traits(op).binary; }
 bool is_unary(int op) { return op >= 0 && operator_traits(op).unary; }
@@ -64,7 +60,16 @@ int token_operator_index(const Token& token) {
     case TOKEN::IDENTIFIER: {
       const std::string& name = *token.v.name;
       if (name.empty() || name.size() > 32) return -1;
-      return operator_index(to_lower(name));
+      // ASCII names are lower-cased in place: every key is ASCII and at most
+      // 8 characters long.
+      char lower[8];
+      size_t n = 0;
+      for (char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) return operator_index(to_lower(name));
+        if (n == sizeof lower) return -1;
+        lower[n++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      }
+      return operator_index(std::string_view(lower, n));
     }
     // A single "=" compares inside an expression; "*=" and "^=" are no keys.
     case TOKEN::ASSIGNMENT: {

@@ -106,6 +106,11 @@ TEST_F(Convert, IsNumberEndsTheRunForIntegersBeyondTheDoubleRange) {
     EXPECT_NE(o.err.find("*** error in pass 1: "), std::string::npos);
     auto r = test::capture([&] { isnumber(EvalResult(z)); });
     EXPECT_EQ(r.status, 1);
+    // Callers that know the statement's location have it reported.
+    auto at = test::capture([&] { isnumber(Value(z), intern("n.asm"), 4); });
+    EXPECT_EQ(at.err.rfind("*** error in pass 1: file n.asm, line 4: ", 0), 0u) << at.err;
+    auto at2 = test::capture([&] { isnumber(EvalResult(z), intern("n.asm"), 4); });
+    EXPECT_EQ(at2.err, at.err);
   }
 }
 

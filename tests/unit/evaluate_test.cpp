@@ -466,11 +466,13 @@ TEST_F(Evaluate, FullyEvaluatedOperandReportsOwnErrorsFirst) {
   std::vector<Token> two = toks("1 2");
   std::vector<Token> circ = toks("c");
   std::vector<Token> comma = toks(", 1");
+  std::vector<Token> huge = toks("1 << 1024");
   const Case cases[] = {
       {TokenView(line, 1), "bad expression"},
       {TokenView(comma), "bad expression"},
       {TokenView(two), "syntax error near '2'"},
       {TokenView(circ), kDepthError},
+      {TokenView(huge), "integer too large to convert to a floating-point number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
