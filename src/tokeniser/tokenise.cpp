@@ -162,7 +162,6 @@ size_t scan_digits(std::u32string_view line, size_t pos, DigitValue value, std::
   return k - pos;
 }
 
-int dec_value(char32_t c) { return decimal_digit_value(c); }
 int hex_value(char32_t c) {
   if (!is_hex_digit(c)) return -1;
   return c <= '9' ? static_cast<int>(c - '0') : static_cast<int>((c | 0x20) - 'a' + 10);
@@ -188,11 +187,11 @@ Token integer_token(const std::string& digits, int base, INT_TYPE notation) {
 size_t rule_decimal(Scan& s, size_t i) {
   std::string& digits = s.scratch;
   digits.clear();
-  size_t step = scan_digits(s.line, i, dec_value, digits);
+  size_t step = scan_digits(s.line, i, decimal_digit_value, digits);
   if (s.line[i + step] == '.' && decimal_digit_value(s.line[i + step + 1]) >= 0) {
     const size_t int_digits = digits.size();
     digits += '.';
-    size_t step2 = scan_digits(s.line, i + step + 1, dec_value, digits);
+    size_t step2 = scan_digits(s.line, i + step + 1, decimal_digit_value, digits);
     double value = 0;
     auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (res.ec == std::errc::result_out_of_range) {

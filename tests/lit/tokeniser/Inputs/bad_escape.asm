@@ -1,0 +1,2 @@
+nop
+  equs "line\n"
