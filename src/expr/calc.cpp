@@ -76,6 +76,8 @@ const OpInfo* operator_of(const Token& t) {
   int index;
   if (has_token2string(t.kind)) {
     index = operator_index(token2string(t.kind));
+  } else if (t.kind == TOKEN::IDENTIFIER) {
+    index = operator_index(to_lower(*t.v.name));  // its display text is its name
   } else {
     index = operator_index(to_lower(token_to_string(t)));
   }
@@ -125,7 +127,8 @@ void check_unary_operand(const OpInfo& info, Value& operand1, const CalcSite& si
   }
 }
 
-bool is_unary_op(CALC_OP op) { return op >= CALC_OP::LOBYTE && op <= CALC_OP::RND; }
+// The unary operators and the numeric functions, LOBYTE to RND in CALC_OP.
+bool is_numeric_op(CALC_OP op) { return op >= CALC_OP::LOBYTE && op <= CALC_OP::RND; }
 
 }  // namespace
 
@@ -199,8 +202,8 @@ Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int
       Value operand1 = std::move(stack.back());
       stack.pop_back();
       check_unary_operand(*info, operand1, site);
-      stack.push_back(is_unary_op(info->op) ? calc_numeric(info->op, std::move(operand1), site)
-                                            : calc_text(info->op, std::move(operand1), site));
+      stack.push_back(is_numeric_op(info->op) ? calc_numeric(info->op, std::move(operand1), site)
+                                              : calc_text(info->op, std::move(operand1), site));
     }
   }
   if (stack.size() != 1) error("bad expression", fname, line_nr);

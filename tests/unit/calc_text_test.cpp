@@ -58,6 +58,8 @@ TEST_F(CalcText, WritingNumbers) {
       {"0.000025 str$(", "text:2.5e-05"},
       {"-7 str$(", "text:-7"},
       {"-0.0 str$(", "text:-0.0"},
+      {"-inf str$(", "text:-inf"},
+      {"nan str$(", "text:nan"},
       {"123456789012345678901234567890 str$(", "text:123456789012345678901234567890"},
       {"255 str$~(", "text:FF"},
       {"4096 str$~(", "text:1000"},
