@@ -1,0 +1,190 @@
+// Helpers of the pass-1 and statement parser tests: source text through the
+// real tokeniser, temporary source files, and command records shown as
+// compact text so that tables of cases can pin them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/state.h"
+#include "parser/parser.h"
+#include "passes/passes.h"
+#include "support.h"
+
+namespace vorel::test {
+
+// The tokenised lines of a source text that have tokens, numbered from 1.
+inline std::vector<TokenisedLine> tokenised(const std::string& text,
+                                            const std::string& fname = "t.asm") {
+  std::vector<TokenisedLine> lines;
+  size_t start = 0;
+  int nr = 1;
+  for (;;) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    TokenisedLine t = tokenise(line, intern(fname), nr);
+    if (!t.empty()) lines.push_back(std::move(t));
+    if (end == std::string::npos) break;
+    start = end + 1;
+    ++nr;
+  }
+  return lines;
+}
+
+// The built-in symbols that the driver enters before pass 1.
+inline void enter_builtin_symbols() {
+  add_to_nametable("PI", ROOT_SCOPE, ROOT_SCOPE, Value(M_PI));
+  add_to_nametable("FALSE", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(0)));
+  add_to_nametable("TRUE", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(-1)));
+  add_to_nametable("VERSION", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(PROG_VERSION)));
+}
+
+inline std::string join(const RpnList& rpn) {
+  std::string out;
+  for (const Token& t : rpn) {
+    if (!out.empty()) out += ' ';
+    out += token_to_string(t);
+  }
+  return out;
+}
+inline std::string join(const SharedRpn& rpn) { return rpn ? join(*rpn) : "<null>"; }
+
+inline std::string value_text(const Value& v) {
+  if (is_int(v)) return std::get<mpz_class>(v).get_str();
+  if (is_float(v)) return format_double(std::get<double>(v));
+  return "\"" + std::get<std::string>(v) + "\"";
+}
+
+// A record as compact text; the scope of evaluation is left out (tests of
+// scopes read it with command_scope).
+//   dir(0, 1)                    DIR_LEVEL
+//   lda# 5 =5 col 3              INSTRUCTION: mnemonic, "#"+opcode in hex, operand,
+//                                pass-1 value, "!" when forced, column
+//   cpu 1 =1                     one operand and its pass-1 value
+//   print "a" >err               print records going to stderr
+inline std::string describe(const Command& cmd) {
+  return std::visit(
+      [](const auto& c) -> std::string {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, DirLevelCmd>) {
+          return "dir" + scope_to_string(c.dir);
+        } else if constexpr (std::is_same_v<T, InstructionCmd>) {
+          std::string s(instruction_table(c.cpu_type)[static_cast<size_t>(c.opcode)].mnemonic);
+          s += "#" + hex(static_cast<long long>(c.opcode), 2);
+          if (!c.rpn->empty()) s += " " + join(c.rpn);
+          if (c.pass1_val) s += " =" + value_text(*c.pass1_val);
+          if (c.force_absmode) s += " !";
+          return s + " col " + std::to_string(c.column);
+        } else if constexpr (std::is_same_v<T, IntCmd>) {
+          return std::string(c.word) + " " + join(c.rpn) + " =" + std::to_string(c.pass1_val);
+        } else if constexpr (std::is_same_v<T, OrgCmd>) {
+          return "org " + join(c.rpn_pc) + " =" + std::to_string(c.val_pc) + ", " +
+                 join(c.rpn_lpc) + " =" + std::to_string(c.val_lpc);
+        } else if constexpr (std::is_same_v<T, ByteDataCmd>) {
+          return std::string(c.word) + " " + join(c.rpn) + " =" +
+                 (c.pass1_val ? value_text(*c.pass1_val) : "none");
+        } else if constexpr (std::is_same_v<T, ExprCmd>) {
+          return std::string(c.word) + (c.rpn->empty() ? "" : " " + join(c.rpn));
+        } else if constexpr (std::is_same_v<T, PrintCmd>) {
+          return std::string(c.word) + " " + join(c.rpn) + (c.stream == stderr ? " >err" : "");
+        } else if constexpr (std::is_same_v<T, CondCmd>) {
+          return std::string(c.word) + " " + join(c.rpn) + " =" + value_text(c.pass1_val);
+        } else if constexpr (std::is_same_v<T, ForCmd>) {
+          return "for " + join(c.rpn_for_start) + " =" + value_text(c.for_start) + ", " +
+                 join(c.rpn_for_end) + " =" + value_text(c.for_end) + ", " + join(c.rpn_for_step) +
+                 " =" + value_text(c.for_step);
+        } else if constexpr (std::is_same_v<T, IncludeCmd>) {
+          return "include " + join(c.rpn) + " " + std::to_string(c.inc_commands->size()) + " lines";
+        } else if constexpr (std::is_same_v<T, IncbinCmd>) {
+          return "incbin " + join(c.rpn) + ", " + join(c.rpn_incbin_start) + " =" +
+                 std::to_string(c.val_incbin_start) + ", " + join(c.rpn_incbin_length) + " =" +
+                 std::to_string(c.val_incbin_length) + " [" + std::to_string(c.data->size()) +
+                 " bytes]";
+        } else if constexpr (std::is_same_v<T, ExportCmd>) {
+          std::string s = "export " + join(c.rpn_fname);
+          for (Name n : *c.exports) s += ", " + *n;
+          return s;
+        } else if constexpr (std::is_same_v<T, SaveCmd>) {
+          return "save " + join(c.save_fname) + ", " + join(c.start_addr) + ", " +
+                 join(c.end_addr) + ", " + join(c.exec_addr) + ", " + join(c.reload_addr);
+        } else if constexpr (std::is_same_v<T, CopyblockCmd>) {
+          return "copyblock " + join(c.copyblock_start) + ", " + join(c.copyblock_end) + ", " +
+                 join(c.copyblock_dest);
+        } else {
+          return "clear " + join(c.clear_start) + ", " + join(c.clear_end);
+        }
+      },
+      cmd.shape);
+}
+
+// The records of one parse, joined by " | ".
+inline std::string describe(const std::vector<Command>& cmds) {
+  std::string out;
+  for (const Command& c : cmds) {
+    if (!out.empty()) out += " | ";
+    out += describe(c);
+  }
+  return out;
+}
+
+// Each entry of the command lines as "<line>: <records>".
+inline std::vector<std::string> describe(const CommandLines& lines) {
+  std::vector<std::string> out;
+  for (const LineCommands& l : lines) {
+    std::string s = std::to_string(l.line_nr) + ":";
+    if (!l.commands.empty()) s += " " + describe(l.commands);
+    out.push_back(s);
+  }
+  return out;
+}
+
+// A fresh directory for the files of one test, removed afterwards.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char pattern[] = "/tmp/vorel-pass1-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    path = made ? made : "/tmp";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  // Writes `content` byte for byte and returns the file's absolute path.
+  std::string write(const std::string& name, const std::string& content) const {
+    std::string full = path + "/" + name;
+    std::ofstream(full, std::ios::binary) << content;
+    return full;
+  }
+};
+
+// One whole run of pass 1 over a source text written to a file.
+struct Pass1Run {
+  Outcome outcome;
+  CommandLines lines;
+  std::string path;
+};
+inline Pass1Run run_pass1(const TempDir& dir, const std::string& source,
+                          const std::string& name = "main.asm") {
+  Pass1Run run;
+  run.path = dir.write(name, source);
+  run.outcome = capture([&] { run.lines = pass1(run.path, ROOT_SCOPE, 0); });
+  return run;
+}
+
+// The error line that `error` writes for a message at a line of a file.
+inline std::string error_at(const std::string& fname, int line_nr, const std::string& message) {
+  return "*** error in pass 1: file " + fname + ", line " + std::to_string(line_nr) + ": " +
+         message + "\n";
+}
+
+}  // namespace vorel::test
