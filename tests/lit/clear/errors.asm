@@ -1,0 +1,44 @@
+; Every way a clear fails, one case per run, and the guard test of the
+; bytes it keeps from a straddling instruction.
+; RUN: rm -rf %t && mkdir -p %t && cd %t
+; RUN: not %vorel -D CASE=1 %s > /dev/null 2> err.1
+; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < err.1
+; RUN: not %vorel -D CASE=2 %s > /dev/null 2> err.2
+; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < err.2
+; RUN: not %vorel -D CASE=3 %s > /dev/null 2> err.3
+; RUN: FileCheck --check-prefix=C3 --match-full-lines --implicit-check-not={{.}} %s < err.3
+; RUN: not %vorel -D CASE=4 %s > /dev/null 2> err.4
+; RUN: FileCheck --check-prefix=C4 --match-full-lines --implicit-check-not={{.}} %s < err.4
+; RUN: not %vorel -D CASE=5 %s > /dev/null 2> err.5
+; RUN: FileCheck --check-prefix=C5 --match-full-lines --implicit-check-not={{.}} %s < err.5
+; RUN: not %vorel -D CASE=6 %s > /dev/null 2> err.6
+; RUN: FileCheck --check-prefix=C6 --match-full-lines --implicit-check-not={{.}} %s < err.6
+; RUN: not %vorel -D CASE=7 %s > /dev/null 2> err.7
+; RUN: FileCheck --check-prefix=C7 --match-full-lines --implicit-check-not={{.}} %s < err.7
+
+        org &2000
+if CASE = 1
+; C1: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: start address in 'clear' directive must evaluate to a number
+        clear "1", 2
+elif CASE = 2
+; C2: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: start address in 'clear' directive is out of range
+        clear -1, 2
+elif CASE = 3
+; C3: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: end address in 'clear' directive must evaluate to a number
+        clear 1, nowhere
+elif CASE = 4
+; C4: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: end address in 'clear' directive is out of range
+        clear 1, &10001
+elif CASE = 5
+; C5: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: start address in 'clear' directive must be less than or equal to end address
+        clear 2, 1
+elif CASE = 6
+; C6: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: start address in 'clear' directive is infinite or not a number
+        clear (1 << 1023) * 2.0 * 0, 1
+elif CASE = 7
+; C7: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: guard at &2000 hit
+        lda &1234               ; reported at the instruction's line
+        guard &2002             ; a guard inside the range is silent
+        guard &2000
+        clear &2001, &2003      ; the opcode would become a data byte
+endif

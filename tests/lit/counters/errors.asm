@@ -1,0 +1,48 @@
+; Every way the counter and setting directives fail in pass 2: a value whose
+; integer part is not the one pass 1 recorded, one case per run.
+; RUN: not %vorel -D CASE=1 %s > /dev/null 2> %t.1
+; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < %t.1
+; RUN: not %vorel -D CASE=2 %s > /dev/null 2> %t.2
+; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < %t.2
+; RUN: not %vorel -D CASE=3 %s > /dev/null 2> %t.3
+; RUN: FileCheck --check-prefix=C3 --match-full-lines --implicit-check-not={{.}} %s < %t.3
+; RUN: not %vorel -D CASE=4 %s > /dev/null 2> %t.4
+; RUN: FileCheck --check-prefix=C4 --match-full-lines --implicit-check-not={{.}} %s < %t.4
+; RUN: not %vorel -D CASE=5 %s > /dev/null 2> %t.5
+; RUN: FileCheck --check-prefix=C5 --match-full-lines --implicit-check-not={{.}} %s < %t.5
+; RUN: not %vorel -D CASE=6 %s > /dev/null 2> %t.6
+; RUN: FileCheck --check-prefix=C6 --match-full-lines --implicit-check-not={{.}} %s < %t.6
+; RUN: not %vorel -D CASE=7 %s > /dev/null 2> %t.7
+; RUN: FileCheck --check-prefix=C7 --match-full-lines --implicit-check-not={{.}} %s < %t.7
+
+        org &2000
+if CASE = 1
+; C1: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value for 'cpu' directive has changed between passes
+        cpu 1 + defined("later")
+.later
+elif CASE = 2
+; C2: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value for 'canvas' directive has changed between passes
+        CANVAS 1 - defined("later")   ; named in lower case
+.later
+elif CASE = 3
+; C3: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value for 'skip' directive has changed between passes
+        skip 2 + defined("later")
+.later
+elif CASE = 4
+        equb 0, 0        ; &2002 is no multiple of 3
+; C4: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value for 'align' directive has changed between passes
+        align 3 - defined("later")
+.later
+elif CASE = 5
+; C5: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value for 'org' directive has changed between passes
+        org &3000 + defined("later")
+.later
+elif CASE = 6
+; C6: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value for 'org' directive has changed between passes
+        org &3000, &4000 + defined("later")   ; the second operand
+.later
+elif CASE = 7
+; C7: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value in 'skip' directive is infinite or not a number
+        skip (1 << 1023) * (-2.0 * defined("later"))   ; 0.0, then infinite
+.later
+endif

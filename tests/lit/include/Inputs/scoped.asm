@@ -1,0 +1,1 @@
+        equb local       ; the symbol of the brace scope around the include
