@@ -2,7 +2,6 @@
 // expression is replaced through the name table (stored expressions are
 // computed in their own scopes first), then the calculator computes the
 // result; an undefined symbol leaves the partly substituted expression.
-#include <deque>
 #include <memory>
 #include <unordered_map>
 
@@ -43,12 +42,15 @@ struct MemoEntry {
 struct Flattener {
   Name fname;
   int line_nr;
-  std::deque<RpnList> levels;  // one output list per nesting level; stable references
+  // One output list per nesting level, made on first use (most expressions
+  // name no stored expression); boxed so that references survive growth.
+  std::vector<std::unique_ptr<RpnList>> levels;
   std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> memo;
 
   RpnList& level(int depth) {
-    while (levels.size() <= static_cast<size_t>(depth)) levels.emplace_back();
-    RpnList& out = levels[depth];
+    if (levels.size() <= static_cast<size_t>(depth)) levels.resize(depth + 1);
+    if (!levels[depth]) levels[depth] = std::make_unique<RpnList>();
+    RpnList& out = *levels[depth];
     out.clear();
     return out;
   }

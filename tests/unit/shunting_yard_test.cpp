@@ -73,6 +73,9 @@ const Conversion kConversions[] = {
     {"NOT a", "a NOT", 2},
     {"not not a", "a not not", 3},
     {"~ - 1", "1 NEG ~", 3},
+    {"NOT - 1", "1 NEG NOT", 3},
+    {"a AND - 1", "a 1 NEG AND", 4},
+    {"a = > b", "a b HIBYTE =", 4},
     {"a AND b Or c", "a b AND c Or", 5},
     {"7 MOD 2", "7 2 MOD", 3},
     // Functions apply to their parenthesised argument only.
@@ -246,6 +249,8 @@ const Failure kFailures[] = {
     {"1 + )", true, "syntax error near ')'"},
     {"( + 1 )", true, "syntax error near '+'"},
     {"and 1", true, "syntax error near 'and'"},
+    // After a function name an operand is due, but a "-" there is no prefix.
+    {"SIN( - 1", true, "syntax error near '-'"},
     // Tokens that cannot stand in an expression, before any state test.
     {".x", true, "unexpected token '.x'"},
     {"1 .x", true, "unexpected token '.x'"},
