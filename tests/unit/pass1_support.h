@@ -145,6 +145,35 @@ inline std::vector<std::string> describe(const CommandLines& lines) {
   return out;
 }
 
+// Parses every line of `text` once, in order, as pass 1 would without loops
+// and without its end-of-file checks; `lines` keeps the tokenised lines.
+struct LinesRun {
+  Outcome outcome;
+  std::vector<std::string> records;  // one entry per parsed line
+  ScopeId dir = ROOT_SCOPE;
+};
+inline LinesRun parse_lines(std::vector<TokenisedLine>& lines, const std::string& text) {
+  LinesRun run;
+  lines = tokenised(text);
+  run.outcome = capture([&] {
+    for (size_t k = 0; k < lines.size(); ++k) {
+      ParseResult r = parse_to_commands(&pass1, lines, static_cast<int>(k), 0, run.dir, 0);
+      run.dir = r.dir;
+      run.records.push_back(describe(r.commands));
+    }
+  });
+  return run;
+}
+
+// The message of an error report at a line ("*** error in pass 1: file f,
+// line n: <message>\n"); any other text is returned whole.
+inline std::string message_of(const std::string& err) {
+  size_t line = err.find(", line ");
+  if (line == std::string::npos) return err;
+  size_t at = err.find(": ", line);
+  return err.substr(at + 2, err.size() - at - 3);
+}
+
 // A fresh directory for the files of one test, removed afterwards.
 struct TempDir {
   std::string path;
