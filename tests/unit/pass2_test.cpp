@@ -1,0 +1,238 @@
+// The pass-2 executor and the rules its handlers share: exact comparisons
+// with pass-1 values, the code list threaded through the lines, clear on
+// both parts of it, and include's nested run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "frame/state.h"
+#include "passes/pass2_internal.h"
+#include "support.h"
+
+namespace vorel {
+namespace {
+
+using namespace pass2_detail;
+
+class Pass2 : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_state();
+    state.current_pass = 2;
+    fname = intern("main.asm");
+  }
+  LineContext context(std::vector<CodeUnit>& code) {
+    return LineContext{pass2, fname, 7, code, code.size(), ROOT_SCOPE};
+  }
+  static SharedRpn rpn(RpnList tokens) { return share_rpn(std::move(tokens)); }
+  static SharedRpn number(long v) { return rpn({make_integer(v)}); }
+  Name fname = nullptr;
+};
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Inf = std::numeric_limits<double>::infinity();
+
+// Numbers are compared by exact value: an integer against a double never
+// through a rounded conversion.
+TEST_F(Pass2, NumericFormComparesExactValues) {
+  const mpz_class two53 = mpz_class(1) << 53;
+  struct Case {
+    const char* what;
+    EvalResult v;
+    Value recorded;
+    bool match;
+  };
+  const Case cases[] = {
+      {"equal integers", mpz_class(1), Value(mpz_class(1)), true},
+      {"integer and equal double", mpz_class(1), Value(1.0), true},
+      {"double and equal integer", 1.0, Value(mpz_class(1)), true},
+      {"no truncation", 1.5, Value(mpz_class(1)), false},
+      {"2^53 + 1 is not the double 2^53", mpz_class(two53 + 1), Value(9007199254740992.0), false},
+      {"the double 2^53 against 2^53 + 1", 9007199254740992.0, Value(mpz_class(two53 + 1)), false},
+      {"NaN equals nothing", NaN, Value(NaN), false},
+      {"NaN against an integer", NaN, Value(mpz_class(0)), false},
+      {"integer against NaN", mpz_class(0), Value(NaN), false},
+      {"infinities", Inf, Value(Inf), true},
+      {"integer against infinity", mpz_class(1) << 1000, Value(Inf), false},
+      {"a text is no number", std::string("1"), Value(mpz_class(1)), false},
+      {"unresolved", RpnList{make_identifier(intern("x"), 1)}, Value(mpz_class(0)), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(numeric_form_matches(c.v, c.recorded), c.match) << c.what;
+}
+
+// The integer part is compared unbounded: no wrap to 64 bits first.
+TEST_F(Pass2, IntegerFormTruncatesWithoutNarrowing) {
+  std::vector<CodeUnit> code;
+  LineContext ctx = context(code);
+  struct Case {
+    EvalResult v;
+    int64_t recorded;
+    bool match;
+  };
+  const Case cases[] = {
+      {2.7, 2, true},
+      {-2.7, -2, true},
+      {2.7, 3, false},
+      {mpz_class(5), 5, true},
+      {mpz_class((mpz_class(1) << 64) + 5), 5, false},
+      {std::string("2"), 2, false},
+      {RpnList{make_identifier(intern("x"), 1)}, 0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(integer_form_matches(c.v, c.recorded, "value", ctx), c.match);
+}
+
+TEST_F(Pass2, InfiniteOrNaNHasNoIntegerPart) {
+  std::vector<CodeUnit> code;
+  LineContext ctx = context(code);
+  for (double d : {Inf, -Inf, NaN}) {
+    auto o = test::capture([&] { integer_part(d, "value in 'org' directive", ctx); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "*** error in pass 2: file main.asm, line 7: value in 'org' directive is infinite "
+              "or not a number\n");
+  }
+}
+
+TEST_F(Pass2, PathFormNormalisesTheNewName) {
+  const std::string cwd = std::filesystem::current_path().string();
+  Name recorded = intern(cwd + "/inc.asm");
+  EXPECT_TRUE(path_form_matches(std::string("inc.asm"), recorded));
+  EXPECT_TRUE(path_form_matches(std::string("./x/../inc.asm"), recorded));
+  EXPECT_FALSE(path_form_matches(std::string("other.asm"), recorded));
+  EXPECT_FALSE(path_form_matches(mpz_class(1), recorded));
+}
+
+// A data byte beyond the top of memory is appended without a guard lookup
+// out of range; the image reports it later.
+TEST_F(Pass2, DataByteBeyondTheTopIsAppended) {
+  std::vector<CodeUnit> code;
+  LineContext ctx = context(code);
+  state.guard_addresses.set();
+  state.PC = 70000;
+  state.LPC = 10;
+  auto o = test::capture([&] { emit_data_byte(0x42, ctx); });
+  EXPECT_EQ(o.status, 0);
+  ASSERT_EQ(code.size(), 1u);
+  EXPECT_EQ(data_address(code[0]), 70000);
+  EXPECT_EQ(state.PC, 70001);
+  EXPECT_EQ(state.LPC, 11);
+}
+
+TEST_F(Pass2, DisplayTexts) {
+  EXPECT_EQ(display_text(mpz_class(-2)), "-2");
+  EXPECT_EQ(display_text(2.0), "2.0");
+  EXPECT_EQ(display_text(std::string("a\"b")), "a\"b");
+  EXPECT_EQ(display_text(mpz_class(1) << 70), "1180591620717411303424");
+}
+
+// ---- The executor -----------------------------------------------------------------
+
+TEST_F(Pass2, LineWithoutRecordsKeepsCodeAndScope) {
+  CodeList code;
+  code.units.push_back(make_data_unit(1, 1, fname, 1));
+  EXPECT_EQ(assemble_commands(pass2, {}, 5, fname, 2, code), 5u);
+  EXPECT_EQ(code.units.size(), 1u);
+}
+
+TEST_F(Pass2, ScopeRecordsSetTheReturnedScope) {
+  ScopeId a = scope_child(ROOT_SCOPE, 1), b = scope_child(a, 1);
+  CodeList code;
+  std::vector<Command> line = {DirLevelCmd{a}, DirLevelCmd{b}};
+  EXPECT_EQ(assemble_commands(pass2, line, ROOT_SCOPE, fname, 1, code), b);
+  EXPECT_TRUE(code.units.empty());
+}
+
+// Units are appended after the earlier lines' code; a record later on the
+// line sees the earlier records' units.
+TEST_F(Pass2, LinesAppendInPlace) {
+  CodeList code;
+  state.PC = state.LPC = 0x10;
+  std::vector<Command> first = {ByteDataCmd{"equb", number(1), Value(mpz_class(1)), ROOT_SCOPE}};
+  std::vector<Command> second = {ByteDataCmd{"equb", number(2), Value(mpz_class(2)), ROOT_SCOPE},
+                                 ExprCmd{"equw", number(0x1234), ROOT_SCOPE}};
+  assemble_commands(pass2, first, ROOT_SCOPE, fname, 1, code);
+  assemble_commands(pass2, second, ROOT_SCOPE, fname, 2, code);
+  std::vector<CodeUnit> want = {
+      make_data_unit(0x10, 1, fname, 1), make_data_unit(0x11, 2, fname, 2),
+      make_data_unit(0x12, 0x34, fname, 2), make_data_unit(0x13, 0x12, fname, 2)};
+  EXPECT_EQ(code.units, want);
+  EXPECT_EQ(state.PC, 0x14);
+}
+
+// clear works on the earlier lines' code and on this line's, each part
+// keeping its new data units at its own end.
+TEST_F(Pass2, ClearReachesBothPartsInPlace) {
+  CodeList code;
+  CodeUnit lda = make_instruction_unit(0x0f, 0xad, CPU::_6502, fname, 1, 9);
+  lda.operand[0] = 0x34;
+  lda.operand[1] = 0x12;
+  code.units = {lda, make_data_unit(0x30, 3, fname, 1)};
+  state.PC = state.LPC = 0x11;
+  std::vector<Command> line = {
+      ByteDataCmd{"equb", number(5), Value(mpz_class(5)), ROOT_SCOPE},
+      ClearCmd{number(0x10), number(0x12), ROOT_SCOPE},
+      ByteDataCmd{"equb", number(6), Value(mpz_class(6)), ROOT_SCOPE},
+  };
+  assemble_commands(pass2, line, ROOT_SCOPE, fname, 2, code);
+  std::vector<CodeUnit> want = {make_data_unit(0x30, 3, fname, 1),
+                                make_data_unit(0x0f, 0xad, fname, 1),
+                                make_data_unit(0x12, 6, fname, 2)};
+  EXPECT_EQ(code.units, want);
+}
+
+// The include record runs the nested pass in the scope current at that
+// point of the line and puts its code in the statement's place.
+ScopeId nested_dir = 0;
+CodeList fake_pass2(const std::vector<LineCommands>&, ScopeId dir) {
+  nested_dir = dir;
+  CodeList inc;
+  inc.units.push_back(make_data_unit(0x100, 0xaa, intern("inc.asm"), 1));
+  return inc;
+}
+
+TEST_F(Pass2, IncludeAppendsTheNestedCodeInPlace) {
+  const std::string cwd = std::filesystem::current_path().string();
+  ScopeId inner = scope_child(ROOT_SCOPE, 4);
+  state.PC = state.LPC = 0x20;
+  std::vector<Command> line = {
+      ByteDataCmd{"equb", number(1), Value(mpz_class(1)), ROOT_SCOPE},
+      DirLevelCmd{inner},
+      IncludeCmd{rpn({make_string("inc.asm")}), intern(cwd + "/inc.asm"),
+                 std::make_shared<const CommandLines>(), ROOT_SCOPE},
+      ByteDataCmd{"equb", number(2), Value(mpz_class(2)), ROOT_SCOPE},
+  };
+  CodeList code;
+  EXPECT_EQ(assemble_commands(fake_pass2, line, ROOT_SCOPE, fname, 3, code), inner);
+  EXPECT_EQ(nested_dir, inner);
+  ASSERT_EQ(code.units.size(), 3u);
+  EXPECT_EQ(code.units[1].byte, 0xaa);
+  EXPECT_EQ(data_address(code.units[2]), 0x21);
+}
+
+TEST_F(Pass2, EveryRecordChecksForAnInterrupt) {
+  CodeList code;
+  std::vector<Command> line = {ExprCmd{"guard", number(5), ROOT_SCOPE}};
+  interrupt_pending = 1;
+  auto o = test::capture([&] { assemble_commands(pass2, line, ROOT_SCOPE, fname, 3, code); });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "*** error in pass 2: assembler interrupted by user\n");
+  EXPECT_FALSE(state.guard_addresses.test(5));
+}
+
+TEST_F(Pass2, VerboseProgressLineOnlyForFilesWithEntries) {
+  state.verbose_output = true;
+  auto empty = test::capture([] { pass2({}, ROOT_SCOPE); });
+  EXPECT_EQ(empty.out, "");
+  std::vector<LineCommands> lines(2);
+  lines[0].fname = lines[1].fname = fname;
+  lines[0].line_nr = 1;
+  lines[1].line_nr = 2;
+  auto o = test::capture([&] { pass2(lines, ROOT_SCOPE); });
+  EXPECT_EQ(o.out, "Assembling \"main.asm\"\n");
+}
+
+}  // namespace
+}  // namespace vorel
