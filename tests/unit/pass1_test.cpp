@@ -1,0 +1,152 @@
+// The pass-1 driver: one entry per parse, the end-of-file checks with their
+// order and messages, included files' own checks, and the progress line.
+#include <gtest/gtest.h>
+
+#include "pass1_support.h"
+
+namespace vorel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Pass1Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_state();
+    test::enter_builtin_symbols();
+  }
+  test::TempDir dir;
+  test::Pass1Run run;
+
+  std::string quoted(const std::string& name) const { return "\"" + dir.path + "/" + name + "\""; }
+  // The end-of-file report of a file, as `error` writes it.
+  static std::string end_of_file(const std::string& path, const std::string& message) {
+    return "*** error in pass 1: file " + normalize_path(path) + ": " + message + "\n";
+  }
+};
+
+TEST_F(Pass1Test, FileWithoutTokensGivesNoEntries) {
+  for (const char* source : {"", "\n\n", "  ; comment\n\\ other comment\n\t\n"}) {
+    SetUp();
+    run = test::run_pass1(dir, source);
+    EXPECT_EQ(run.outcome.status, 0) << run.outcome.err;
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_EQ(run.outcome.out, "");
+  }
+}
+
+TEST_F(Pass1Test, EveryParseGivesAnEntryWithItsLocation) {
+  run = test::run_pass1(dir, "x = 1\n\n.label\nif 0\nnop\nendif\nmacro m\nnop\nendmacro\nrts");
+  ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+  EXPECT_EQ(test::describe(run.lines),
+            (Lines{"1:", "3:", "4: if 0 =0", "5:", "6:", "7:", "8:", "9:", "10: rts#60 col 1"}));
+  for (const LineCommands& l : run.lines) EXPECT_EQ(*l.fname, run.path);
+}
+
+TEST_F(Pass1Test, EndOfFileChecksInTheirOrder) {
+  struct Case {
+    const char* source;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"for i, 1, 2", "missing next(s) at end of file"},
+      {"{", "unmatched curly braces {} at end of file"},
+      {"if 1", "missing endif(s) at end of file"},
+      {"if 0\nif 1\nelse", "missing endif(s) at end of file"},
+      {"macro m\nnop", "missing endmacro at end of file"},
+      // The loop test comes first, then the scope, then the blocks.
+      {"{ for i, 1, 2", "missing next(s) at end of file"},
+      {"{ if 1", "unmatched curly braces {} at end of file"},
+      {"if 1 : macro m", "missing endif(s) at end of file"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    run = test::run_pass1(dir, c.source);
+    EXPECT_EQ(run.outcome.status, 1) << c.source;
+    EXPECT_EQ(run.outcome.err, end_of_file(run.path, c.message)) << c.source;
+  }
+}
+
+TEST_F(Pass1Test, IncludedFilesAreCheckedOnTheirOwn) {
+  struct Case {
+    const char* main;
+    const char* included;
+    const char* message;  // about the included file; "" when accepted
+  };
+  const Case cases[] = {
+      // Balanced files inside open blocks of the including file pass.
+      {"if 1\n{\nfor i, 1, 1\n@\nnext\n}\nendif", "nop\nif 0\nendif\n{ }\n", ""},
+      // Conditional words acting on the including file's block.
+      {"if 1\n@\nendif", "elif 0", "missing endif(s) at end of file"},
+      {"if 1\n@\nendif", "else", "missing endif(s) at end of file"},
+      {"if 1\n@", "endif", "missing endif(s) at end of file"},
+      {"if 0\nelif 1\n@\nendif", "elif 1", ""},
+      // Blocks of its own left open.
+      {"@", "if 1", "missing endif(s) at end of file"},
+      {"@", "for i, 1, 2", "missing next(s) at end of file"},
+      {"@", "macro m", "missing endmacro at end of file"},
+      // A brace that leaves the including file's scope.
+      {"{\n@\n}", "}", "unmatched curly braces {} at end of file"},
+      {"@", "{", "unmatched curly braces {} at end of file"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    dir.write("inc.asm", c.included);
+    std::string main = c.main;
+    main.replace(main.find('@'), 1, "include " + quoted("inc.asm"));
+    run = test::run_pass1(dir, main);
+    if (*c.message == '\0') {
+      EXPECT_EQ(run.outcome.status, 0) << c.main << " / " << c.included << "\n" << run.outcome.err;
+    } else {
+      EXPECT_EQ(run.outcome.err, end_of_file(dir.path + "/inc.asm", c.message))
+          << c.main << " / " << c.included;
+    }
+  }
+}
+
+TEST_F(Pass1Test, InnermostFileIsCheckedFirst) {
+  dir.write("inner.asm", "if 1\n");
+  dir.write("outer.asm", "include " + quoted("inner.asm") + "\n{\n");
+  run = test::run_pass1(dir, "include " + quoted("outer.asm") + "\nfor i, 1, 2");
+  EXPECT_EQ(run.outcome.err,
+            end_of_file(dir.path + "/inner.asm", "missing endif(s) at end of file"));
+}
+
+TEST_F(Pass1Test, ProgressLineWithVerboseOutput) {
+  state.verbose_output = true;
+  run = test::run_pass1(dir, "nop");
+  EXPECT_EQ(run.outcome.out, "Parsing \"" + run.path + "\"\n");
+  SetUp();
+  state.verbose_output = true;
+  test::Outcome o = test::capture([&] { pass1(dir.path + "/none.asm", ROOT_SCOPE, 0); });
+  EXPECT_EQ(o.out, "Parsing \"" + dir.path + "/none.asm\"\n");
+  EXPECT_EQ(o.err, "*** error in pass 1: failed to open source file '" + dir.path +
+                       "/none.asm': No such file or directory\n");
+}
+
+TEST_F(Pass1Test, NestedIncludeAnnouncesEachFile) {
+  dir.write("inc.asm", "nop\n");
+  state.verbose_output = true;
+  run = test::run_pass1(dir, "include " + quoted("inc.asm"));
+  EXPECT_EQ(run.outcome.out, "Parsing \"" + run.path + "\"\nParsing \"" +
+                                 normalize_path(dir.path + "/inc.asm") + "\"\n");
+}
+
+TEST_F(Pass1Test, WholeFileIsTokenisedBeforeItsFirstStatement) {
+  run = test::run_pass1(dir, "nop\n\nfoo bar\n\"unterminated");
+  EXPECT_EQ(run.outcome.err, test::error_at(run.path, 4, "unterminated string"));
+}
+
+TEST_F(Pass1Test, AnonymousLabelsAreNumberedInLoadingOrder) {
+  dir.write("inc.asm", ".\n");
+  run = test::run_pass1(dir, ".\ninclude " + quoted("inc.asm") + "\n.");
+  ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+  EXPECT_TRUE(exists_in_nametable("$ANON000000", ROOT_SCOPE));
+  EXPECT_TRUE(exists_in_nametable("$ANON000001", ROOT_SCOPE));
+  EXPECT_TRUE(exists_in_nametable("$ANON000002", ROOT_SCOPE));
+  // The included file's label is the third one tokenised, placed second.
+  EXPECT_EQ(*state.all_labels_pc.at(0).at(1).name, "$ANON000002");
+}
+
+}  // namespace
+}  // namespace vorel

@@ -1,0 +1,89 @@
+// Source file loading: line ends, trailing white space, the byte-order mark,
+// line numbers with gaps, and the failures of reading a file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "pass1_support.h"
+#include "passes/pass1_parts.h"
+
+namespace vorel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class SourceLoadingTest : public testing::Test {
+ protected:
+  void SetUp() override { reset_state(); }
+  test::TempDir dir;
+};
+
+TEST_F(SourceLoadingTest, LinesAndLineEnds) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\nb", {"a", "b"}},
+      {"\n\n", {"", ""}},
+      {"a\r\nb\rc\n", {"a", "b", "c"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\r", {"a", ""}},
+      // Trailing white space goes, leading white space stays.
+      {"  a \t\f\v\x1c\x1f\n", {"  a"}},
+      {"a\xc2\xa0\xe3\x80\x80", {"a"}},
+      {"a\xe2\x80\x8b", {"a\xe2\x80\x8b"}},  // U+200B is no white space
+      // An invalid byte reads as its Latin-1 character: 0xA0 is a no-break space.
+      {"a\xa0", {"a"}},
+      {"a\xe9", {"a\xc3\xa9"}},
+      // One byte-order mark at the very start is dropped.
+      {"\xef\xbb\xbf"
+       "a",
+       {"a"}},
+      {"\xef\xbb\xbf\xef\xbb\xbf"
+       "a",
+       {"\xef\xbb\xbf"
+        "a"}},
+      {"a\n\xef\xbb\xbf"
+       "b",
+       {"a",
+        "\xef\xbb\xbf"
+        "b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split_source_lines(c.text), c.lines) << c.text;
+}
+
+TEST_F(SourceLoadingTest, KeptLinesCarryTheirNumbersAndColumns) {
+  const std::string path = dir.write("f.asm", "\n   \n; comment\n\t\t\n\tlda #1  \r\nnop\n");
+  std::vector<TokenisedLine> lines;
+  test::Outcome o = test::capture([&] { lines = load_source_file(path); });
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(*lines[0].fname, path);
+  EXPECT_EQ(lines[0].line_nr, 5);
+  EXPECT_EQ(lines[0].tokens.at(0).column, 2);
+  EXPECT_EQ(lines[0].tokens.size(), 3u);
+  EXPECT_EQ(lines[1].line_nr, 6);
+}
+
+TEST_F(SourceLoadingTest, FilesThatCannotBeRead) {
+  test::Outcome o = test::capture([&] { load_source_file(dir.path); });
+  EXPECT_EQ(o.err,
+            "*** error in pass 1: failed to open source file '" + dir.path + "': Is a directory\n");
+  o = test::capture([&] { load_source_file(dir.path + "/none.asm"); });
+  EXPECT_EQ(o.err, "*** error in pass 1: failed to open source file '" + dir.path +
+                       "/none.asm': No such file or directory\n");
+  if (geteuid() != 0) {  // permissions do not bind the superuser
+    const std::string path = dir.write("locked.asm", "nop\n");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    o = test::capture([&] { load_source_file(path); });
+    EXPECT_EQ(o.err, "*** error in pass 1: failed to open source file '" + path +
+                         "': Permission denied\n");
+  }
+}
+
+}  // namespace
+}  // namespace vorel
