@@ -46,7 +46,8 @@ static bool write_file(const std::string& path, const char* mode, const void* da
   std::FILE* f = std::fopen(path.c_str(), mode);
   if (!f) return false;
   errno = 0;
-  const bool written = std::fwrite(data, 1, size, f) == size;
+  // An empty block writes nothing (and hands fwrite no buffer at all).
+  const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
   int saved = errno;
   const bool closed = std::fclose(f) == 0;
   if (!written) {
