@@ -1,0 +1,2 @@
+; acts on the including file's block
+elif 0

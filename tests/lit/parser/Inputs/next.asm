@@ -1,0 +1,2 @@
+; a next whose for is in the including file
+next
