@@ -12,11 +12,15 @@ using namespace pass2_detail;
 // ---- Driver ------------------------------------------------------------------------
 
 CodeList pass2(const std::vector<LineCommands>& command_lines, ScopeId dir) {
-  if (state.verbose_output && !command_lines.empty())
-    print_message("Assembling \"" + *command_lines.front().fname + "\"", stdout);
+  if (state.verbose_output && !command_lines.empty()) {
+    const Name first = command_lines.front().fname;
+    print_message("Assembling \"" + (first ? *first : std::string()) + "\"", stdout);
+  }
   CodeList code;
-  for (const LineCommands& entry : command_lines)
+  for (const LineCommands& entry : command_lines) {
+    poll_interrupt();
     dir = assemble_commands(pass2, entry.commands, dir, entry.fname, entry.line_nr, code);
+  }
   return code;
 }
 
