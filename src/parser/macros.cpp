@@ -80,6 +80,7 @@ MacroExpansion expand_macro(TokenView tokens, Name fname, int line_nr) {
     mx.step = 1;
     return mx;
   }
+  out.reserve(info.macro_body.size() + 2 + nparams * 4 + 8);
   out.push_back(make_token(TOKEN::LEFT_BRACE));
   size_t i = 0;
   size_t bound = 0;

@@ -3,7 +3,9 @@
 // prefixes (labels, ":", "{", "}"), and dispatching identifiers to
 // assignments, instructions, directives and macro calls.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "expr/expr.h"
 #include "frame/state.h"
@@ -222,11 +224,22 @@ static void parse_macro_call(LineParse& p) {
 
 static ParseResult finish(LineParse& p, int next_i, int next_t) {
   p.line.store_back();
-  return ParseResult{std::move(p.commands), p.dir, next_i, next_t};
+  ParseResult r{{}, p.dir, next_i, next_t};
+  r.commands.reserve(p.commands.size());
+  std::move(p.commands.begin(), p.commands.end(), std::back_inserter(r.commands));
+  p.commands.clear();
+  return r;
 }
 
 ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& tokenised_lines,
                               int current_i, int i, ScopeId dir, int inc_depth) {
+  // The records are collected in a list kept from parse to parse, so that a
+  // line costs one allocation for its records rather than a growing list.
+  // One list per include depth: only an include starts a parse while another
+  // is under way, and it does so one depth further down.
+  static std::array<std::vector<Command>, MAX_INCLUDE + 1> scratch;
+  std::vector<Command>& commands = scratch.at(static_cast<size_t>(inc_depth));
+  commands.clear();
   TokenisedLine& stored = tokenised_lines[static_cast<size_t>(current_i)];
   LineParse p{pass1_func,
               tokenised_lines,
@@ -237,7 +250,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
               WorkingLine(stored.tokens),
               static_cast<size_t>(i),
               dir,
-              {}};
+              commands};
   // The virtual padding ends every line in EOL tokens; a position beyond it
   // means a handler ran past the end of the line.
   constexpr size_t EOL_PADDING = 10;

@@ -63,7 +63,9 @@ struct LineParse {
   WorkingLine line;
   size_t i;  // the position
   ScopeId dir;
-  std::vector<Command> commands;
+  // The records so far, in a list reused from parse to parse (see
+  // parse_to_commands); the result gets them in a list of their exact size.
+  std::vector<Command>& commands;
   long macro_expansions = 0;
 
   const Token& tok(size_t k) const { return line.at(k); }

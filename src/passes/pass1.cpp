@@ -18,6 +18,7 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
   const std::vector<ForInfo> org_for_stack = state.for_stack;
 
   CommandLines command_lines;
+  command_lines.reserve(tokenised_lines.size());
   size_t i = 0;
   int t = 0;
   while (i < tokenised_lines.size()) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -81,6 +82,7 @@ std::vector<std::string> split_source_lines(std::string_view text) {
   // One byte-order mark at the start of the file is no part of its text.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   for (size_t k = 0; k < text.size(); ++k) {
     const char c = text[k];
@@ -98,6 +100,7 @@ std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
   const std::vector<std::string> source_lines = split_source_lines(read_source_file(input_file));
   const Name fname = intern(input_file);
   std::vector<TokenisedLine> tokenised_lines;
+  tokenised_lines.reserve(source_lines.size());
   for (size_t k = 0; k < source_lines.size(); ++k) {
     TokenisedLine line = tokenise(source_lines[k], fname, static_cast<int>(k + 1));
     if (!line.empty()) tokenised_lines.push_back(std::move(line));
