@@ -57,7 +57,6 @@ static void enter_builtin_symbols() {
 
 // The main sequence; ends through `error` on any failure.
 static void drive(int argc, char** argv) {
-  reset_state();
   enter_builtin_symbols();
   print_message(banner(), stdout);
 
@@ -102,9 +101,11 @@ static int report_escaped(std::string_view message) {
 
 int run(int argc, char** argv) {
   int status = 0;
-  state.current_pass = 1;
-  install_signal_handler();
   try {
+    // The state is set up before the handler is installed, so an interrupt
+    // that arrives at once is kept, not cleared with the rest of the state.
+    reset_state();
+    install_signal_handler();
     drive(argc, argv);
     poll_interrupt();
   } catch (const ExitRequest& e) {

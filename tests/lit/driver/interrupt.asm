@@ -13,6 +13,6 @@
 
         org &2000
         nop
-        save "block.bin", &2000, &2001
+        save "block.bin", 0, &10000
         nop
         nop
