@@ -5,12 +5,14 @@ import lit.formats
 config.name = "vorel"
 config.test_format = lit.formats.ShTest(execute_external=False)
 config.suffixes = [".asm"]
-config.excludes = ["Inputs"]
+config.excludes = ["Inputs", "Output"]
 config.test_source_root = os.path.dirname(__file__)
 
 vorel = lit_config.params.get("vorel")
 if not vorel:
     lit_config.fatal("run lit with --param vorel=<path of the built vorel>")
+# Test outputs go beside the built vorel, never into the source tree.
+config.test_exec_root = os.path.join(os.path.dirname(os.path.abspath(vorel)), "lit-out")
 llvm_bin = "/usr/lib/llvm-14/bin"
 config.substitutions.append(("%vorel", vorel))
 # FileCheck and not come from LLVM's tools.

@@ -1,5 +1,6 @@
 ; assert passes every number but zero (NaN included) and rejects texts;
 ; its operands are checked in order, one failing case per run.
+; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: %vorel -D CASE=0 %s > /dev/null 2> err.0
 ; RUN: count 0 < err.0
 ; RUN: not %vorel -D CASE=1 %s > /dev/null 2> err.1

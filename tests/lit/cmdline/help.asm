@@ -1,5 +1,6 @@
 ; -h prints the banner and then the help, needs no input file and runs no
 ; pass; a command line the parser rejects ends the run with its report.
+; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: %vorel -h > out.txt 2> err.txt
 ; RUN: count 0 < err.txt
 ; RUN: FileCheck %s < out.txt

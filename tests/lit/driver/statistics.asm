@@ -1,6 +1,7 @@
 ; -v: the pass headers, progress lines and statistics, each header between
 ; two empty lines; shares of the total with two correctly rounded decimals,
 ; hexadecimal counts of at least four digits.
+; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: %vorel -v -D CASE=1 %s > out.1 2> err.1
 ; RUN: FileCheck --check-prefix=C1 --match-full-lines --strict-whitespace %s < out.1
 ; RUN: FileCheck --check-prefix=W1 --match-full-lines --implicit-check-not={{.}} %s < err.1

@@ -1,6 +1,7 @@
 ; error writes its operands and a line end to the standard error stream,
 ; then the error line "user generated error"; operands of error are
 ; evaluated under the word "print".
+; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: not %vorel -D CASE=1 %s > out.1 2> err.1
 ; RUN: FileCheck --check-prefix=C1 --match-full-lines --strict-whitespace %s < err.1
 ; RUN: not %vorel -D CASE=2 %s > out.2 2> err.2

@@ -1,4 +1,5 @@
 ; The values warn rejects, one case per run.
+; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: not %vorel -D CASE=1 %s > /dev/null 2> err.1
 ; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < err.1
 ; RUN: not %vorel -D CASE=2 %s > /dev/null 2> err.2

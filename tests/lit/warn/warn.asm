@@ -1,6 +1,7 @@
 ; warn switches warnings off (0), on (1) or back to the setting before the
 ; latest 0 or 1 (-1, also without operand); values between -2 and 2 are
 ; truncated. The last warn decides the no-save warning after pass 2.
+; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: %vorel -D LAST=0 %s > /dev/null 2> err.0
 ; RUN: FileCheck --match-full-lines --implicit-check-not={{.}} %s < err.0
 ; RUN: %vorel -D LAST=1 %s > /dev/null 2> err.1
