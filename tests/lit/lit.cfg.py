@@ -15,6 +15,9 @@ if not vorel:
 config.test_exec_root = os.path.join(os.path.dirname(os.path.abspath(vorel)), "lit-out")
 llvm_bin = "/usr/lib/llvm-14/bin"
 config.substitutions.append(("%vorel", vorel))
+# %errcases SOURCE N...: each CASE=N run must fail with the C<N>: lines.
+config.substitutions.append(
+    ("%errcases", "python3 %s %s" % (os.path.join(config.test_source_root, "errcases.py"), vorel)))
 # FileCheck and not come from LLVM's tools.
 config.environment["PATH"] = llvm_bin + os.pathsep + os.environ.get("PATH", "")
 # Output must not depend on the caller's locale.

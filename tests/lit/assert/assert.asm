@@ -3,16 +3,7 @@
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: %vorel -D CASE=0 %s > /dev/null 2> err.0
 ; RUN: count 0 < err.0
-; RUN: not %vorel -D CASE=1 %s > /dev/null 2> err.1
-; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < err.1
-; RUN: not %vorel -D CASE=2 %s > /dev/null 2> err.2
-; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < err.2
-; RUN: not %vorel -D CASE=3 %s > /dev/null 2> err.3
-; RUN: FileCheck --check-prefix=C3 --match-full-lines --implicit-check-not={{.}} %s < err.3
-; RUN: not %vorel -D CASE=4 %s > /dev/null 2> err.4
-; RUN: FileCheck --check-prefix=C4 --match-full-lines --implicit-check-not={{.}} %s < err.4
-; RUN: not %vorel -D CASE=5 %s > /dev/null 2> err.5
-; RUN: FileCheck --check-prefix=C5 --match-full-lines --implicit-check-not={{.}} %s < err.5
+; RUN: %errcases %s 1 2 3 4 5
 
         warn 0
         assert 1, 0.5, TRUE, -1, (1 << 1023) * 2.0 * 0, 1 << 200

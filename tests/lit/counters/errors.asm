@@ -1,19 +1,6 @@
 ; Every way the counter and setting directives fail in pass 2: a value whose
 ; integer part is not the one pass 1 recorded, one case per run.
-; RUN: not %vorel -D CASE=1 %s > /dev/null 2> %t.1
-; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < %t.1
-; RUN: not %vorel -D CASE=2 %s > /dev/null 2> %t.2
-; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < %t.2
-; RUN: not %vorel -D CASE=3 %s > /dev/null 2> %t.3
-; RUN: FileCheck --check-prefix=C3 --match-full-lines --implicit-check-not={{.}} %s < %t.3
-; RUN: not %vorel -D CASE=4 %s > /dev/null 2> %t.4
-; RUN: FileCheck --check-prefix=C4 --match-full-lines --implicit-check-not={{.}} %s < %t.4
-; RUN: not %vorel -D CASE=5 %s > /dev/null 2> %t.5
-; RUN: FileCheck --check-prefix=C5 --match-full-lines --implicit-check-not={{.}} %s < %t.5
-; RUN: not %vorel -D CASE=6 %s > /dev/null 2> %t.6
-; RUN: FileCheck --check-prefix=C6 --match-full-lines --implicit-check-not={{.}} %s < %t.6
-; RUN: not %vorel -D CASE=7 %s > /dev/null 2> %t.7
-; RUN: FileCheck --check-prefix=C7 --match-full-lines --implicit-check-not={{.}} %s < %t.7
+; RUN: %errcases %s 1 2 3 4 5 6 7
 
         org &2000
 if CASE = 1

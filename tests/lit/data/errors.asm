@@ -1,28 +1,5 @@
 ; Every way a data directive fails in pass 2, one case per run.
-; RUN: not %vorel -D CASE=1 %s > /dev/null 2> %t.1
-; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < %t.1
-; RUN: not %vorel -D CASE=2 %s > /dev/null 2> %t.2
-; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < %t.2
-; RUN: not %vorel -D CASE=3 %s > /dev/null 2> %t.3
-; RUN: FileCheck --check-prefix=C3 --match-full-lines --implicit-check-not={{.}} %s < %t.3
-; RUN: not %vorel -D CASE=4 %s > /dev/null 2> %t.4
-; RUN: FileCheck --check-prefix=C4 --match-full-lines --implicit-check-not={{.}} %s < %t.4
-; RUN: not %vorel -D CASE=5 %s > /dev/null 2> %t.5
-; RUN: FileCheck --check-prefix=C5 --match-full-lines --implicit-check-not={{.}} %s < %t.5
-; RUN: not %vorel -D CASE=6 %s > /dev/null 2> %t.6
-; RUN: FileCheck --check-prefix=C6 --match-full-lines --implicit-check-not={{.}} %s < %t.6
-; RUN: not %vorel -D CASE=7 %s > /dev/null 2> %t.7
-; RUN: FileCheck --check-prefix=C7 --match-full-lines --implicit-check-not={{.}} %s < %t.7
-; RUN: not %vorel -D CASE=8 %s > /dev/null 2> %t.8
-; RUN: FileCheck --check-prefix=C8 --match-full-lines --implicit-check-not={{.}} %s < %t.8
-; RUN: not %vorel -D CASE=9 %s > /dev/null 2> %t.9
-; RUN: FileCheck --check-prefix=C9 --match-full-lines --implicit-check-not={{.}} %s < %t.9
-; RUN: not %vorel -D CASE=10 %s > /dev/null 2> %t.10
-; RUN: FileCheck --check-prefix=C10 --match-full-lines --implicit-check-not={{.}} %s < %t.10
-; RUN: not %vorel -D CASE=11 %s > /dev/null 2> %t.11
-; RUN: FileCheck --check-prefix=C11 --match-full-lines --implicit-check-not={{.}} %s < %t.11
-; RUN: not %vorel -D CASE=12 %s > /dev/null 2> %t.12
-; RUN: FileCheck --check-prefix=C12 --match-full-lines --implicit-check-not={{.}} %s < %t.12
+; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10 11 12
 
         org &2000
 if CASE = 1

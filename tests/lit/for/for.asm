@@ -6,12 +6,7 @@
 ; RUN: count 0 < err.txt
 ; RUN: printf '\001\002\003\001\002\003\004\005\006\007\010\011\012\000\002\004' > want
 ; RUN: cmp code.bin want
-; RUN: not %vorel -D CASE=1 %s > /dev/null 2> err.1
-; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < err.1
-; RUN: not %vorel -D CASE=2 %s > /dev/null 2> err.2
-; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < err.2
-; RUN: not %vorel -D CASE=3 %s > /dev/null 2> err.3
-; RUN: FileCheck --check-prefix=C3 --match-full-lines --implicit-check-not={{.}} %s < err.3
+; RUN: %errcases %s 1 2 3
 
         org &2000
         for i, 1, 3 : equb i : next

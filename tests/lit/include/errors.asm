@@ -1,10 +1,7 @@
 ; An include whose file name changes between the passes, and an error inside
 ; an included file, reported at the included file's line.
 ; RUN: rm -rf %t && mkdir -p %t && cd %t && cp -r %S/Inputs Inputs
-; RUN: not %vorel -D CASE=1 %s > /dev/null 2> err.1
-; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < err.1
-; RUN: not %vorel -D CASE=2 %s > /dev/null 2> err.2
-; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < err.2
+; RUN: %errcases %s 1 2
 
 if CASE = 1
 ; C1: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: filename for 'include' directive has changed between passes

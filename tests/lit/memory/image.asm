@@ -2,14 +2,7 @@
 ; built after it (a save, or the one after pass 2), and a byte beyond
 ; &ffff; each names the unit being placed. One case per run.
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
-; RUN: not %vorel -D CASE=1 %s > /dev/null 2> err.1
-; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < err.1
-; RUN: not %vorel -D CASE=2 %s > /dev/null 2> err.2
-; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < err.2
-; RUN: not %vorel -D CASE=3 %s > /dev/null 2> err.3
-; RUN: FileCheck --check-prefix=C3 --match-full-lines --implicit-check-not={{.}} %s < err.3
-; RUN: not %vorel -D CASE=4 %s > /dev/null 2> err.4
-; RUN: FileCheck --check-prefix=C4 --match-full-lines --implicit-check-not={{.}} %s < err.4
+; RUN: %errcases %s 1 2 3 4
 ; RUN: not ls x
 
         org &2000

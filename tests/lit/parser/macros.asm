@@ -6,24 +6,7 @@
 ; RUN: %vorel -D CASE=0 %s > out.txt 2> err.txt
 ; RUN: count 0 < err.txt
 ; RUN: od -An -tx1 -v code.bin | FileCheck --check-prefix=BYTES --match-full-lines %s
-; RUN: not %vorel -D CASE=1 %s > /dev/null 2> err.1
-; RUN: FileCheck --check-prefix=C1 --match-full-lines --implicit-check-not={{.}} %s < err.1
-; RUN: not %vorel -D CASE=2 %s > /dev/null 2> err.2
-; RUN: FileCheck --check-prefix=C2 --match-full-lines --implicit-check-not={{.}} %s < err.2
-; RUN: not %vorel -D CASE=3 %s > /dev/null 2> err.3
-; RUN: FileCheck --check-prefix=C3 --match-full-lines --implicit-check-not={{.}} %s < err.3
-; RUN: not %vorel -D CASE=4 %s > /dev/null 2> err.4
-; RUN: FileCheck --check-prefix=C4 --match-full-lines --implicit-check-not={{.}} %s < err.4
-; RUN: not %vorel -D CASE=5 %s > /dev/null 2> err.5
-; RUN: FileCheck --check-prefix=C5 --match-full-lines --implicit-check-not={{.}} %s < err.5
-; RUN: not %vorel -D CASE=6 %s > /dev/null 2> err.6
-; RUN: FileCheck --check-prefix=C6 --match-full-lines --implicit-check-not={{.}} %s < err.6
-; RUN: not %vorel -D CASE=7 %s > /dev/null 2> err.7
-; RUN: FileCheck --check-prefix=C7 --match-full-lines --implicit-check-not={{.}} %s < err.7
-; RUN: not %vorel -D CASE=8 %s > /dev/null 2> err.8
-; RUN: FileCheck --check-prefix=C8 --match-full-lines --implicit-check-not={{.}} %s < err.8
-; RUN: not %vorel -D CASE=9 %s > /dev/null 2> err.9
-; RUN: FileCheck --check-prefix=C9 --match-full-lines --implicit-check-not={{.}} %s < err.9
+; RUN: %errcases %s 1 2 3 4 5 6 7 8 9
 
 ; BYTES: 01 02 03 02 01 05 06 01 02 02 04 09
 
