@@ -7,7 +7,7 @@
 
 namespace vorel {
 
-AssemblerState state;
+AssemblerState& state = *new AssemblerState;
 
 Name intern(std::string_view text) {
   auto it = state.name_index.find(text);

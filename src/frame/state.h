@@ -95,7 +95,10 @@ struct AssemblerState {
   std::unordered_map<std::string_view, Name> name_index;
 };
 
-extern AssemblerState state;
+// Never destroyed: tearing down millions of names, scopes and entries at
+// process exit costs as much as a large part of the run and serves nothing.
+// reset_state() still gives a fresh state within one process.
+extern AssemblerState& state;
 
 // Gives every field its initial value (the built-in symbols are entered by
 // the driver, which owns that step). Also empties the name pool.
