@@ -67,7 +67,7 @@ static void write_constant(std::FILE* f, std::string_view name, Name fname, int 
     else if (const auto* plain = std::get_if<Value>(e))
       val = to_result(*plain);
   }
-  if (!isnumber(val) && !is_text(val))
+  if (!isnumber(val, fname, line_nr) && !is_text(val))
     error("symbol '" + std::string(name) +
               "' in 'export' directive must evaluate to a number or string",
           fname, line_nr);

@@ -110,7 +110,7 @@ mpz_class integer_part(const EvalResult& number, std::string_view what, const Li
 
 bool integer_form_matches(const EvalResult& v, int64_t recorded, std::string_view what,
                           const LineContext& ctx) {
-  if (!isnumber(v)) return false;
+  if (!isnumber(v, ctx.fname, ctx.line_nr)) return false;
   mpz_class part = integer_part(v, what, ctx);
   return mpz_cmp_si(part.get_mpz_t(), recorded) == 0;
 }
@@ -121,8 +121,8 @@ static bool int_equals_double(const mpz_class& z, double d) {
   return !std::isnan(d) && mpz_cmp_d(z.get_mpz_t(), d) == 0;
 }
 
-bool numeric_form_matches(const EvalResult& v, const Value& recorded) {
-  if (!isnumber(v) || is_text(recorded)) return false;
+bool numeric_form_matches(const EvalResult& v, const Value& recorded, const LineContext& ctx) {
+  if (!isnumber(v, ctx.fname, ctx.line_nr) || is_text(recorded)) return false;
   if (is_int(v)) {
     const mpz_class& z = std::get<mpz_class>(v);
     return is_int(recorded) ? z == std::get<mpz_class>(recorded)

@@ -27,7 +27,8 @@ static int64_t save_address(const SharedRpn& rpn, ScopeId eval_scope, std::strin
                             bool (*in_range)(const mpz_class&), const LineContext& ctx) {
   EvalResult val = evaluate(rpn, eval_scope, ctx);
   const std::string name = std::string(what) + " address in 'save' directive";
-  if (!isnumber(val)) error(name + " must evaluate to a number", ctx.fname, ctx.line_nr);
+  if (!isnumber(val, ctx.fname, ctx.line_nr))
+    error(name + " must evaluate to a number", ctx.fname, ctx.line_nr);
   mpz_class a = integer_part(val, name, ctx);
   if (!in_range(a)) error(name + " is out of range", ctx.fname, ctx.line_nr);
   return a.get_si();

@@ -36,7 +36,7 @@ void assemble_incbin(const IncbinCmd& c, const LineContext& ctx) {
 void assemble_condition(const CondCmd& c, const LineContext& ctx) {
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
   // Only a warning: the branch that pass 1 chose stays chosen.
-  if (!numeric_form_matches(val, c.pass1_val))
+  if (!numeric_form_matches(val, c.pass1_val, ctx))
     warning("value for '" + std::string(c.word) + "' directive has changed between passes",
             ctx.fname, ctx.line_nr);
 }
@@ -54,7 +54,7 @@ void assemble_for(const ForCmd& c, const LineContext& ctx) {
   };
   for (const Bound& b : bounds) {
     EvalResult val = evaluate(b.rpn, c.eval_scope, ctx);
-    if (!numeric_form_matches(val, b.recorded)) error(b.message, ctx.fname, ctx.line_nr);
+    if (!numeric_form_matches(val, b.recorded, ctx)) error(b.message, ctx.fname, ctx.line_nr);
   }
 }
 

@@ -41,12 +41,13 @@ void reject_text(const EvalResult& v, std::string_view word, const LineContext& 
 // value in the error for an infinite or not-a-number double.
 mpz_class integer_part(const EvalResult& number, std::string_view what, const LineContext& ctx);
 
-// The forms of comparison with a value that pass 1 recorded.
+// The forms of comparison with a value that pass 1 recorded. A number test
+// of an integer too large for a double ends the run at the line's location.
 // Integer form: a number whose integer part equals `recorded`.
 bool integer_form_matches(const EvalResult& v, int64_t recorded, std::string_view what,
                           const LineContext& ctx);
 // Numeric form: a number equal to `recorded` as it is (1 equals 1.0).
-bool numeric_form_matches(const EvalResult& v, const Value& recorded);
+bool numeric_form_matches(const EvalResult& v, const Value& recorded, const LineContext& ctx);
 // Path form: a text that normalises to `recorded`.
 bool path_form_matches(const EvalResult& v, Name recorded);
 

@@ -10,7 +10,8 @@ namespace vorel::pass2_detail {
 static int64_t read_address(const SharedRpn& rpn, ScopeId eval_scope, const std::string& what,
                             int64_t low, int64_t high, const LineContext& ctx) {
   EvalResult val = evaluate(rpn, eval_scope, ctx);
-  if (!isnumber(val)) error(what + " must evaluate to a number", ctx.fname, ctx.line_nr);
+  if (!isnumber(val, ctx.fname, ctx.line_nr))
+    error(what + " must evaluate to a number", ctx.fname, ctx.line_nr);
   mpz_class a = integer_part(val, what, ctx);
   if (a < low || a > high) error(what + " is out of range", ctx.fname, ctx.line_nr);
   return a.get_si();

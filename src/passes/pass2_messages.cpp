@@ -19,7 +19,7 @@ void assemble_print(const PrintCmd& c, const LineContext& ctx) {
 
 void assemble_warn(const ExprCmd& c, const LineContext& ctx) {
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
-  if (!isnumber(val))
+  if (!isnumber(val, ctx.fname, ctx.line_nr))
     error("value in 'warn' directive must evaluate to a number", ctx.fname, ctx.line_nr);
   mpz_class n = integer_part(val, "value in 'warn' directive", ctx);
   if (n < -1 || n > 1) error("value in 'warn' directive is out of range", ctx.fname, ctx.line_nr);

@@ -37,6 +37,8 @@ const double Inf = std::numeric_limits<double>::infinity();
 // Numbers are compared by exact value: an integer against a double never
 // through a rounded conversion.
 TEST_F(Pass2, NumericFormComparesExactValues) {
+  std::vector<CodeUnit> code;
+  LineContext ctx = context(code);
   const mpz_class two53 = mpz_class(1) << 53;
   struct Case {
     const char* what;
@@ -59,7 +61,8 @@ TEST_F(Pass2, NumericFormComparesExactValues) {
       {"a text is no number", std::string("1"), Value(mpz_class(1)), false},
       {"unresolved", RpnList{make_identifier(intern("x"), 1)}, Value(mpz_class(0)), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(numeric_form_matches(c.v, c.recorded), c.match) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(numeric_form_matches(c.v, c.recorded, ctx), c.match) << c.what;
 }
 
 // The integer part is compared unbounded: no wrap to 64 bits first.
@@ -94,6 +97,23 @@ TEST_F(Pass2, InfiniteOrNaNHasNoIntegerPart) {
               "*** error in pass 2: file main.asm, line 7: value in 'org' directive is infinite "
               "or not a number\n");
   }
+}
+
+// The number test of an integer beyond every double ends the run, reported
+// at the line like every other pass-2 message.
+TEST_F(Pass2, IntegerTooLargeForADoubleIsReportedAtTheLine) {
+  std::vector<CodeUnit> code;
+  LineContext ctx = context(code);
+  const EvalResult huge = mpz_class(mpz_class(1) << 2000);
+  const std::string report =
+      "*** error in pass 2: file main.asm, line 7: integer too large to convert to a "
+      "floating-point number\n";
+  auto numeric = test::capture([&] { numeric_form_matches(huge, Value(mpz_class(0)), ctx); });
+  EXPECT_EQ(numeric.status, 1);
+  EXPECT_EQ(numeric.err, report);
+  auto integer = test::capture([&] { integer_form_matches(huge, 0, "value", ctx); });
+  EXPECT_EQ(integer.status, 1);
+  EXPECT_EQ(integer.err, report);
 }
 
 TEST_F(Pass2, PathFormNormalisesTheNewName) {

@@ -1,7 +1,7 @@
 ; Every way a clear fails, one case per run, and the guard test of the
 ; bytes it keeps from a straddling instruction.
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
-; RUN: %errcases %s 1 2 3 4 5 6 7
+; RUN: %errcases %s 1 2 3 4 5 6 7 8
 
         org &2000
 if CASE = 1
@@ -28,4 +28,7 @@ elif CASE = 7
         guard &2002             ; a guard inside the range is silent
         guard &2000
         clear &2001, &2003      ; the opcode would become a data byte
+elif CASE = 8
+; C8: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: integer too large to convert to a floating-point number
+        clear 0, 1 << 2000
 endif

@@ -1,6 +1,6 @@
 ; Every way a copyblock fails, one case per run.
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
-; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10
+; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10 11
 
         org &1000
 if CASE = 1
@@ -38,4 +38,7 @@ elif CASE = 10
         org &1000
 ; C10: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: overwriting code/data at &1000
         equb 2 : copyblock 0, 0, 0      ; sees the earlier record of its own line
+elif CASE = 11
+; C11: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: integer too large to convert to a floating-point number
+        copyblock 0, 1, 1 << 2000
 endif

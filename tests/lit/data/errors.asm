@@ -1,5 +1,5 @@
 ; Every way a data directive fails in pass 2, one case per run.
-; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10 11 12
+; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10 11 12 13
 
         org &2000
 if CASE = 1
@@ -44,4 +44,8 @@ elif CASE = 12
         guard &2001
 ; C12: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: guard at &2001 hit
         equw &1234       ; the first byte is placed, the second is guarded
+elif CASE = 13
+; C13: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: integer too large to convert to a floating-point number
+        equb fwd_huge      ; forward, so only pass 2 tests the number
+fwd_huge = 1 << 2000
 endif

@@ -7,10 +7,12 @@
 ; RUN: %errcases %s 11
 ; RUN: wc -l < e.txt | FileCheck --check-prefix=BODY %s
 ; BODY: 7
+; RUN: %errcases %s 12
 
 macro poke
 endmacro
 broken = nowhere + 1
+huge = 1 << 2000
         org &2000
 .start
         { .local }
@@ -47,4 +49,7 @@ elif CASE = 10
 elif CASE = 11
 ; C11: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: symbol 'broken' in 'export' directive must evaluate to a number or string
         export "e.txt", broken
+elif CASE = 12
+; C12: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: integer too large to convert to a floating-point number
+        export "e.txt", huge
 endif

@@ -1,6 +1,6 @@
 ; The values warn rejects, one case per run.
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
-; RUN: %errcases %s 1 2 3 4 5
+; RUN: %errcases %s 1 2 3 4 5 6
 
 if CASE = 1
 ; C1: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value in 'warn' directive must evaluate to a number
@@ -17,4 +17,7 @@ elif CASE = 4
 elif CASE = 5
 ; C5: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: value in 'warn' directive is infinite or not a number
         warn (1 << 1023) * 2.0
+elif CASE = 6
+; C6: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: integer too large to convert to a floating-point number
+        warn 1 << 2000
 endif
