@@ -11,10 +11,19 @@ static const ScopeNode& node(ScopeId scope) { return state.scopes.nodes[scope]; 
 
 ScopeId scope_child(ScopeId parent, int64_t number) {
   ScopeArena& arena = state.scopes;
+  // Index the paths opened since the last call.
+  for (; arena.indexed < arena.nodes.size(); ++arena.indexed) {
+    const ScopeNode& n = arena.nodes[arena.indexed];
+    arena.children.try_emplace(ScopeChildKey{n.parent, n.last},
+                               static_cast<ScopeId>(arena.indexed));
+  }
   auto [it, fresh] = arena.children.try_emplace(ScopeChildKey{parent, number},
                                                 static_cast<ScopeId>(arena.nodes.size()));
   // A path is made once; every later request for it gets the same id.
-  if (fresh) arena.nodes.push_back(ScopeNode{parent, node(parent).length + 1, number});
+  if (fresh) {
+    arena.nodes.push_back(ScopeNode{parent, node(parent).length + 1, number});
+    arena.indexed = arena.nodes.size();
+  }
   return it->second;
 }
 
@@ -32,7 +41,13 @@ ScopeId nametable_level_down(ScopeId dir) {
   std::vector<int64_t>& counters = state.nametable_next_level;
   if (counters.size() <= newlen) counters.resize(MAX_SCOPE + 10, 0);
   int64_t m = counters[newlen]++;
-  return scope_child(dir, m);
+  // No other opened path of this length ends in m, so the path is new unless
+  // scope_child named it: only once scope_child has built its index can the
+  // path exist already.
+  ScopeArena& arena = state.scopes;
+  if (!arena.children.empty()) return scope_child(dir, m);
+  arena.nodes.push_back(ScopeNode{dir, static_cast<uint32_t>(newlen), m});
+  return static_cast<ScopeId>(arena.nodes.size() - 1);
 }
 
 ScopeId nametable_level_up(ScopeId dir) { return node(dir).parent; }

@@ -89,8 +89,11 @@ struct NameTable {
   }
 };
 
-// Scope arena: node 0 is the root path (0). `children` interns each path
-// once: (parent, last number) -> id.
+// Scope arena: node 0 is the root path (0). `children` finds a path by
+// (parent, last number) for scope_child. Only callers that name a known path
+// need it, and nametable_level_down makes paths that cannot exist yet, so the
+// index is built on the first scope_child call (over the nodes [1, indexed))
+// and kept up to date from then on; until then opening a scope is a push.
 struct ScopeChildKey {
   ScopeId parent;
   int64_t last;
@@ -104,9 +107,11 @@ struct ScopeChildKeyHash {
 struct ScopeArena {
   std::vector<ScopeNode> nodes{ScopeNode{ROOT_SCOPE, 1, 0}};
   std::unordered_map<ScopeChildKey, ScopeId, ScopeChildKeyHash> children;
+  size_t indexed = 1;
   void clear() {
     nodes.assign(1, ScopeNode{ROOT_SCOPE, 1, 0});
     children.clear();
+    indexed = 1;
   }
 };
 

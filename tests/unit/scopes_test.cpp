@@ -88,6 +88,20 @@ TEST_F(Scopes, PathsAreInternedByValue) {
   EXPECT_NE(scope_from_numbers({0, 0}), ROOT_SCOPE);
 }
 
+// Opening a scope skips the path index until a path is first named; the
+// paths opened before and after that are all found by value.
+TEST_F(Scopes, OpenedPathsAreFoundByValueBeforeAndAfterTheFirstLookup) {
+  ScopeId a = nametable_level_down(ROOT_SCOPE);
+  ScopeId b = nametable_level_down(a);
+  ScopeId c = nametable_level_down(ROOT_SCOPE);
+  EXPECT_EQ(scope_from_numbers({0, 0, 0}), b);
+  EXPECT_EQ(scope_from_numbers({0, 1}), c);
+  ScopeId d = nametable_level_down(c);
+  EXPECT_EQ(scope_from_numbers({0, 1, 1}), d);
+  EXPECT_EQ(scope_child(ROOT_SCOPE, 0), a);
+  EXPECT_EQ(state.scopes.nodes.size(), 5u);  // nothing made twice
+}
+
 TEST_F(Scopes, LevelDownLeavesItsArgumentAlone) {
   ScopeId dir = scope_from_numbers({0, 3});
   ScopeId child = nametable_level_down(dir);
