@@ -103,15 +103,59 @@ std::string path_text(std::string_view resolved, bool windows) {
   return text;
 }
 
+namespace fs = std::filesystem;
+
+// Resolves an absolute path one component at a time, as the system's own
+// path resolution does: every symbolic link is replaced by its target, also
+// one whose target does not exist yet (a save through a link writes the
+// target, so the target is the file's name), and ".." leaves the resolved
+// parent. False for a link loop or a link that cannot be read.
+static bool resolve_links(const fs::path& absolute, fs::path& resolved) {
+  constexpr int MAX_LINKS = 40;
+  std::vector<fs::path> pending;  // the components still to resolve, last first
+  auto push_components = [&](const fs::path& p) {
+    std::vector<fs::path> parts(p.begin(), p.end());
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+  };
+  push_components(absolute.relative_path());
+  resolved = absolute.root_path();
+  int links = 0;
+  while (!pending.empty()) {
+    fs::path part = std::move(pending.back());
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      resolved = resolved.parent_path();
+      continue;
+    }
+    fs::path next = resolved / part;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(next, ec))) {
+      resolved = std::move(next);
+      continue;
+    }
+    fs::path target = fs::read_symlink(next, ec);
+    if (ec || ++links > MAX_LINKS) return false;
+    // A relative target is read from the link's own folder.
+    if (target.is_absolute()) {
+      resolved = target.root_path();
+      push_components(target.relative_path());
+    } else {
+      push_components(target);
+    }
+  }
+  return true;
+}
+
 std::string normalize_path(const std::string& p) {
-  namespace fs = std::filesystem;
   std::error_code ec;
   // The empty name stands for the working directory itself.
   fs::path absolute = p.empty() ? fs::current_path(ec) : fs::absolute(fs::path(p), ec);
   if (ec) absolute = fs::path(p);
-  fs::path resolved = fs::weakly_canonical(absolute, ec);
-  // A link loop or an unreadable component: keep the lexical form.
-  if (ec) resolved = absolute.lexically_normal();
+  fs::path resolved;
+  // A link loop or an unreadable link: keep the lexical form.
+  if (!absolute.is_absolute() || !resolve_links(absolute, resolved))
+    resolved = absolute.lexically_normal();
   if (!resolved.has_filename() && resolved.has_relative_path()) resolved = resolved.parent_path();
 #ifdef _WIN32
   return path_text(resolved.string(), true);

@@ -153,6 +153,18 @@ TEST_F(Paths, ResolvesAgainstTheWorkingDirectory) {
 TEST_F(Paths, FollowsSymbolicLinksAndNeverThrows) {
   fs::create_symlink(root / "dir" / "sub", root / "link");
   EXPECT_EQ(normalize_path(std::string("link/f.bin")), at("/dir/sub/f.bin"));
+  // ".." leaves the folder the link leads to, not the link's own folder.
+  EXPECT_EQ(normalize_path(std::string("link/../x.asm")), at("/dir/x.asm"));
+  // A link whose target does not exist yet still names its target: writing
+  // through it creates that file.
+  fs::create_symlink("dir/new.bin", root / "ahead.bin");
+  EXPECT_EQ(normalize_path(std::string("ahead.bin")), at("/dir/new.bin"));
+  fs::create_symlink(root / "nowhere" / "deep", root / "lost");
+  EXPECT_EQ(normalize_path(std::string("./lost/f")), at("/nowhere/deep/f"));
+  // A link to a link, relative to the folder each stands in.
+  fs::create_symlink("sub/f.bin", root / "dir" / "hop");
+  fs::create_symlink("dir/hop", root / "first");
+  EXPECT_EQ(normalize_path(std::string("first")), at("/dir/sub/f.bin"));
   // A loop cannot be resolved: the lexical form stands.
   fs::create_symlink(root / "loop2", root / "loop1");
   fs::create_symlink(root / "loop1", root / "loop2");
