@@ -6,16 +6,14 @@
 
 namespace vorel::pass2_detail {
 
-// The characters of a text as bytes. A data unit holds 0..255 only, so a
-// character code above 255 ends the run before any byte is emitted.
-static std::u32string text_bytes(const std::string& text, std::string_view word,
-                                 const LineContext& ctx) {
-  std::u32string chars = decode_utf8(text);
+// A data unit holds 0..255 only, so a character code above 255 ends the run
+// before any byte of the text is emitted.
+static void check_byte_codes(const std::u32string& chars, std::string_view word,
+                             const LineContext& ctx) {
   for (char32_t ch : chars)
     if (ch > 255)
       error("character code above 255 in text of '" + std::string(word) + "' directive", ctx.fname,
             ctx.line_nr);
-  return chars;
 }
 
 // The low 8 bits of an integer, two's complement for a negative one.
@@ -35,11 +33,12 @@ void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
   // Pass 1 could not evaluate the operand and reserved one byte.
   if (!c.pass1_val) {
     if (is_text(val)) {
-      std::u32string chars = text_bytes(std::get<std::string>(val), word, ctx);
+      std::u32string chars = decode_utf8(std::get<std::string>(val));
       if (chars.size() != 1)
         error("only string of length 1 allowed here for '" + word +
                   "' directive because 1 byte was reserved in pass 1",
               ctx.fname, ctx.line_nr);
+      check_byte_codes(chars, word, ctx);
       emit_data_byte(static_cast<uint8_t>(chars[0]), ctx);
     } else {
       emit_data_byte(low_byte(std::get<mpz_class>(val)), ctx);
@@ -57,8 +56,9 @@ void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
   if (!same)
     error("value for '" + word + "' directive has changed between passes", ctx.fname, ctx.line_nr);
   if (is_text(recorded)) {
-    for (char32_t ch : text_bytes(std::get<std::string>(recorded), word, ctx))
-      emit_data_byte(static_cast<uint8_t>(ch), ctx);
+    std::u32string chars = decode_utf8(std::get<std::string>(recorded));
+    check_byte_codes(chars, word, ctx);
+    for (char32_t ch : chars) emit_data_byte(static_cast<uint8_t>(ch), ctx);
   } else {
     emit_data_byte(low_byte(std::get<mpz_class>(recorded)), ctx);
   }

@@ -1,5 +1,5 @@
 ; Every way a data directive fails in pass 2, one case per run.
-; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10 11 12 13
+; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15
 
         org &2000
 if CASE = 1
@@ -48,4 +48,12 @@ elif CASE = 13
 ; C13: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: integer too large to convert to a floating-point number
         equb fwd_huge      ; forward, so only pass 2 tests the number
 fwd_huge = 1 << 2000
+elif CASE = 14
+; C14: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: only string of length 1 allowed here for 'equb' directive because 1 byte was reserved in pass 1
+        equb fwd_wide      ; the reserved length is checked before the codes
+fwd_wide = "ĀĀ"
+elif CASE = 15
+; C15: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: character code above 255 in text of 'equb' directive
+        equb fwd_one_wide
+fwd_one_wide = "Ā"
 endif
