@@ -111,8 +111,11 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
   if (!labels.empty()) {
     section_header(f, labels.size(), " GLOBAL LABEL");
     for (std::string_view l : labels) {
-      const Value& v = std::get<Value>(*root_entry(l));
-      put(f, std::string(l) + "=&" + hex(std::get<mpz_class>(v), 4) + "\n");
+      const mpz_class& v = std::get<mpz_class>(std::get<Value>(*root_entry(l)));
+      // Only a -D predefinition can reach here negative; its sign goes
+      // before the "&" so that the line still reads back as source.
+      const std::string text = v < 0 ? "-&" + hex(mpz_class(-v), 4) : "&" + hex(v, 4);
+      put(f, std::string(l) + "=" + text + "\n");
     }
   }
 }
