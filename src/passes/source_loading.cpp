@@ -9,17 +9,11 @@
 
 #include "frame/state.h"
 #include "passes/pass1_parts.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 
 namespace {
-
-// The white-space characters that end a line and that the tokeniser skips.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
-         c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
 
 // The line without its trailing white space. Pure ASCII lines are trimmed
 // byte by byte; any other line is decoded (invalid bytes as Latin-1, as the
@@ -33,12 +27,12 @@ std::string strip_trailing_white_space(std::string_view line) {
     }
   if (ascii) {
     size_t n = line.size();
-    while (n > 0 && is_white_space(static_cast<unsigned char>(line[n - 1]))) --n;
+    while (n > 0 && is_source_white_space(static_cast<unsigned char>(line[n - 1]))) --n;
     return std::string(line.substr(0, n));
   }
   std::u32string text = decode_utf8(line);
   size_t n = text.size();
-  while (n > 0 && is_white_space(text[n - 1])) --n;
+  while (n > 0 && is_source_white_space(text[n - 1])) --n;
   text.resize(n);
   return encode_utf8(text);
 }

@@ -40,13 +40,17 @@ constexpr std::array<uint8_t, 128> make_ascii_classes() {
 }
 constexpr std::array<uint8_t, 128> ascii_class = make_ascii_classes();
 
+}  // namespace
+
 // White space is a fixed list (general category Zs, bidirectional class WS,
 // B or S); ICU's own white-space predicates answer a different question.
-bool is_white_space(char32_t c) {
+bool is_source_white_space(char32_t c) {
   if (c < 128) return ascii_class[c] & C_SPACE;
   return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
          c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
+
+namespace {
 
 // A letter: general category Lu, Ll, Lt, Lm or Lo.
 bool is_letter(char32_t c) {
@@ -387,9 +391,9 @@ size_t scan_turn(Scan& s, size_t i) {
   // Comment: the rest of the line is ignored.
   if (c == ';' || c == '\\') return s.line.size();
   // White space: the whole run, no token.
-  if (is_white_space(c)) {
+  if (is_source_white_space(c)) {
     size_t k = i + 1;
-    while (k < s.line.size() && is_white_space(s.line[k])) ++k;
+    while (k < s.line.size() && is_source_white_space(s.line[k])) ++k;
     return k - i;
   }
   if (c == '\'') return rule_char(s, i);

@@ -101,6 +101,10 @@ TokenisedLine tokenise(std::string_view line, Name fname, int line_nr);
 // (length in characters, name) of the identifier at the start of `line`.
 std::pair<int, std::string> scan_identifier(std::u32string_view line);
 
+// The white-space characters that separate tokens; source loading strips
+// the same set from the end of every line.
+bool is_source_white_space(char32_t c);
+
 // Text decoding shared by the readers of source text.
 std::u32string decode_utf8(std::string_view bytes);
 // The same into a buffer the caller reuses (cleared first).

@@ -140,6 +140,19 @@ TEST_F(Tokenise, CommentsAndWhiteSpace) {
   });
 }
 
+// The white-space predicate that source loading shares: every member of the
+// fixed list, and the characters on either side of each range.
+TEST_F(Tokenise, WhiteSpacePredicate) {
+  for (char32_t c :
+       {0x09, 0x0A,   0x0B,   0x0C,   0x0D,   0x1C,   0x1D,   0x1E,   0x1F,   0x20,  0x85,
+        0xA0, 0x1680, 0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000})
+    EXPECT_TRUE(is_source_white_space(c)) << std::hex << static_cast<uint32_t>(c);
+  for (char32_t c :
+       {0x00,   0x08,   0x0E,   0x1B,   0x21,   0x84,   0x86,   0x9F,   0xA1,   0x167F, 0x1681,
+        0x1FFF, 0x200B, 0x2027, 0x202A, 0x202E, 0x2030, 0x205E, 0x2060, 0x2FFF, 0x3001, 0xFEFF})
+    EXPECT_FALSE(is_source_white_space(c)) << std::hex << static_cast<uint32_t>(c);
+}
+
 // ---------------------------------------------------------------------------
 // "*", "P%" and "&" by the operand-position test; "@" anywhere.
 
