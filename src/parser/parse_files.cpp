@@ -134,11 +134,13 @@ void parse_incbin(LineParse& p, std::string_view symlow) {
     }
   }
 
+  // The counters are checked before the bytes are read: a slice that cannot
+  // fit the address space is refused before it takes any memory.
+  state.PC += length;
+  set_LPC(state.LPC + length, p.fname, p.line_nr);
   IncbinCmd cmd;
   cmd.data =
       std::make_shared<const std::vector<uint8_t>>(read_slice(p, f.path, file, start, length));
-  state.PC += length;
-  set_LPC(state.LPC + length, p.fname, p.line_nr);
   cmd.rpn = std::move(f.rpn);
   cmd.binfile = intern(f.path);
   cmd.rpn_incbin_start = std::move(rpn_start);
