@@ -1,7 +1,7 @@
 // The operator table: precedence, association and class of every operator
 // and built-in function of the expression language, and which operands each
 // accepts. No other part of the program holds precedences.
-#include <unordered_map>
+#include <cstdint>
 
 #include "frame/frame.h"
 
@@ -101,16 +101,41 @@ const OperatorTraits& traits_of(std::string_view str_lower) {
 
 }  // namespace
 
+namespace {
+
+// Every key is 1 to 8 bytes long, so a text packs into one 64-bit word, and
+// the keys sit in a small open-addressed table hashed on that word: a lookup
+// costs a multiplication and usually one comparison, never a text hash.
+constexpr uint64_t pack_key(std::string_view s) {
+  uint64_t w = 0;
+  for (size_t k = 0; k < s.size(); ++k) w |= uint64_t{static_cast<uint8_t>(s[k])} << (8 * k);
+  return w;
+}
+constexpr int KEY_SLOTS = 128;  // a power of two, well above OPERATOR_COUNT
+constexpr size_t key_slot(uint64_t w) { return (w * 0x9E3779B97F4A7C15ull) >> (64 - 7); }
+
+constexpr std::array<int8_t, KEY_SLOTS> make_key_table() {
+  std::array<int8_t, KEY_SLOTS> t{};
+  for (int8_t& e : t) e = -1;
+  for (int i = 0; i < OPERATOR_COUNT; ++i) {
+    size_t slot = key_slot(pack_key(operators[i].key));
+    while (t[slot] >= 0) slot = (slot + 1) % KEY_SLOTS;
+    t[slot] = static_cast<int8_t>(i);
+  }
+  return t;
+}
+
+constexpr std::array<int8_t, KEY_SLOTS> key_table = make_key_table();
+
+}  // namespace
+
 int operator_index(std::string_view str_lower) {
-  static const std::unordered_map<std::string_view, int> index = [] {
-    std::unordered_map<std::string_view, int> m;
-    for (int i = 0; i < OPERATOR_COUNT; ++i) m.emplace(operators[i].key, i);
-    return m;
-  }();
   // Every key is 1 to 8 characters long; anything else is answered at once.
   if (str_lower.empty() || str_lower.size() > 8) return -1;
-  auto it = index.find(str_lower);
-  return it == index.end() ? -1 : it->second;
+  for (size_t slot = key_slot(pack_key(str_lower));; slot = (slot + 1) % KEY_SLOTS) {
+    const int i = key_table[slot];
+    if (i < 0 || operators[i].key == str_lower) return i;
+  }
 }
 
 const OperatorTraits& operator_traits(int index) { return traits[index]; }

@@ -152,6 +152,10 @@ TEST(OperatorTable, TextsThatAreNoKey) {
     EXPECT_FALSE(operator_works_on_strings(s));
     EXPECT_TRUE(operator_works_on_numbers(s));
   }
+  // Texts that agree with a key up to padding NUL bytes are no keys either.
+  for (std::string_view s : {std::string_view("or\0", 3), std::string_view("\0", 1),
+                             std::string_view("defined(\0", 9), std::string_view("-\0\0", 3)})
+    EXPECT_EQ(operator_index(s), -1) << s.size();
   EXPECT_TRUE(token_is_operator("and"));
   EXPECT_TRUE(token_is_operator("sin("));
   EXPECT_TRUE(token_is_function("lo("));
