@@ -171,14 +171,6 @@ std::optional<std::string> normalize_path(const std::optional<std::string>& p) {
 
 // ---- -D predefinitions ---------------------------------------------------------------
 
-// White space as the source language knows it (general category Zs and the
-// bidirectional classes WS, B and S).
-static bool is_white_space(char32_t c) {
-  return (c >= 9 && c <= 13) || (c >= 28 && c <= 32) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 static bool is_name_start(char32_t c) {
   if (c < 128) return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   return u_isalpha(static_cast<UChar32>(c));
@@ -192,7 +184,7 @@ static bool is_name_start(char32_t c) {
 void enter_predefinition(std::string_view value) {
   std::u32string text = decode_utf8(value);
   size_t first = 0;
-  while (first < text.size() && is_white_space(text[first])) ++first;
+  while (first < text.size() && is_source_white_space(text[first])) ++first;
   std::u32string_view predef = std::u32string_view(text).substr(first);
 
   // The name: a letter or "_" first.
