@@ -74,10 +74,8 @@ const std::array<OpInfo, OPERATOR_COUNT>& op_infos() {
 // the token is no operator. Fixed-text kinds skip building the text.
 const OpInfo* operator_of(const Token& t) {
   int index;
-  if (has_token2string(t.kind)) {
-    index = operator_index(token2string(t.kind));
-  } else if (t.kind == TOKEN::IDENTIFIER) {
-    index = operator_index(to_lower(*t.v.name));  // its display text is its name
+  if (has_token2string(t.kind) || t.kind == TOKEN::IDENTIFIER) {
+    index = token_operator_index(t);  // an identifier's display text is its name
   } else {
     index = operator_index(to_lower(token_to_string(t)));
   }

@@ -55,22 +55,9 @@ int token_operator_index(const Token& token) {
     case TOKEN::STRING:
     case TOKEN::LABELDEF:
       return -1;
-    // Word operators and function names, in any letter case. A name of more
-    // than 8 characters (32 bytes) cannot lower-case to a key.
-    case TOKEN::IDENTIFIER: {
-      const std::string& name = *token.v.name;
-      if (name.empty() || name.size() > 32) return -1;
-      // ASCII names are lower-cased in place: every key is ASCII and at most
-      // 8 characters long.
-      char lower[8];
-      size_t n = 0;
-      for (char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80) return operator_index(to_lower(name));
-        if (n == sizeof lower) return -1;
-        lower[n++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-      }
-      return operator_index(std::string_view(lower, n));
-    }
+    // Word operators and function names, in any letter case.
+    case TOKEN::IDENTIFIER:
+      return name_traits(token.v.name).operator_index;
     // A single "=" compares inside an expression; "*=" and "^=" are no keys.
     case TOKEN::ASSIGNMENT: {
       SCOPE scope = token_scope(token);

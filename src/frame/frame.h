@@ -146,6 +146,16 @@ inline bool is_text(const Value& v) { return v.index() == 2; }
 using Name = const std::string*;
 Name intern(std::string_view text);
 
+// What the fixed tables make of a name, worked out on the first request and
+// kept with the interned name: classifying an identifier then costs neither
+// lower-casing nor a text lookup. `name` must come from intern().
+struct NameTraits {
+  Name lower = nullptr;     // to_lower of the name, interned
+  int operator_index = -1;  // operator_index of `lower`
+  bool directive = false;   // is_directive of `lower`
+};
+const NameTraits& name_traits(Name name);
+
 // ---------------------------------------------------------------------------
 // The driver: one whole run of the assembler; returns the exit status.
 int run(int argc, char** argv);
@@ -195,8 +205,7 @@ struct ExitRequest {
   int status;
 };
 
-void print_message(std::string_view message, std::FILE* file = stderr,
-                   std::string_view end = "\n");
+void print_message(std::string_view message, std::FILE* file = stderr, std::string_view end = "\n");
 [[noreturn]] void exit(const std::string* message = nullptr, int status = 1);
 [[noreturn]] void error(std::string_view message, Name fname = nullptr, int line_nr = 0);
 [[noreturn]] void error(std::string_view message, const std::string& fname, int line_nr);
@@ -228,8 +237,7 @@ std::string_view token2string(TOKEN kind);
 bool has_token2string(TOKEN kind);
 // EOI: COLON, EOL, LEFT_BRACE, RIGHT_BRACE.
 inline bool is_eoi(TOKEN k) {
-  return k == TOKEN::COLON || k == TOKEN::EOL || k == TOKEN::LEFT_BRACE ||
-         k == TOKEN::RIGHT_BRACE;
+  return k == TOKEN::COLON || k == TOKEN::EOL || k == TOKEN::LEFT_BRACE || k == TOKEN::RIGHT_BRACE;
 }
 inline bool is_eoi_or_comma(TOKEN k) { return is_eoi(k) || k == TOKEN::COMMA; }
 extern const std::array<std::string_view, 29> directives;
@@ -254,8 +262,8 @@ std::vector<Instruction> is_instruction_mode_type(std::string_view str_lower, CP
                                                   MODE mode = MODE::NOTSET,
                                                   TYPE type = TYPE::NOTSET);
 // Same question, answered from the index without building the sequence.
-bool has_instruction_mode_type(std::string_view str_lower, CPU cpu_type,
-                               MODE mode = MODE::NOTSET, TYPE type = TYPE::NOTSET);
+bool has_instruction_mode_type(std::string_view str_lower, CPU cpu_type, MODE mode = MODE::NOTSET,
+                               TYPE type = TYPE::NOTSET);
 // Lowest opcode whose entry equals (mnemonic, mode, type); -1 when none.
 int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type);
 // A mnemonic of either processor (the tokeniser's test).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <type_traits>
 
 namespace vorel {
 
@@ -12,9 +13,23 @@ AssemblerState& state = *new AssemblerState;
 Name intern(std::string_view text) {
   auto it = state.name_index.find(text);
   if (it != state.name_index.end()) return it->second;
-  const std::string& s = state.name_pool.emplace_back(text);
+  const std::string& s = state.name_pool.emplace_back(InternedName{std::string(text), {}}).text;
   state.name_index.emplace(std::string_view(s), &s);
   return &s;
+}
+
+const NameTraits& name_traits(Name name) {
+  static_assert(std::is_standard_layout_v<InternedName>);
+  // A pointer to the first member of a standard-layout object converts to a
+  // pointer to the object itself. The deque never moves its elements, and
+  // interning the lower-case form below only appends.
+  InternedName& entry = const_cast<InternedName&>(*reinterpret_cast<const InternedName*>(name));
+  if (!entry.traits_known) {
+    const Name lower = intern(to_lower(entry.text));
+    entry.traits = NameTraits{lower, operator_index(*lower), is_directive(*lower)};
+    entry.traits_known = true;
+  }
+  return entry.traits;
 }
 
 static bool same_value(const Value& a, const Value& b) {
@@ -28,8 +43,7 @@ static bool same_value(const Value& a, const Value& b) {
 
 bool ForInfo::operator==(const ForInfo& o) const {
   return line_i == o.line_i && token_t == o.token_t && for_var == o.for_var &&
-         same_value(for_end, o.for_end) && same_value(for_step, o.for_step) &&
-         file_id == o.file_id;
+         same_value(for_end, o.for_end) && same_value(for_step, o.for_step) && file_id == o.file_id;
 }
 
 void RandomGenerator::seed_from_system() {
@@ -48,8 +62,10 @@ void RandomGenerator::seed_from_value(const Value& v) {
   mpz_class seed;
   if (is_int(v)) {
     seed = std::get<mpz_class>(v);
-    if (seed < 0) seed = -seed * 2 + 1;  // keep negative seeds distinct
-    else seed *= 2;
+    if (seed < 0)
+      seed = -seed * 2 + 1;  // keep negative seeds distinct
+    else
+      seed *= 2;
   } else if (is_float(v)) {
     double d = std::get<double>(v);
     uint64_t bits;

@@ -31,12 +31,12 @@ struct IfInfo {
 // One open for loop. NaN compares equal to itself here, so an untouched
 // entry always equals its copy.
 struct ForInfo {
-  int line_i;     // index of the line holding the `for` in its file's lines
-  int token_t;    // position in that line of the token that ends the `for`
+  int line_i;   // index of the line holding the `for` in its file's lines
+  int token_t;  // position in that line of the token that ends the `for`
   Name for_var;
   Value for_end;
   Value for_step;
-  const void* file_id;  // identity of the file whose lines `line_i` indexes
+  const void* file_id;     // identity of the file whose lines `line_i` indexes
   int64_t iterations = 1;  // iterations begun so far; not part of equality
   bool operator==(const ForInfo& o) const;
 };
@@ -58,6 +58,14 @@ struct RandomGenerator {
   void seed_from_value(const Value& v);  // same value, same sequence
   double draw_double();                  // uniform in [0, 1), 53 random bits
   mpz_class draw_int(const mpz_class& lo, const mpz_class& hi);  // closed range
+};
+
+// One interned name. A Name points at `text`, the first member of this
+// standard-layout record, so name_traits finds the record without a lookup.
+struct InternedName {
+  std::string text;
+  NameTraits traits;
+  bool traits_known = false;
 };
 
 struct AssemblerState {
@@ -91,7 +99,7 @@ struct AssemblerState {
   // Supporting state of the subsystems.
   RandomGenerator random;
   ScopeArena scopes;
-  std::deque<std::string> name_pool;
+  std::deque<InternedName> name_pool;
   std::unordered_map<std::string_view, Name> name_index;
 };
 

@@ -15,7 +15,7 @@ namespace {
 // A register name: an identifier whose whole name, lower-cased, is `reg`.
 // Symbols of that name are never consulted.
 bool is_register(const Token& t, std::string_view reg) {
-  return t.kind == TOKEN::IDENTIFIER && to_lower(*t.v.name) == reg;
+  return t.kind == TOKEN::IDENTIFIER && *name_traits(t.v.name).lower == reg;
 }
 
 // The mode after the expression when nothing but an index may follow it:

@@ -55,7 +55,7 @@ bool keeps_zeropage_when_unresolved(std::string_view str_lower_mnem, MODE mode) 
 ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
                                     int line_nr, bool force_absmode) {
   const std::string& mnem_text = *mnem.v.name;
-  const std::string str_lower_mnem = to_lower(mnem_text);
+  const std::string& str_lower_mnem = *name_traits(mnem.v.name).lower;
   const CPU cpu = state.cpu_type;
 
   OperandForm form = determine_addressing_mode(mnem, str_lower_mnem, tokens, fname, line_nr);

@@ -313,10 +313,11 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
       if (p.tok(p.i + 1).kind == TOKEN::ASSIGNMENT) {
         parse_assignment(p);
       } else {
-        const std::string symlow = to_lower(*t.v.name);
+        const NameTraits& word = name_traits(t.v.name);
+        const std::string_view symlow = *word.lower;
         if (has_instruction_mode_type(symlow, state.cpu_type)) {
           parse_instruction_statement(p);
-        } else if (is_directive(symlow)) {
+        } else if (word.directive) {
           // A conditional word after a prefix goes to handle_if next turn.
           WORD w = special_word(t);
           if (w == WORD::IF || w == WORD::ELIF || w == WORD::ELSE || w == WORD::ENDIF) continue;

@@ -67,6 +67,43 @@ TEST(State, InternedNamesAreShared) {
   EXPECT_EQ(*a, "loop");
 }
 
+TEST(State, NameTraitsClassifyTheLowerCaseName) {
+  reset_state();
+  struct Case {
+    const char* name;
+    const char* lower;
+    const char* op;  // the operator key, or null
+    bool directive;
+  };
+  const Case cases[] = {
+      {"LDA", "lda", nullptr, false},
+      {"AnD", "and", "and", false},
+      {"Sin(", "sin(", "sin(", false},
+      {"STR$~(", "str$~(", "str$~(", false},
+      {"PRINT", "print", nullptr, true},
+      {"endMacro", "endmacro", nullptr, true},
+      {"label", "label", nullptr, false},
+      {"\xC3\x84ND", "\xC3\xA4nd", nullptr, false},
+      {"DEFINED(X", "defined(x", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NameTraits& t = name_traits(intern(c.name));
+    EXPECT_EQ(t.lower, intern(c.lower));
+    EXPECT_EQ(t.operator_index, c.op ? operator_index(c.op) : -1);
+    EXPECT_GE(t.operator_index, c.op ? 0 : -1);
+    EXPECT_EQ(t.directive, c.directive);
+  }
+  // A lower-case name is its own lower-case form, and the traits stay where
+  // they are while the pool grows.
+  Name x = intern("x");
+  const NameTraits* first = &name_traits(x);
+  EXPECT_EQ(first->lower, x);
+  for (int i = 0; i < 5000; ++i) name_traits(intern("N" + std::to_string(i)));
+  EXPECT_EQ(&name_traits(x), first);
+  EXPECT_EQ(name_traits(intern("N4999")).lower, intern("n4999"));
+}
+
 TEST(State, SeededGeneratorRepeatsItsSequence) {
   const Value seeds[] = {Value(mpz_class(42)), Value(2.5), Value(std::string("abc"))};
   for (const Value& seed : seeds) {
