@@ -6,7 +6,7 @@ namespace vorel {
 SharedRpn share_rpn(RpnList rpn) { return std::make_shared<const RpnList>(std::move(rpn)); }
 
 std::string_view directive_word(const Command& cmd) {
-  return std::visit(
+  return visit_command(
       [](const auto& c) -> std::string_view {
         using T = std::decay_t<decltype(c)>;
         if constexpr (T::kind == CMD_TYPE::DIRECTIVE)
@@ -14,11 +14,11 @@ std::string_view directive_word(const Command& cmd) {
         else
           return {};
       },
-      cmd.shape);
+      cmd);
 }
 
 ScopeId command_scope(const Command& cmd) {
-  return std::visit(
+  return visit_command(
       [](const auto& c) -> ScopeId {
         using T = std::decay_t<decltype(c)>;
         if constexpr (T::kind == CMD_TYPE::DIR_LEVEL)
@@ -26,7 +26,7 @@ ScopeId command_scope(const Command& cmd) {
         else
           return c.eval_scope;
       },
-      cmd.shape);
+      cmd);
 }
 
 }  // namespace vorel

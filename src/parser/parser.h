@@ -205,25 +205,74 @@ struct ClearCmd {
   ScopeId eval_scope = ROOT_SCOPE;
 };
 
-using CommandShape = std::variant<InstructionCmd, DirLevelCmd, IntCmd, OrgCmd, ByteDataCmd, ExprCmd,
-                                  PrintCmd, CondCmd, ForCmd, IncludeCmd, IncbinCmd, ExportCmd,
-                                  SaveCmd, CopyblockCmd, ClearCmd>;
+// A shape held behind a shared pointer. The few shapes larger than the
+// common ones (instructions, data, scope changes) are boxed so that a record
+// is no larger than those; records are immutable, so sharing is safe.
+template <class Shape>
+struct Boxed {
+  std::shared_ptr<const Shape> shape;
+};
+inline constexpr size_t MAX_INLINE_SHAPE = 88;
+template <class Shape>
+using stored_shape_t = std::conditional_t<(sizeof(Shape) > MAX_INLINE_SHAPE), Boxed<Shape>, Shape>;
+
+using CommandShape =
+    std::variant<stored_shape_t<InstructionCmd>, stored_shape_t<DirLevelCmd>,
+                 stored_shape_t<IntCmd>, stored_shape_t<OrgCmd>, stored_shape_t<ByteDataCmd>,
+                 stored_shape_t<ExprCmd>, stored_shape_t<PrintCmd>, stored_shape_t<CondCmd>,
+                 stored_shape_t<ForCmd>, stored_shape_t<IncludeCmd>, stored_shape_t<IncbinCmd>,
+                 stored_shape_t<ExportCmd>, stored_shape_t<SaveCmd>, stored_shape_t<CopyblockCmd>,
+                 stored_shape_t<ClearCmd>>;
 
 template <class T, class V>
 struct is_command_shape : std::false_type {};
 template <class T, class... Ts>
 struct is_command_shape<T, std::variant<Ts...>>
-    : std::bool_constant<(std::is_same_v<T, Ts> || ...)> {};
+    : std::bool_constant<(std::is_same_v<stored_shape_t<T>, Ts> || ...)> {};
 
-// A command record: its kind first, then its shape. Made only from a shape,
-// so the kind always agrees with it.
+// A command record: its shape, then its kind. Made only from a shape, so the
+// kind always agrees with it. The kind sits in the shape's tail padding.
 struct Command {
+  [[no_unique_address]] CommandShape shape;
   CMD_TYPE kind;
-  CommandShape shape;
   template <class Shape>
   requires is_command_shape<Shape, CommandShape>::value Command(Shape s)
-      : kind(Shape::kind), shape(std::move(s)) {}
+      : shape(store(std::move(s))), kind(Shape::kind) {}
+
+ private:
+  template <class Shape>
+  static stored_shape_t<Shape> store(Shape s) {
+    if constexpr (std::is_same_v<stored_shape_t<Shape>, Shape>)
+      return s;
+    else
+      return Boxed<Shape>{std::make_shared<const Shape>(std::move(s))};
+  }
 };
+static_assert(sizeof(Command) <= MAX_INLINE_SHAPE + 8);
+
+// The record's shape when it is a `Shape`, else null.
+template <class Shape>
+const Shape* command_shape(const Command& cmd) {
+  const auto* s = std::get_if<stored_shape_t<Shape>>(&cmd.shape);
+  if constexpr (std::is_same_v<stored_shape_t<Shape>, Shape>)
+    return s;
+  else
+    return s ? s->shape.get() : nullptr;
+}
+
+// Calls f with the record's shape (a boxed one unboxed), as std::visit does.
+template <class Shape>
+const Shape& unbox(const Shape& s) {
+  return s;
+}
+template <class Shape>
+const Shape& unbox(const Boxed<Shape>& b) {
+  return *b.shape;
+}
+template <class F>
+decltype(auto) visit_command(F&& f, const Command& cmd) {
+  return std::visit([&f](const auto& s) -> decltype(auto) { return f(unbox(s)); }, cmd.shape);
+}
 
 // The directive word of a DIRECTIVE record; empty for the other kinds.
 std::string_view directive_word(const Command& cmd);

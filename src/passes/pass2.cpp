@@ -58,7 +58,7 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
     void operator()(const CopyblockCmd& c) const { assemble_copyblock(c, ctx); }
     void operator()(const ClearCmd& c) const { assemble_clear(c, ctx); }
   };
-  std::visit(Dispatch{ctx}, cmd.shape);
+  visit_command(Dispatch{ctx}, cmd);
 }
 
 ScopeId assemble_commands(Pass2Func pass2_func, const std::vector<Command>& commands, ScopeId dir,

@@ -44,6 +44,39 @@ TEST_F(CommandRecordsTest, KindWordAndScopeOfEveryShape) {
   }
 }
 
+// Large shapes are boxed, small ones held in place; either way a record is
+// read back as the shape it was made from, and as no other.
+TEST_F(CommandRecordsTest, ShapesReadBackBoxedOrNot) {
+  const SharedRpn rpn = share_rpn({});
+  const Command for_cmd =
+      ForCmd{rpn, Value(mpz_class(1)), rpn, Value(mpz_class(9)), rpn, Value(2.5), ROOT_SCOPE};
+  const Command data_cmd = ByteDataCmd{"equb", rpn, Value(mpz_class(7)), ROOT_SCOPE};
+  static_assert(std::is_same_v<stored_shape_t<ForCmd>, Boxed<ForCmd>>);
+  static_assert(std::is_same_v<stored_shape_t<ByteDataCmd>, ByteDataCmd>);
+  ASSERT_NE(command_shape<ForCmd>(for_cmd), nullptr);
+  EXPECT_EQ(command_shape<ForCmd>(for_cmd)->for_end, Value(mpz_class(9)));
+  EXPECT_EQ(command_shape<ForCmd>(for_cmd)->for_step, Value(2.5));
+  EXPECT_EQ(command_shape<ByteDataCmd>(for_cmd), nullptr);
+  EXPECT_EQ(command_shape<ForCmd>(data_cmd), nullptr);
+  ASSERT_NE(command_shape<ByteDataCmd>(data_cmd), nullptr);
+  EXPECT_EQ(command_shape<ByteDataCmd>(data_cmd)->pass1_val, Value(mpz_class(7)));
+  auto start = [](const Command& c) {
+    return visit_command(
+        [](const auto& shape) -> Value {
+          if constexpr (std::is_same_v<std::decay_t<decltype(shape)>, ForCmd>)
+            return shape.for_start;
+          else
+            return Value(0.0);
+        },
+        c);
+  };
+  EXPECT_EQ(start(for_cmd), Value(mpz_class(1)));
+  EXPECT_EQ(start(data_cmd), Value(0.0));
+  // A copy of a boxed record shares the box.
+  const Command copy = for_cmd;
+  EXPECT_EQ(command_shape<ForCmd>(copy), command_shape<ForCmd>(for_cmd));
+}
+
 TEST_F(CommandRecordsTest, CopiesShareTheirExpressions) {
   const SharedRpn rpn = share_rpn(test::tokenised("1 + 2").at(0).tokens);
   Command a = ExprCmd{"assert", rpn, ROOT_SCOPE};

@@ -177,7 +177,7 @@ TEST_F(IncbinTest, SlicesOfAFile) {
     const std::string prefix = "incbin \"" + path("data.bin") + "\", ";
     EXPECT_EQ(d, prefix + c.start_length + " [" + std::to_string(c.count) + " bytes]")
         << c.operands;
-    const auto& cmd = std::get<IncbinCmd>(first_command().shape);
+    const auto& cmd = *command_shape<IncbinCmd>(first_command());
     ASSERT_EQ(static_cast<int64_t>(cmd.data->size()), c.count);
     for (int64_t k = 0; k < c.count; ++k)
       ASSERT_EQ(cmd.data->at(static_cast<size_t>(k)), static_cast<uint8_t>((c.first + k) * 7))
@@ -191,7 +191,7 @@ TEST_F(IncbinTest, SlicesOfAFile) {
 TEST_F(IncbinTest, EmptyFile) {
   run = test::run_pass1(dir, "incbin " + quoted("empty.bin"));
   ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
-  EXPECT_EQ(std::get<IncbinCmd>(first_command().shape).data->size(), 0u);
+  EXPECT_EQ(command_shape<IncbinCmd>(first_command())->data->size(), 0u);
   EXPECT_EQ(failure("incbin " + quoted("empty.bin") + ", 0"),
             "start offset for 'incbin' directive is invalid");
 }

@@ -70,7 +70,7 @@ inline std::string value_text(const Value& v) {
 //   cpu 1 =1                     one operand and its pass-1 value
 //   print "a" >err               print records going to stderr
 inline std::string describe(const Command& cmd) {
-  return std::visit(
+  return visit_command(
       [](const auto& c) -> std::string {
         using T = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<T, DirLevelCmd>) {
@@ -121,7 +121,7 @@ inline std::string describe(const Command& cmd) {
           return "clear " + join(c.clear_start) + ", " + join(c.clear_end);
         }
       },
-      cmd.shape);
+      cmd);
 }
 
 // The records of one parse, joined by " | ".
