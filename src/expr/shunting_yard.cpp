@@ -1,6 +1,7 @@
 // Conversion of an infix token expression into reverse Polish order, with the
 // two-state syntax check that runs alongside it.
 #include <array>
+#include <iterator>
 
 #include "expr/expr.h"
 
@@ -85,8 +86,12 @@ STATE check_syntax_error_unary_binary(STATE state, const Token& token, Name fnam
 // Accepts the tokens of one expression up to the first COMMA or statement
 // end (at any bracket depth); reads past the view's end yield EOL.
 RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parentheses_must_match) {
-  std::vector<Pending> op_stack;
-  RpnList rpn_output;
+  // Both lists are kept from call to call (the conversion never nests), so
+  // a conversion grows no list; the result is then made at its exact size.
+  static std::vector<Pending> op_stack;
+  static RpnList rpn_output;
+  op_stack.clear();
+  rpn_output.clear();
   // The first token is read as if it followed "(".
   TOKEN prev_kind = TOKEN::LEFT_PAREN;
   int prev_op = -1;
@@ -172,7 +177,9 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
     op_stack.pop_back();
   }
   if (!op_stack.empty()) error("bad expression", fname, line_nr);
-  return RpnStep{std::move(rpn_output), static_cast<int>(pos)};
+  return RpnStep{RpnList(std::make_move_iterator(rpn_output.begin()),
+                         std::make_move_iterator(rpn_output.end())),
+                 static_cast<int>(pos)};
 }
 
 RpnStep shunting_yard(const std::vector<Token>& expression, Name fname, int line_nr,
