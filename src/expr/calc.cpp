@@ -104,8 +104,8 @@ void check_binary_operands(const OpInfo& info, Value& operand1, Value& operand2,
   }
   // Integer-only operators see both numbers truncated toward zero.
   if (info.needs_integers) {
-    operand1 = integer_value(operand1, site);
-    operand2 = integer_value(operand2, site);
+    if (!is_int(operand1)) operand1 = integer_value(operand1, site);
+    if (!is_int(operand2)) operand2 = integer_value(operand2, site);
   }
 }
 
@@ -152,23 +152,26 @@ void calc_error(const CalcSite& site, std::string_view message) {
 }
 
 bool calc_isnumber(const Value& v, const CalcSite& site) {
-  // Only integers of 1024 bits or more can lie beyond the double range.
-  if (is_int(v) && mpz_sizeinbase(std::get<mpz_class>(v).get_mpz_t(), 2) >= 1024 &&
+  // Only integers of 1024 bits (16 limbs) or more can lie beyond the double
+  // range; the limb count is read without a call.
+  if (is_int(v) && mpz_size(std::get<mpz_class>(v).get_mpz_t()) >= 1024 / GMP_NUMB_BITS &&
+      mpz_sizeinbase(std::get<mpz_class>(v).get_mpz_t(), 2) >= 1024 &&
       std::isinf(integer_to_double(std::get<mpz_class>(v))))
     calc_error(site, "integer too large to convert to a floating-point number");
   return isnumber(v);
 }
 
 Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr) {
-  std::vector<Value> stack;
-  stack.reserve(flat_rpn.size());
+  // The operand stack is kept from call to call (the calculator never nests).
+  static std::vector<Value> stack;
+  stack.clear();
   for (const Token& t : flat_rpn) {
     // Literals push their value.
     if (t.kind == TOKEN::INTEGER) {
       if (t.big) {
         stack.emplace_back(token_integer(t));
       } else {
-        stack.emplace_back(mpz_class(static_cast<signed long>(t.v.i)));
+        stack.emplace_back(std::in_place_index<0>, static_cast<signed long>(t.v.i));
       }
       continue;
     }

@@ -152,38 +152,50 @@ Value shift_right(const Value& operand1, const Value& operand2, const CalcSite& 
   return v;
 }
 
-Value times(const Value& operand1, const Value& operand2, const CalcSite& site) {
+// The two-number operations below work on their own first operand and
+// return it, so that an integer result reuses its limbs instead of taking
+// new ones.
+
+Value times(Value& operand1, const Value& operand2, const CalcSite& site) {
   const bool number1 = calc_isnumber(operand1, site);
   if (number1 && is_text(operand2))
     return repeat_text(std::get<std::string>(operand2), integer_value(operand1, site), site);
   if (is_text(operand1) && calc_isnumber(operand2, site))
     return repeat_text(std::get<std::string>(operand1), integer_value(operand2, site), site);
   if (number1 && calc_isnumber(operand2, site)) {
-    if (is_int(operand1) && is_int(operand2))
-      return mpz_class(std::get<mpz_class>(operand1) * std::get<mpz_class>(operand2));
+    if (is_int(operand1) && is_int(operand2)) {
+      mpz_class& x = std::get<mpz_class>(operand1);
+      mpz_mul(x.get_mpz_t(), x.get_mpz_t(), std::get<mpz_class>(operand2).get_mpz_t());
+      return std::move(operand1);
+    }
     return number_to_double(operand1) * number_to_double(operand2);
   }
   calc_error(site, "operator '*' doesn't work on two strings");
 }
 
 // "+", "-", "/", "div", "mod", "&", "|", "^" on checked operands.
-Value arithmetic(CALC_OP op, const Value& a, const Value& b, const CalcSite& site) {
+Value arithmetic(CALC_OP op, Value& a, const Value& b, const CalcSite& site) {
   if (is_text(a)) {
-    const std::string& x = std::get<std::string>(a);
+    std::string& x = std::get<std::string>(a);
     const std::string& y = std::get<std::string>(b);
     if (x.size() + y.size() > MAX_TEXT_RESULT_CHARS &&
         text_length(x) + text_length(y) > MAX_TEXT_RESULT_CHARS)
       calc_error(site, "result of '+' too large");
-    return x + y;
+    x += y;
+    return std::move(a);
   }
   const bool ints = is_int(a) && is_int(b);
   switch (op) {
     case CALC_OP::PLUS:
-      if (ints) return mpz_class(std::get<mpz_class>(a) + std::get<mpz_class>(b));
-      return number_to_double(a) + number_to_double(b);
+      if (!ints) return number_to_double(a) + number_to_double(b);
+      mpz_add(std::get<mpz_class>(a).get_mpz_t(), std::get<mpz_class>(a).get_mpz_t(),
+              std::get<mpz_class>(b).get_mpz_t());
+      return std::move(a);
     case CALC_OP::MINUS:
-      if (ints) return mpz_class(std::get<mpz_class>(a) - std::get<mpz_class>(b));
-      return number_to_double(a) - number_to_double(b);
+      if (!ints) return number_to_double(a) - number_to_double(b);
+      mpz_sub(std::get<mpz_class>(a).get_mpz_t(), std::get<mpz_class>(a).get_mpz_t(),
+              std::get<mpz_class>(b).get_mpz_t());
+      return std::move(a);
     case CALC_OP::DIVIDE: {
       if (!ints) return number_to_double(a) / number_to_double(b);
       const double q = integer_quotient(std::get<mpz_class>(a), std::get<mpz_class>(b));
@@ -194,27 +206,26 @@ Value arithmetic(CALC_OP op, const Value& a, const Value& b, const CalcSite& sit
       break;
   }
   // The rest take two integers (truncated by the operand checks).
-  const mpz_class& x = std::get<mpz_class>(a);
-  const mpz_class& y = std::get<mpz_class>(b);
-  mpz_class r;
+  mpz_ptr x = std::get<mpz_class>(a).get_mpz_t();
+  mpz_srcptr y = std::get<mpz_class>(b).get_mpz_t();
   switch (op) {
     case CALC_OP::DIV:
-      mpz_fdiv_q(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+      mpz_fdiv_q(x, x, y);
       break;
     case CALC_OP::MOD:
-      mpz_fdiv_r(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+      mpz_fdiv_r(x, x, y);
       break;
     case CALC_OP::BIT_AND:
-      mpz_and(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+      mpz_and(x, x, y);
       break;
     case CALC_OP::BIT_OR:
-      mpz_ior(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+      mpz_ior(x, x, y);
       break;
     default:
-      mpz_xor(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+      mpz_xor(x, x, y);
       break;  // BIT_XOR
   }
-  return r;
+  return std::move(a);
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ const mpz_class& double_overflow_limit() {
 const char* const kTooLarge = "integer too large to convert to a floating-point number";
 
 bool integer_fits_double(const mpz_class& z) {
-  // Below 2^1023 every integer fits; only the top bit length needs the compare.
+  // Below 2^1023 every integer fits; only the top bit length needs the
+  // compare. Fewer than 16 limbs is fewer than 1024 bits, read without a call.
+  if (mpz_size(z.get_mpz_t()) < 1024 / GMP_NUMB_BITS) return true;
   if (mpz_sizeinbase(z.get_mpz_t(), 2) < 1024) return true;
   return mpz_cmpabs(z.get_mpz_t(), double_overflow_limit().get_mpz_t()) < 0;
 }

@@ -155,24 +155,36 @@ EvaluatedOperand evaluate_operand(RpnStep converted, ScopeId dir, Name fname, in
 
 }  // namespace
 
+// The working data of a top-level substitution, kept from call to call so
+// that substituting grows no lists: substitutions never nest (the calculator
+// they call evaluates nothing), and each starts with an empty memo.
+static Flattener& flattener(Name fname, int line_nr) {
+  static Flattener f;
+  f.fname = fname;
+  f.line_nr = line_nr;
+  f.memo.clear();
+  return f;
+}
+
 std::pair<RpnList, RPN> rpn_flatten(const RpnList& rpn, ScopeId dir, int depth, Name fname,
                                     int line_nr) {
-  Flattener f{fname, line_nr, {}, {}};
   RpnList out;
   out.reserve(rpn.size());
-  Outcome o = flatten_into(f, rpn.data(), rpn.size(), dir, depth, out);
+  Outcome o = flatten_into(flattener(fname, line_nr), rpn.data(), rpn.size(), dir, depth, out);
   return {std::move(out), o.result};
 }
 
 EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr) {
   // No expression is the integer 0, without touching the name table.
   if (rpn.empty()) return mpz_class(0);
-  auto [flat_rpn, result] = rpn_flatten(rpn, dir, 0, fname, line_nr);
+  static RpnList flat_rpn;
+  flat_rpn.clear();
+  const RPN result =
+      flatten_into(flattener(fname, line_nr), rpn.data(), rpn.size(), dir, 0, flat_rpn).result;
   if (result == RPN::FAIL_MAXEVALDEPTH)
     error("maximum expression evaluation depth reached (circular symbol reference?)", fname,
           line_nr);
-  if (result == RPN::FAIL_UNRESOLVED)
-    return EvalResult(std::in_place_index<3>, std::move(flat_rpn));
+  if (result == RPN::FAIL_UNRESOLVED) return EvalResult(std::in_place_index<3>, flat_rpn);
   return to_result(rpn_calculate(flat_rpn, dir, fname, line_nr));
 }
 
