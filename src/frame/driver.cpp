@@ -104,6 +104,7 @@ int run(int argc, char** argv) {
   try {
     // The state is set up before the handler is installed, so an interrupt
     // that arrives at once is kept, not cleared with the rest of the state.
+    install_gmp_memory();
     reset_state();
     install_signal_handler();
     drive(argc, argv);

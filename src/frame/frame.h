@@ -160,6 +160,10 @@ const NameTraits& name_traits(Name name);
 // The driver: one whole run of the assembler; returns the exit status.
 int run(int argc, char** argv);
 
+// Gives GMP free lists for its one- and two-limb blocks (see gmp_memory.cpp);
+// safe to call at any time and more than once. The driver calls it first.
+void install_gmp_memory();
+
 // ---------------------------------------------------------------------------
 // Command line.
 

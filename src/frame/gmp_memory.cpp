@@ -1,0 +1,82 @@
+// GMP's memory functions with free lists for one- and two-limb blocks.
+//
+// Nearly every integer of a program fits one limb, and an evaluation makes
+// and drops several of them; through malloc each costs more than the
+// arithmetic itself. Freed one- and two-limb blocks are kept on a list per
+// size and handed out again; larger blocks go to malloc as before.
+//
+// GMP tells every free and reallocation the block's size, so the functions
+// also accept blocks that GMP allocated before they were installed: a small
+// block freed here joins the list of exactly its size (it holds at least that
+// many bytes), anything else goes to GMP's own functions, which also serve
+// every request the lists cannot (and fail as GMP always does). Installing
+// them at any time is therefore safe.
+#include <gmp.h>
+
+#include <cstring>
+#include <new>
+
+#include "frame/frame.h"
+
+namespace vorel {
+
+namespace {
+
+constexpr size_t LIMB = sizeof(mp_limb_t);
+
+// A free block holds the link to the next one of its size.
+struct FreeBlock {
+  FreeBlock* next;
+};
+static_assert(sizeof(FreeBlock) <= LIMB);
+
+FreeBlock* free_lists[2] = {nullptr, nullptr};  // one limb, two limbs
+
+// GMP's functions as they were before installation.
+void* (*base_allocate)(size_t) = nullptr;
+void* (*base_reallocate)(void*, size_t, size_t) = nullptr;
+void (*base_free)(void*, size_t) = nullptr;
+
+// The list for a block of `size` bytes, or null for a size kept by malloc.
+FreeBlock** list_for(size_t size) {
+  if (size == LIMB) return &free_lists[0];
+  if (size == 2 * LIMB) return &free_lists[1];
+  return nullptr;
+}
+
+void* gmp_allocate(size_t size) {
+  if (FreeBlock** list = list_for(size); list != nullptr && *list != nullptr) {
+    FreeBlock* block = *list;
+    *list = block->next;
+    return block;
+  }
+  return base_allocate(size);
+}
+
+void gmp_free(void* p, size_t size) {
+  if (FreeBlock** list = list_for(size)) {
+    *list = new (p) FreeBlock{*list};
+    return;
+  }
+  base_free(p, size);
+}
+
+void* gmp_reallocate(void* p, size_t old_size, size_t new_size) {
+  if (list_for(old_size) == nullptr) return base_reallocate(p, old_size, new_size);
+  // A listed block keeps its size: move the contents to a block of the new one.
+  if (new_size == old_size) return p;
+  void* q = gmp_allocate(new_size);
+  std::memcpy(q, p, old_size < new_size ? old_size : new_size);
+  gmp_free(p, old_size);
+  return q;
+}
+
+}  // namespace
+
+void install_gmp_memory() {
+  if (base_allocate != nullptr) return;  // installed already
+  mp_get_memory_functions(&base_allocate, &base_reallocate, &base_free);
+  mp_set_memory_functions(gmp_allocate, gmp_reallocate, gmp_free);
+}
+
+}  // namespace vorel
