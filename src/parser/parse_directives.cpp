@@ -133,6 +133,8 @@ void parse_data(LineParse& p, std::string_view symlow) {
       if (is_text(r)) {
         size = static_cast<long>(utf8_length(std::get<std::string>(r)));
         val = Value(std::move(std::get<std::string>(r)));
+      } else if (is_int(r)) {
+        val = Value(std::move(std::get<mpz_class>(r)));  // its own integer part
       } else if (!is_unresolved(r)) {
         val = Value(integer_part(to_value(std::move(r)),
                                  "value for '" + std::string(word) + "' directive", p));

@@ -27,7 +27,8 @@ void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
   const std::string word(c.word);
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
   require_resolved(val, word, ctx);
-  if (isnumber(val, ctx.fname, ctx.line_nr))
+  // An integer is its own integer part; only a double is truncated.
+  if (isnumber(val, ctx.fname, ctx.line_nr) && is_float(val))
     val = integer_part(val, "value in '" + word + "' directive", ctx);
 
   // Pass 1 could not evaluate the operand and reserved one byte.

@@ -63,7 +63,8 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   }
 
   // The operand reduced to 16 bits, two's complement for a negative value.
-  mpz_class reduced = integer_part(val, "value in instruction '" + mnemonic + "'", ctx);
+  mpz_class reduced = is_int(val) ? std::move(std::get<mpz_class>(val))
+                                  : integer_part(val, "value in instruction '" + mnemonic + "'", ctx);
   mpz_fdiv_r_2exp(reduced.get_mpz_t(), reduced.get_mpz_t(), 16);
   const int64_t value = reduced.get_si();
 
