@@ -174,9 +174,37 @@ std::pair<RpnList, RPN> rpn_flatten(const RpnList& rpn, ScopeId dir, int depth, 
   return {std::move(out), o.result};
 }
 
+// The value of a one-token expression that needs neither substitution nor
+// calculation: a literal, a program counter or a symbol holding a plain
+// value (what substituting and calculating it would give); none otherwise.
+static std::optional<EvalResult> lone_token_value(const Token& t, ScopeId dir) {
+  switch (t.kind) {
+    case TOKEN::INTEGER:
+      if (t.big) return EvalResult(token_integer(t));
+      return EvalResult(std::in_place_index<0>, static_cast<signed long>(t.v.i));
+    case TOKEN::FLOAT:
+      return EvalResult(t.v.f);
+    case TOKEN::STRING:
+      return EvalResult(std::in_place_index<2>, token_text(t));
+    case TOKEN::IDENTIFIER: {
+      SymbolLookup found = lookup_in_nametable_upstream(t.v.name, dir);
+      if (found.counter)
+        return EvalResult(std::in_place_index<0>, static_cast<signed long>(*found.counter));
+      if (found.entry == nullptr) return std::nullopt;
+      if (const Value* v = std::get_if<Value>(found.entry)) return to_result(*v);
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr) {
   // No expression is the integer 0, without touching the name table.
   if (rpn.empty()) return mpz_class(0);
+  // Most operands are one token.
+  if (rpn.size() == 1)
+    if (std::optional<EvalResult> v = lone_token_value(rpn[0], dir)) return std::move(*v);
   static RpnList flat_rpn;
   flat_rpn.clear();
   const RPN result =

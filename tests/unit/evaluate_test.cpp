@@ -87,6 +87,43 @@ TEST_F(Evaluate, ValuesKeepTheirKind) {
   EXPECT_EQ(int_of(h), 255);
 }
 
+// A one-token expression gives exactly what substituting and calculating it
+// gives, whatever the token or the entry it names.
+TEST_F(Evaluate, ALoneTokenGivesWhatSubstitutingAndCalculatingGives) {
+  const ScopeId inner = nametable_level_down(ROOT_SCOPE);
+  value("i", mpz_class(-7));
+  value("big", mpz_class(1) << 100, inner);
+  value("f", -0.0);
+  value("t", std::string("\xC3\xA9t\xC3\xA9"));
+  store("s", "i * 2");
+  state.PC = 0x1234;
+  state.LPC = 0x4321;
+  for (int pass : {1, 2}) {
+    state.current_pass = pass;
+    for (const char* word : {"5", "$ff", "123456789012345678901234567890", "2.5", "\"ab\"", "\"\"",
+                             "i", "big", "f", "t", "s", "$PC", "$LPC"}) {
+      SCOPED_TRACE(std::string(word) + " in pass " + std::to_string(pass));
+      const RpnList one = toks(word);
+      auto [flat, status] = rpn_flatten(one, inner, 0, fname, 9);
+      ASSERT_EQ(status, RPN::SUCCESS);
+      const EvalResult expected = to_result(rpn_calculate(flat, inner, fname, 9));
+      const EvalResult got = rpn_evaluate(one, inner, fname, 9);
+      EXPECT_EQ(got, expected);
+      if (is_float(got) && is_float(expected)) {
+        EXPECT_EQ(std::signbit(std::get<double>(got)), std::signbit(std::get<double>(expected)));
+      }
+    }
+  }
+  // The stored expression became its value in pass 2; unknown names and
+  // lone operator words take the long way with its results and messages.
+  EXPECT_EQ(entry_kind("s"), 'V');
+  state.current_pass = 1;
+  EXPECT_EQ(show(std::get<RpnList>(rpn_evaluate(toks("nowhere"), inner, fname, 9))), "nowhere");
+  test::Outcome o = test::capture([&] { rpn_evaluate(toks("not"), inner, fname, 9); });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, at9("operator 'not' needs 1 operand"));
+}
+
 TEST_F(Evaluate, TheExpressionGivenIsNeverChanged) {
   value("a", mpz_class(1));
   store("s", "a + 1");
