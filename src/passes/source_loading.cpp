@@ -17,8 +17,9 @@ namespace {
 
 // The line without its trailing white space. Pure ASCII lines are trimmed
 // byte by byte; any other line is decoded (invalid bytes as Latin-1, as the
-// tokeniser reads them), trimmed by character and encoded again.
-std::string strip_trailing_white_space(std::string_view line) {
+// tokeniser reads them), trimmed by character and encoded again into
+// `scratch`. The result is a view of `line` or of `scratch`.
+std::string_view strip_trailing_white_space(std::string_view line, std::string& scratch) {
   bool ascii = true;
   for (char c : line)
     if (static_cast<unsigned char>(c) >= 0x80) {
@@ -28,13 +29,32 @@ std::string strip_trailing_white_space(std::string_view line) {
   if (ascii) {
     size_t n = line.size();
     while (n > 0 && is_source_white_space(static_cast<unsigned char>(line[n - 1]))) --n;
-    return std::string(line.substr(0, n));
+    return line.substr(0, n);
   }
   std::u32string text = decode_utf8(line);
   size_t n = text.size();
   while (n > 0 && is_source_white_space(text[n - 1])) --n;
   text.resize(n);
-  return encode_utf8(text);
+  scratch = encode_utf8(text);
+  return scratch;
+}
+
+// Calls `f` with each line of a file's text, trailing white space removed,
+// in order. A line ends at LF, CRLF or a lone CR.
+template <class F>
+void for_each_source_line(std::string_view text, F f) {
+  // One byte-order mark at the start of the file is no part of its text.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::string scratch;
+  size_t start = 0;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c != '\n' && c != '\r') continue;
+    f(strip_trailing_white_space(text.substr(start, k - start), scratch));
+    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    start = k + 1;
+  }
+  if (start < text.size()) f(strip_trailing_white_space(text.substr(start), scratch));
 }
 
 [[noreturn]] void source_failure(const std::string& path, const char* reason) {
@@ -73,32 +93,24 @@ std::string read_source_file(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> split_source_lines(std::string_view text) {
-  // One byte-order mark at the start of the file is no part of its text.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  size_t start = 0;
-  for (size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c != '\n' && c != '\r') continue;
-    lines.push_back(strip_trailing_white_space(text.substr(start, k - start)));
-    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-    start = k + 1;
-  }
-  if (start < text.size()) lines.push_back(strip_trailing_white_space(text.substr(start)));
+  for_each_source_line(text, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
 std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
   if (state.verbose_output) print_message("Parsing \"" + input_file + "\"", stdout);
-  const std::vector<std::string> source_lines = split_source_lines(read_source_file(input_file));
+  const std::string text = read_source_file(input_file);
   const Name fname = intern(input_file);
   std::vector<TokenisedLine> tokenised_lines;
-  tokenised_lines.reserve(source_lines.size());
-  for (size_t k = 0; k < source_lines.size(); ++k) {
-    TokenisedLine line = tokenise(source_lines[k], fname, static_cast<int>(k + 1));
+  tokenised_lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // Each line is tokenised straight from the file's text.
+  int line_nr = 0;
+  for_each_source_line(text, [&](std::string_view source_line) {
+    TokenisedLine line = tokenise(source_line, fname, ++line_nr);
     if (!line.empty()) tokenised_lines.push_back(std::move(line));
-  }
+  });
   if constexpr (SHOW_DEBUG_INFO) {
     print_message("#################### TOKENISED ####################\n", stdout);
     tokens_pretty_print(tokenised_lines);

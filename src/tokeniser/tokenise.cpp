@@ -105,7 +105,13 @@ struct Scan {
 // The UTF-8 text of `count` characters from `pos`, in the scan's scratch.
 const std::string& utf8_slice(Scan& s, size_t pos, size_t count) {
   s.scratch.clear();
-  for (size_t k = pos; k < pos + count; ++k) append_utf8(s.scratch, s.line[k]);
+  for (size_t k = pos; k < pos + count; ++k) {
+    const char32_t c = s.line[k];
+    if (c < 0x80)
+      s.scratch += static_cast<char>(c);  // most names are ASCII: no call
+    else
+      append_utf8(s.scratch, c);
+  }
   return s.scratch;
 }
 
