@@ -3,6 +3,8 @@
 // same scopes in the same order and always agree.
 #include "symbols/symbols.h"
 
+#include <bit>
+
 #include "frame/state.h"
 
 namespace vorel {
@@ -22,11 +24,60 @@ static Name find_name(std::string_view text) {
   return it == state.name_index.end() ? nullptr : it->second;
 }
 
+// ---------------------------------------------------------------------------
+// The index.
+
+size_t NameIndex::home(const NameKey& key) const {
+  // Names are pointers into the pool and scopes small counters. The top bits
+  // of a product depend on every bit of its factor, so they pick the cell.
+  const uint64_t h =
+      (reinterpret_cast<uintptr_t>(key.name) + uint64_t{key.scope} * 0x9E3779B97F4A7C15ull) *
+      0xBF58476D1CE4E5B9ull;
+  return static_cast<size_t>(h >> shift_);
+}
+
+const uint32_t* NameIndex::find(const NameKey& key) const {
+  if (cells_.empty()) return nullptr;
+  for (size_t i = home(key);; i = (i + 1) & (cells_.size() - 1)) {
+    const Cell& c = cells_[i];
+    if (c.pos == FREE) return nullptr;
+    if (c.name == key.name && c.scope == key.scope) return &c.pos;
+  }
+}
+
+std::pair<uint32_t, bool> NameIndex::try_emplace(const NameKey& key, uint32_t pos) {
+  if (2 * (count_ + 1) > cells_.size()) grow();
+  for (size_t i = home(key);; i = (i + 1) & (cells_.size() - 1)) {
+    Cell& c = cells_[i];
+    if (c.pos == FREE) {
+      c = Cell{key.name, key.scope, pos};
+      ++count_;
+      return {pos, true};
+    }
+    if (c.name == key.name && c.scope == key.scope) return {c.pos, false};
+  }
+}
+
+void NameIndex::grow() {
+  std::vector<Cell> old = std::move(cells_);
+  cells_.assign(old.empty() ? 64 : 2 * old.size(), Cell{nullptr, ROOT_SCOPE, FREE});
+  shift_ = 64 - std::countr_zero(cells_.size());
+  for (const Cell& c : old) {
+    if (c.pos == FREE) continue;
+    size_t i = home(NameKey{c.scope, c.name});
+    while (cells_[i].pos != FREE) i = (i + 1) & (cells_.size() - 1);
+    cells_[i] = c;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The table.
+
 // The slot of exactly (scope, sym), or null. One keyed probe.
 static NameSlot* find_slot(Name sym, ScopeId scope) {
   NameTable& table = state.nametable;
-  auto it = table.index.find(NameKey{scope, sym});
-  return it == table.index.end() ? nullptr : &table.slots[it->second];
+  const uint32_t* pos = table.index.find(NameKey{scope, sym});
+  return pos == nullptr ? nullptr : &table.slots[*pos];
 }
 
 // The slot of the innermost of dir and its ancestors holding sym: dir first,
@@ -41,12 +92,12 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
 // to the end of the order.
 static void store(Name sym, ScopeId scope, Entry entry) {
   NameTable& table = state.nametable;
-  auto [it, fresh] =
+  auto [pos, fresh] =
       table.index.try_emplace(NameKey{scope, sym}, static_cast<uint32_t>(table.slots.size()));
   if (fresh)
     table.slots.push_back(NameSlot{NameKey{scope, sym}, std::move(entry)});
   else
-    table.slots[it->second].entry = std::move(entry);
+    table.slots[pos].entry = std::move(entry);
   if (is_anon_name(*sym)) ++table.anon_version;
 }
 

@@ -60,10 +60,36 @@ struct NameKey {
   Name name;
   bool operator==(const NameKey&) const = default;
 };
-struct NameKeyHash {
-  size_t operator()(const NameKey& k) const noexcept {
-    return std::hash<const void*>()(k.name) * 31u + k.scope;
+// The index of the name table: (scope, name) -> position in `slots`. Open
+// addressing with linear probing over a power-of-two array of 16-byte cells,
+// never more than half full: a lookup is one hash and mostly one probe, and
+// an insertion allocates nothing but the occasional doubling.
+class NameIndex {
+ public:
+  // The position stored under `key`, or null.
+  const uint32_t* find(const NameKey& key) const;
+  // The position under `key`, storing `pos` there first when the key is
+  // new; the flag tells whether it was.
+  std::pair<uint32_t, bool> try_emplace(const NameKey& key, uint32_t pos);
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  void clear() {
+    cells_.clear();
+    count_ = 0;
   }
+
+ private:
+  static constexpr uint32_t FREE = UINT32_MAX;  // `pos` of an empty cell
+  struct Cell {
+    Name name;
+    ScopeId scope;
+    uint32_t pos;
+  };
+  size_t home(const NameKey& key) const;
+  void grow();
+  std::vector<Cell> cells_;
+  size_t count_ = 0;
+  int shift_ = 64;  // 64 - log2 of the number of cells
 };
 struct NameSlot {
   NameKey key;
@@ -78,7 +104,7 @@ struct AnonLabelIndex {
 };
 struct NameTable {
   std::deque<NameSlot> slots;
-  std::unordered_map<NameKey, uint32_t, NameKeyHash> index;
+  NameIndex index;
   uint64_t anon_version = 0;  // bumped whenever a "$ANON" entry is stored
   AnonLabelIndex anon;
   void clear() {

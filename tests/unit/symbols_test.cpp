@@ -309,6 +309,38 @@ TEST_F(NameTableTest, UpdateReplacesOnlyTheInnermostHolder) {
   }
 }
 
+// The index keeps every key apart through its doublings: the same name in
+// many scopes, many names in one scope, and keys that were never stored.
+TEST(NameIndexTest, KeysStayApartThroughGrowth) {
+  reset_state();
+  NameIndex index;
+  EXPECT_EQ(index.find(NameKey{ROOT_SCOPE, intern("a")}), nullptr);
+  std::vector<NameKey> keys;
+  for (uint32_t scope = 0; scope < 300; ++scope) keys.push_back(NameKey{scope, intern("x")});
+  for (int i = 0; i < 3000; ++i) keys.push_back(NameKey{7, intern("n" + std::to_string(i))});
+  for (uint32_t k = 0; k < keys.size(); ++k) {
+    auto [pos, fresh] = index.try_emplace(keys[k], k);
+    ASSERT_TRUE(fresh) << k;
+    EXPECT_EQ(pos, k);
+  }
+  EXPECT_EQ(index.size(), keys.size());
+  for (uint32_t k = 0; k < keys.size(); ++k) {
+    const uint32_t* pos = index.find(keys[k]);
+    ASSERT_NE(pos, nullptr) << k;
+    EXPECT_EQ(*pos, k);
+    // A present key keeps its position.
+    EXPECT_EQ(index.try_emplace(keys[k], 99999), (std::pair<uint32_t, bool>{k, false}));
+  }
+  EXPECT_EQ(index.size(), keys.size());
+  EXPECT_EQ(index.find(NameKey{300, intern("x")}), nullptr);
+  EXPECT_EQ(index.find(NameKey{8, intern("n5")}), nullptr);
+  EXPECT_EQ(index.find(NameKey{7, intern("never")}), nullptr);
+  index.clear();
+  EXPECT_TRUE(index.empty());
+  EXPECT_EQ(index.find(keys[0]), nullptr);
+  EXPECT_TRUE(index.try_emplace(keys[0], 5).second);
+}
+
 TEST_F(NameTableTest, UpdateOfAnAbsentNameDoesNothing) {
   update_in_nametable_upstream("ghost", scope_from_numbers({0, 5, 5}), int_value(1));
   update_in_nametable("ghost", ROOT_SCOPE, int_value(1));
