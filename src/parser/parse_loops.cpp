@@ -117,7 +117,7 @@ LoopBack parse_next(LineParse& p) {
   if (current == nullptr || is_text(*current))
     p.fail("can't find 'for' loop variable '" + *loop.for_var +
            "' (unmatched curly braces in for/next?)");
-  const Value value = *current;
+  const Value& value = *current;  // entries never move, and none is stored before its last use
 
   p.dir = nametable_level_up(p.dir);
   p.emit(DirLevelCmd{p.dir});
