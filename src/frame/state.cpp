@@ -128,6 +128,7 @@ void reset_state() {
   s.source_files.clear();
   s.source_files_set.clear();
   s.scopes.clear();
+  s.rpn_pool.clear();
   s.name_index.clear();
   s.name_pool.clear();
   interrupt_pending = 0;

@@ -99,6 +99,7 @@ struct AssemblerState {
   // Supporting state of the subsystems.
   RandomGenerator random;
   ScopeArena scopes;
+  RpnPool rpn_pool;
   std::deque<InternedName> name_pool;
   std::unordered_map<std::string_view, Name> name_index;
 };

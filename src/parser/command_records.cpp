@@ -1,9 +1,13 @@
 // Small readers shared by every user of the command records.
 #include "parser/parser.h"
 
+#include "frame/state.h"
+
 namespace vorel {
 
 SharedRpn share_rpn(RpnList rpn) { return std::make_shared<const RpnList>(std::move(rpn)); }
+
+SharedRpn intern_rpn(RpnList rpn) { return state.rpn_pool.intern(std::move(rpn)); }
 
 std::string_view directive_word(const Command& cmd) {
   return visit_command(

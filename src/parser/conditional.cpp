@@ -27,7 +27,7 @@ bool truth(const Value& v) {
 IfResult evaluated(EvaluatedOperand&& e, std::string_view word, ScopeId dir, bool taken) {
   state.if_env = taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK;
   const int step = 1 + e.step;
-  return IfResult{Command(CondCmd{word, share_rpn(std::move(e.rpn)), std::move(e.val), dir}), step};
+  return IfResult{Command(CondCmd{word, intern_rpn(std::move(e.rpn)), std::move(e.val), dir}), step};
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ struct Operand {
 };
 Operand read_operand(const LineParse& p, size_t k) {
   RpnStep rs = shunting_yard(p.from(k), p.fname, p.line_nr);
-  return Operand{share_rpn(std::move(*rs.rpn)), static_cast<size_t>(rs.step)};
+  return Operand{intern_rpn(std::move(*rs.rpn)), static_cast<size_t>(rs.step)};
 }
 
 // One operand that pass 1 needs as an integer now, checked against the
@@ -33,7 +33,7 @@ IntOperand read_int_operand(const LineParse& p, size_t k, std::string_view word)
   EvaluatedOperand e = fully_evaluated_rpn_or_error(p.from(k), p.dir, p.fname, p.line_nr,
                                                     quoted + " must be a number");
   mpz_class v = integer_part(e.val, quoted, p);
-  return IntOperand{share_rpn(std::move(e.rpn)), std::move(v), static_cast<size_t>(e.step)};
+  return IntOperand{intern_rpn(std::move(e.rpn)), std::move(v), static_cast<size_t>(e.step)};
 }
 [[noreturn]] void out_of_range(const LineParse& p, std::string_view word) {
   p.fail("value out of range for '" + std::string(word) + "' directive");

@@ -201,7 +201,7 @@ static void parse_instruction_statement(LineParse& p) {
       parse_instruction(mnem, p.from(operand), p.dir, p.fname, p.line_nr, force_absmode);
   InstructionCmd cmd;
   cmd.opcode = pi.opcode;
-  cmd.rpn = share_rpn(std::move(pi.rpn));
+  cmd.rpn = intern_rpn(std::move(pi.rpn));
   cmd.pass1_val = std::move(pi.val);
   cmd.eval_scope = p.dir;
   cmd.force_absmode = force_absmode;

@@ -24,6 +24,9 @@ namespace vorel {
 // cheaply. Never null; the empty list stands for "no expression".
 using SharedRpn = std::shared_ptr<const RpnList>;
 SharedRpn share_rpn(RpnList rpn);
+// The same list shared with every equal list interned during the run (see
+// RpnPool): for the operands of records, which are often alike.
+SharedRpn intern_rpn(RpnList rpn);
 
 struct LineCommands;
 using CommandLines = std::vector<LineCommands>;

@@ -33,6 +33,32 @@ struct ScopeNode {
   int64_t last;     // the path's last number
 };
 
+// The run's pool of shared expressions: equal token lists interned here are
+// one immutable list, so re-parsing a line in every iteration of a loop, or
+// the same operand on many lines, keeps a single copy. Lists are equal when
+// every token is equal in every field, texts and big integers by value and
+// doubles by their bits (so 0.0 and -0.0 stay apart). Open addressing over
+// a power-of-two array, never more than half full.
+class RpnPool {
+ public:
+  // The pooled list equal to `list`, made from it when there is none yet.
+  std::shared_ptr<const RpnList> intern(RpnList&& list);
+  size_t size() const { return count_; }
+  void clear() {
+    cells_.clear();
+    count_ = 0;
+  }
+
+ private:
+  struct Cell {
+    uint64_t hash = 0;
+    std::shared_ptr<const RpnList> list;  // null for an empty cell
+  };
+  void grow();
+  std::vector<Cell> cells_;
+  size_t count_ = 0;
+};
+
 // A stored expression: evaluated in `eval_scope` whenever it is used. The
 // token list is shared and immutable; keep a copy of the ScopedRpn (not a
 // reference into the table) while the table may change under you.

@@ -96,6 +96,26 @@ TEST_F(ParseDirectivesTest, OrgWithOneOperandRecordsOneExpressionTwice) {
   EXPECT_EQ(org.val_pc, org.val_lpc);
 }
 
+// Equal operands, on one line or on the lines of a loop's iterations, share
+// one expression; different ones do not.
+TEST_F(ParseDirectivesTest, EqualOperandsShareOneExpression) {
+  std::vector<Command> cmds = commands_of("equb 5, 6, 5 : equw 5 : assert 5");
+  ASSERT_EQ(cmds.size(), 5u);
+  auto rpn_of = [&](size_t k) {
+    if (const auto* b = command_shape<ByteDataCmd>(cmds[k])) return b->rpn.get();
+    return command_shape<ExprCmd>(cmds[k])->rpn.get();
+  };
+  EXPECT_EQ(rpn_of(0), rpn_of(2));
+  EXPECT_NE(rpn_of(0), rpn_of(1));
+  EXPECT_EQ(rpn_of(0), rpn_of(3));
+  EXPECT_EQ(rpn_of(0), rpn_of(4));
+  // A column of its own makes an identifier a different token.
+  cmds = commands_of("equb x, x,x");
+  ASSERT_EQ(cmds.size(), 3u);
+  EXPECT_NE(rpn_of(0), rpn_of(1));
+  EXPECT_NE(rpn_of(1), rpn_of(2));
+}
+
 TEST_F(ParseDirectivesTest, CpuCanvasOrgErrors) {
   const ErrorCase cases[] = {
       {"cpu 2", "value out of range for 'cpu' directive"},

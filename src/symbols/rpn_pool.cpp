@@ -1,0 +1,81 @@
+// The pool of shared expressions: equal token lists are kept once.
+#include <cstring>
+#include <functional>
+
+#include "symbols/symbols.h"
+
+namespace vorel {
+
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+uint64_t bits_of(const Token& t) {
+  uint64_t bits;
+  std::memcpy(&bits, &t.v, sizeof bits);
+  return bits;
+}
+
+uint64_t hash_of(const RpnList& list) {
+  uint64_t h = list.size();
+  for (const Token& t : list) {
+    h = mix(h, static_cast<uint64_t>(t.kind) | uint64_t{t.sub} << 8 | uint64_t{t.big} << 16 |
+                   static_cast<uint64_t>(static_cast<uint32_t>(t.column)) << 32);
+    h = mix(h, bits_of(t));
+    if (t.data) {
+      h = mix(h, std::hash<std::string>()(t.data->text));
+      h = mix(h, mpz_get_ui(t.data->big.get_mpz_t()));
+    }
+  }
+  return h;
+}
+
+// Equal in every field; the payload by value.
+bool same_token(const Token& a, const Token& b) {
+  if (a.kind != b.kind || a.sub != b.sub || a.big != b.big || a.column != b.column ||
+      bits_of(a) != bits_of(b) || (a.data == nullptr) != (b.data == nullptr))
+    return false;
+  return a.data == nullptr || a.data == b.data ||
+         (a.data->text == b.data->text && a.data->big == b.data->big);
+}
+
+bool same_list(const RpnList& a, const RpnList& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (!same_token(a[k], b[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const RpnList> RpnPool::intern(RpnList&& list) {
+  if (2 * (count_ + 1) > cells_.size()) grow();
+  const uint64_t h = hash_of(list);
+  for (size_t i = h & (cells_.size() - 1);; i = (i + 1) & (cells_.size() - 1)) {
+    Cell& c = cells_[i];
+    if (!c.list) {
+      c.hash = h;
+      c.list = std::make_shared<const RpnList>(std::move(list));
+      ++count_;
+      return c.list;
+    }
+    if (c.hash == h && same_list(*c.list, list)) return c.list;
+  }
+}
+
+void RpnPool::grow() {
+  std::vector<Cell> old = std::move(cells_);
+  cells_.clear();
+  cells_.resize(old.empty() ? 256 : 2 * old.size());
+  for (Cell& c : old) {
+    if (!c.list) continue;
+    size_t i = c.hash & (cells_.size() - 1);
+    while (cells_[i].list) i = (i + 1) & (cells_.size() - 1);
+    cells_[i] = std::move(c);
+  }
+}
+
+}  // namespace vorel
