@@ -4,6 +4,8 @@
 // message.
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -128,6 +130,114 @@ void check_unary_operand(const OpInfo& info, Value& operand1, const CalcSite& si
 // The unary operators and the numeric functions, LOBYTE to RND in CALC_OP.
 bool is_numeric_op(CALC_OP op) { return op >= CALC_OP::LOBYTE && op <= CALC_OP::RND; }
 
+// ---- Integers of 64 bits ----------------------------------------------------
+//
+// Nearly every operand of a program is an integer that fits 64 bits, and the
+// common operators keep it so. The calculator holds such operands as plain
+// integers and computes these operators without GMP. Each rule below gives
+// exactly what the operand checks and the operation give for two integers,
+// or nothing where that road must be taken instead: an overflow, a zero
+// divisor, a negative or large shift count, a result that is no integer,
+// and every operator not listed.
+
+int64_t truth_of(bool b) { return b ? TRUE_VALUE : FALSE_VALUE; }
+
+std::optional<int64_t> small_binary(CALC_OP op, int64_t a, int64_t b) {
+  int64_t r;
+  switch (op) {
+    case CALC_OP::OR:
+      return truth_of(a != 0 || b != 0);
+    case CALC_OP::AND:
+      return truth_of(a != 0 && b != 0);
+    case CALC_OP::EQUAL:
+    case CALC_OP::ASSIGN_EQUAL:
+      return truth_of(a == b);
+    case CALC_OP::NOT_EQUAL:
+      return truth_of(a != b);
+    case CALC_OP::LESS:
+      return truth_of(a < b);
+    case CALC_OP::LESS_EQUAL:
+      return truth_of(a <= b);
+    case CALC_OP::GREATER:
+      return truth_of(a > b);
+    case CALC_OP::GREATER_EQUAL:
+      return truth_of(a >= b);
+    case CALC_OP::PLUS:
+      if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
+      return r;
+    case CALC_OP::MINUS:
+      if (__builtin_sub_overflow(a, b, &r)) return std::nullopt;
+      return r;
+    case CALC_OP::TIMES:
+      if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
+      return r;
+    case CALC_OP::DIV:  // rounded toward minus infinity
+      if (b == 0 || b == -1) return std::nullopt;
+      r = a / b;
+      if (a % b != 0 && (a < 0) != (b < 0)) --r;
+      return r;
+    case CALC_OP::MOD:  // takes the divisor's sign
+      if (b == 0 || b == -1) return std::nullopt;
+      r = a % b;
+      if (r != 0 && (r < 0) != (b < 0)) r += b;
+      return r;
+    case CALC_OP::BIT_AND:  // two's complement, as for any integer
+      return a & b;
+    case CALC_OP::BIT_OR:
+      return a | b;
+    case CALC_OP::BIT_XOR:
+      return a ^ b;
+    case CALC_OP::SHIFT_LEFT:
+      if (b < 0 || b > 62) return std::nullopt;
+      if (__builtin_mul_overflow(a, int64_t{1} << b, &r)) return std::nullopt;
+      return r;
+    case CALC_OP::SHIFT_RIGHT:  // arithmetic: rounded toward minus infinity
+      if (b < 0) return std::nullopt;
+      return b > 63 ? (a < 0 ? -1 : 0) : a >> b;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<int64_t> small_unary(CALC_OP op, int64_t a) {
+  switch (op) {
+    case CALC_OP::LOBYTE:
+    case CALC_OP::LO:
+      return a & 0xff;
+    case CALC_OP::HIBYTE:
+    case CALC_OP::HI:
+      return (a >> 8) & 0xff;
+    case CALC_OP::COMPLEMENT:
+      return ~a;
+    case CALC_OP::NOT:
+      return truth_of(a == 0);
+    case CALC_OP::NEGATE:
+      if (a == INT64_MIN) return std::nullopt;
+      return -a;
+    case CALC_OP::INT:
+      return a;
+    case CALC_OP::ABS:
+      if (a == INT64_MIN) return std::nullopt;
+      return a < 0 ? -a : a;
+    case CALC_OP::SGN:
+      return (a > 0) - (a < 0);
+    default:
+      return std::nullopt;
+  }
+}
+
+// One entry of the operand stack: a 64-bit integer held as such, or any
+// Value.
+struct Operand {
+  int64_t small = 0;
+  std::optional<Value> value;  // none: the integer `small`
+};
+
+Value take(Operand& o) {
+  if (o.value) return std::move(*o.value);
+  return Value(std::in_place_index<0>, static_cast<signed long>(o.small));
+}
+
 }  // namespace
 
 std::string_view calc_op_key(CALC_OP op) {
@@ -163,52 +273,70 @@ bool calc_isnumber(const Value& v, const CalcSite& site) {
 
 Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr) {
   // The operand stack is kept from call to call (the calculator never nests).
-  static std::vector<Value> stack;
+  static std::vector<Operand> stack;
   stack.clear();
   for (const Token& t : flat_rpn) {
     // Literals push their value.
     if (t.kind == TOKEN::INTEGER) {
-      if (t.big) {
-        stack.emplace_back(token_integer(t));
-      } else {
-        stack.emplace_back(std::in_place_index<0>, static_cast<signed long>(t.v.i));
-      }
+      if (t.big)
+        stack.push_back(Operand{0, Value(token_integer(t))});
+      else
+        stack.push_back(Operand{t.v.i, std::nullopt});
       continue;
     }
     if (t.kind == TOKEN::FLOAT) {
-      stack.emplace_back(t.v.f);
+      stack.push_back(Operand{0, Value(t.v.f)});
       continue;
     }
     if (t.kind == TOKEN::STRING) {
-      stack.emplace_back(token_text(t));
+      stack.push_back(Operand{0, Value(token_text(t))});
       continue;
     }
     // Anything else must be an operator key.
     const OpInfo* info = operator_of(t);
     if (!info) error("bad expression, found '" + token_text_for_message(t) + "'", fname, line_nr);
-    const CalcSite site{info->key, fname, line_nr, eval_scope};
     if (info->binary) {
       if (stack.size() < 2)
         error("operator '" + std::string(info->key) + "' needs 2 operands", fname, line_nr);
-      Value operand2 = std::move(stack.back());
+      Operand& a = stack[stack.size() - 2];
+      const Operand& b = stack.back();
+      if (!a.value && !b.value) {
+        if (std::optional<int64_t> r = small_binary(info->op, a.small, b.small)) {
+          a.small = *r;
+          stack.pop_back();
+          continue;
+        }
+      }
+      const CalcSite site{info->key, fname, line_nr, eval_scope};
+      Value operand2 = take(stack.back());
       stack.pop_back();
-      Value operand1 = std::move(stack.back());
+      Value operand1 = take(stack.back());
       stack.pop_back();
       check_binary_operands(*info, operand1, operand2, site);
-      stack.push_back(calc_binary(info->op, std::move(operand1), std::move(operand2), site));
+      stack.push_back(
+          Operand{0, calc_binary(info->op, std::move(operand1), std::move(operand2), site)});
     } else {
       if (stack.empty())
         error("operator '" + std::string(shown_name(info->key)) + "' needs 1 operand", fname,
               line_nr);
-      Value operand1 = std::move(stack.back());
+      Operand& a = stack.back();
+      if (!a.value) {
+        if (std::optional<int64_t> r = small_unary(info->op, a.small)) {
+          a.small = *r;
+          continue;
+        }
+      }
+      const CalcSite site{info->key, fname, line_nr, eval_scope};
+      Value operand1 = take(stack.back());
       stack.pop_back();
       check_unary_operand(*info, operand1, site);
-      stack.push_back(is_numeric_op(info->op) ? calc_numeric(info->op, std::move(operand1), site)
-                                              : calc_text(info->op, std::move(operand1), site));
+      stack.push_back(Operand{0, is_numeric_op(info->op)
+                                     ? calc_numeric(info->op, std::move(operand1), site)
+                                     : calc_text(info->op, std::move(operand1), site)});
     }
   }
   if (stack.size() != 1) error("bad expression", fname, line_nr);
-  return std::move(stack.back());
+  return take(stack.back());
 }
 
 }  // namespace vorel

@@ -43,6 +43,77 @@ TEST_F(Calc, ShownNameDropsOneLeadingBackquote) {
   EXPECT_EQ(shown_name("len("), "len(");
 }
 
+// Integers that fit 64 bits take a road of their own through the calculator:
+// for every operator it must give what the general operations give, the
+// errors included, at and around the edges of the 64-bit range.
+TEST_F(Calc, SixtyFourBitIntegersGiveWhatTheGeneralOperationsGive) {
+  const std::vector<std::string> values = {"0",
+                                           "1",
+                                           "-1",
+                                           "2",
+                                           "-2",
+                                           "7",
+                                           "-7",
+                                           "255",
+                                           "256",
+                                           "-256",
+                                           "65535",
+                                           "-65536",
+                                           "62",
+                                           "63",
+                                           "64",
+                                           "-63",
+                                           "4294967296",
+                                           "-4294967296",
+                                           "12345",
+                                           "3037000500",
+                                           "-3037000500",
+                                           "4611686018427387904",
+                                           "-4611686018427387904",
+                                           "9223372036854775807",
+                                           "-9223372036854775807",
+                                           "-9223372036854775808"};
+  const Name file = intern("calc.asm");
+  auto general = [&](auto operation) {
+    test::CalcRun r;
+    test::Outcome o = test::capture([&] { r.result = test::show(operation()); });
+    r.status = o.status;
+    r.err = o.err;
+    return r;
+  };
+  for (const char* key : {"or", "and", "==",  "=",   "!=", "<", "<=", ">",  ">=", "+",
+                          "-",  "*",   "div", "mod", "&",  "|", "^",  "<<", ">>", "/"}) {
+    const CALC_OP op = calc_op_of_key(key);
+    const CalcSite site{calc_op_key(op), file, 7, ROOT_SCOPE};
+    for (const std::string& a : values)
+      for (const std::string& b : values) {
+        SCOPED_TRACE(a + " " + b + " " + key);
+        const test::CalcRun fast = calc(a + " " + b + " " + key);
+        const test::CalcRun slow = general(
+            [&] { return calc_binary(op, Value(mpz_class(a)), Value(mpz_class(b)), site); });
+        EXPECT_EQ(fast.status, slow.status);
+        EXPECT_EQ(fast.result, slow.result);
+        EXPECT_EQ(fast.err, slow.err);
+      }
+  }
+  const std::pair<const char*, const char*> unary[] = {
+      {"neg", "`-"},  {"lob", "`<"}, {"hib", "`>"},    {"lo(", "lo("},   {"hi(", "hi("},
+      {"not", "not"}, {"~", "~"},    {"int(", "int("}, {"abs(", "abs("}, {"sgn(", "sgn("}};
+  for (const auto& [word, key] : unary) {
+    const CALC_OP op = calc_op_of_key(key);
+    const CalcSite site{key, file, 7, ROOT_SCOPE};
+    for (const std::string& a : values) {
+      SCOPED_TRACE(a + " " + word);
+      const test::CalcRun fast = calc(a + " " + word);
+      const test::CalcRun slow =
+          general([&] { return calc_numeric(op, Value(mpz_class(a)), site); });
+      EXPECT_EQ(fast.status, slow.status);
+      EXPECT_EQ(fast.result, slow.result);
+      EXPECT_EQ(fast.err, slow.err);
+    }
+  }
+}
+
 TEST_F(Calc, LiteralsAndStackShape) {
   check_cases({
       {"5", "int:5"},
