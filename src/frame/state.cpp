@@ -19,11 +19,9 @@ Name intern(std::string_view text) {
 }
 
 const NameTraits& name_traits(Name name) {
-  static_assert(std::is_standard_layout_v<InternedName>);
-  // A pointer to the first member of a standard-layout object converts to a
-  // pointer to the object itself. The deque never moves its elements, and
-  // interning the lower-case form below only appends.
-  InternedName& entry = const_cast<InternedName&>(*reinterpret_cast<const InternedName*>(name));
+  // The deque never moves its elements, and interning the lower-case form
+  // below only appends.
+  InternedName& entry = interned(name);
   if (!entry.traits_known) {
     const Name lower = intern(to_lower(entry.text));
     entry.traits = NameTraits{lower, operator_index(*lower), is_directive(*lower)};

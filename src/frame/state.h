@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -61,12 +62,26 @@ struct RandomGenerator {
 };
 
 // One interned name. A Name points at `text`, the first member of this
-// standard-layout record, so name_traits finds the record without a lookup.
+// standard-layout record, so interned() finds the record without a lookup.
 struct InternedName {
   std::string text;
   NameTraits traits;
   bool traits_known = false;
+  // Kept by the name table (symbols.cpp): the number of scopes holding the
+  // name and the slot of the first, so that a name held in one scope (most
+  // labels) is found without the table's index. Valid only while
+  // `table_generation` is the table's; a cleared table starts a new one.
+  uint32_t table_generation = 0;
+  uint32_t holders = 0;
+  uint32_t first_slot = 0;
 };
+// The pool record of an interned name.
+inline InternedName& interned(Name name) {
+  static_assert(std::is_standard_layout_v<InternedName>);
+  // A pointer to the first member of a standard-layout object converts to a
+  // pointer to the object itself.
+  return const_cast<InternedName&>(*reinterpret_cast<const InternedName*>(name));
+}
 
 struct AssemblerState {
   NameTable nametable;

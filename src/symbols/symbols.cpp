@@ -73,16 +73,44 @@ void NameIndex::grow() {
 // ---------------------------------------------------------------------------
 // The table.
 
-// The slot of exactly (scope, sym), or null. One keyed probe.
+// The number of scopes of this table holding sym.
+static uint32_t holders(const InternedName& n) {
+  return n.table_generation == state.nametable.generation ? n.holders : 0;
+}
+
+// The slot of exactly (scope, sym), or null. A name held in one scope is
+// answered from its record, any other with one keyed probe.
 static NameSlot* find_slot(Name sym, ScopeId scope) {
   NameTable& table = state.nametable;
-  const uint32_t* pos = table.index.find(NameKey{scope, sym});
-  return pos == nullptr ? nullptr : &table.slots[*pos];
+  const InternedName& n = interned(sym);
+  switch (holders(n)) {
+    case 0:
+      return nullptr;
+    case 1: {
+      NameSlot& slot = table.slots[n.first_slot];
+      return slot.key.scope == scope ? &slot : nullptr;
+    }
+    default: {
+      const uint32_t* pos = table.index.find(NameKey{scope, sym});
+      return pos == nullptr ? nullptr : &table.slots[*pos];
+    }
+  }
 }
 
 // The slot of the innermost of dir and its ancestors holding sym: dir first,
 // the root last and once.
 static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
+  const InternedName& n = interned(sym);
+  const uint32_t count = holders(n);
+  if (count == 0) return nullptr;
+  if (count == 1) {
+    // The one holder is found when it is dir or one of its ancestors.
+    NameSlot& slot = state.nametable.slots[n.first_slot];
+    for (ScopeId scope = dir;; scope = nametable_level_up(scope)) {
+      if (scope == slot.key.scope) return &slot;
+      if (scope == ROOT_SCOPE) return nullptr;
+    }
+  }
   for (ScopeId scope = dir; scope != ROOT_SCOPE; scope = nametable_level_up(scope))
     if (NameSlot* slot = find_slot(sym, scope)) return slot;
   return find_slot(sym, ROOT_SCOPE);
@@ -92,12 +120,28 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
 // to the end of the order.
 static void store(Name sym, ScopeId scope, Entry entry) {
   NameTable& table = state.nametable;
-  auto [pos, fresh] =
-      table.index.try_emplace(NameKey{scope, sym}, static_cast<uint32_t>(table.slots.size()));
-  if (fresh)
+  InternedName& n = interned(sym);
+  const uint32_t count = holders(n);
+  const auto next = static_cast<uint32_t>(table.slots.size());
+  if (count == 0) {
     table.slots.push_back(NameSlot{NameKey{scope, sym}, std::move(entry)});
-  else
-    table.slots[pos].entry = std::move(entry);
+    n.table_generation = table.generation;
+    n.holders = 1;
+    n.first_slot = next;
+  } else if (count == 1 && table.slots[n.first_slot].key.scope == scope) {
+    table.slots[n.first_slot].entry = std::move(entry);
+  } else {
+    // From the second holder on, every holder is in the index.
+    if (count == 1)
+      table.index.try_emplace(NameKey{table.slots[n.first_slot].key.scope, sym}, n.first_slot);
+    auto [pos, fresh] = table.index.try_emplace(NameKey{scope, sym}, next);
+    if (fresh) {
+      table.slots.push_back(NameSlot{NameKey{scope, sym}, std::move(entry)});
+      ++n.holders;
+    } else {
+      table.slots[pos].entry = std::move(entry);
+    }
+  }
   if (is_anon_name(*sym)) ++table.anon_version;
 }
 

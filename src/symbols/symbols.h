@@ -128,16 +128,20 @@ struct AnonLabelIndex {
   bool built = false;
   std::unordered_map<ScopeId, std::vector<int64_t>> by_scope;
 };
+// A name held in one scope only is found through its interned record (see
+// InternedName), so `index` holds the keys of the names held in two or more.
 struct NameTable {
   std::deque<NameSlot> slots;
   NameIndex index;
   uint64_t anon_version = 0;  // bumped whenever a "$ANON" entry is stored
   AnonLabelIndex anon;
+  uint32_t generation = 0;  // the interned records' holder counts of this table
   void clear() {
     slots.clear();
     index.clear();
     anon_version = 0;
     anon = AnonLabelIndex{};
+    ++generation;
   }
 };
 

@@ -341,6 +341,35 @@ TEST(NameIndexTest, KeysStayApartThroughGrowth) {
   EXPECT_TRUE(index.try_emplace(keys[0], 5).second);
 }
 
+// A name held in one scope is found through its interned record and kept
+// out of the index; its second holder brings both into the index. Clearing
+// the table alone forgets what the records knew.
+TEST_F(NameTableTest, OneHolderNamesStayOutOfTheIndexUntilASecondComes) {
+  const ScopeId a = scope_from_numbers({0, 1}), a2 = scope_from_numbers({0, 1, 2});
+  const ScopeId b = scope_from_numbers({0, 3});
+  add_to_nametable("lab", a, a, int_value(1));
+  add_to_nametable("lab", a, a, int_value(2));  // the same holder, replaced in place
+  EXPECT_TRUE(state.nametable.index.empty());
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", a2)), int_value(2));
+  EXPECT_FALSE(lookup_in_nametable_upstream("lab", b));
+  EXPECT_FALSE(lookup_in_nametable("lab", a2));
+  add_to_nametable("lab", b, b, int_value(3));
+  EXPECT_EQ(state.nametable.index.size(), 2u);
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", a2)), int_value(2));
+  EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), int_value(3));
+  EXPECT_FALSE(lookup_in_nametable_upstream("lab", ROOT_SCOPE));
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0, 1)lab", "(0, 3)lab"}));
+
+  state.nametable.clear();
+  EXPECT_FALSE(exists_in_nametable_upstream("lab", a2));
+  EXPECT_FALSE(exists_in_nametable("lab", b));
+  add_to_nametable("lab", b, b, int_value(4));
+  EXPECT_TRUE(state.nametable.index.empty());
+  EXPECT_FALSE(lookup_in_nametable_upstream("lab", a2));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", b)), int_value(4));
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0, 3)lab"}));
+}
+
 TEST_F(NameTableTest, UpdateOfAnAbsentNameDoesNothing) {
   update_in_nametable_upstream("ghost", scope_from_numbers({0, 5, 5}), int_value(1));
   update_in_nametable("ghost", ROOT_SCOPE, int_value(1));
