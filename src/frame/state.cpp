@@ -10,11 +10,47 @@ namespace vorel {
 
 AssemblerState& state = *new AssemblerState;
 
+uint64_t NameLookup::hash_of(std::string_view text) {
+  // FNV-1a: names are short, and this needs no call.
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : text) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
+  return h ^ (h >> 32);  // the low bits that pick the cell see the high ones
+}
+
+Name NameLookup::find(std::string_view text) const {
+  if (cells_.empty()) return nullptr;
+  const uint64_t h = hash_of(text);
+  for (size_t i = h & (cells_.size() - 1);; i = (i + 1) & (cells_.size() - 1)) {
+    const Cell& c = cells_[i];
+    if (c.name == nullptr) return nullptr;
+    if (c.hash == h && *c.name == text) return c.name;
+  }
+}
+
+void NameLookup::insert(Name name) {
+  if (2 * (count_ + 1) > cells_.size()) grow();
+  const uint64_t h = hash_of(*name);
+  size_t i = h & (cells_.size() - 1);
+  while (cells_[i].name != nullptr) i = (i + 1) & (cells_.size() - 1);
+  cells_[i] = Cell{h, name};
+  ++count_;
+}
+
+void NameLookup::grow() {
+  std::vector<Cell> old = std::move(cells_);
+  cells_.assign(old.empty() ? 1024 : 2 * old.size(), Cell{0, nullptr});
+  for (const Cell& c : old) {
+    if (c.name == nullptr) continue;
+    size_t i = c.hash & (cells_.size() - 1);
+    while (cells_[i].name != nullptr) i = (i + 1) & (cells_.size() - 1);
+    cells_[i] = c;
+  }
+}
+
 Name intern(std::string_view text) {
-  auto it = state.name_index.find(text);
-  if (it != state.name_index.end()) return it->second;
+  if (Name known = state.name_index.find(text)) return known;
   const std::string& s = state.name_pool.emplace_back(InternedName{std::string(text), {}}).text;
-  state.name_index.emplace(std::string_view(s), &s);
+  state.name_index.insert(&s);
   return &s;
 }
 

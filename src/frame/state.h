@@ -75,6 +75,32 @@ struct InternedName {
   uint32_t holders = 0;
   uint32_t first_slot = 0;
 };
+// The index of the interned names by text. Open addressing over a
+// power-of-two array of (hash, name) cells, never more than half full: a
+// lookup compares texts only on a full hash match.
+class NameLookup {
+ public:
+  // The name with this text, or null.
+  Name find(std::string_view text) const;
+  // Enters a name whose text is not in the index yet.
+  void insert(Name name);
+  size_t size() const { return count_; }
+  void clear() {
+    cells_.clear();
+    count_ = 0;
+  }
+
+ private:
+  struct Cell {
+    uint64_t hash;
+    Name name;  // null for an empty cell
+  };
+  static uint64_t hash_of(std::string_view text);
+  void grow();
+  std::vector<Cell> cells_;
+  size_t count_ = 0;
+};
+
 // The pool record of an interned name.
 inline InternedName& interned(Name name) {
   static_assert(std::is_standard_layout_v<InternedName>);
@@ -116,7 +142,7 @@ struct AssemblerState {
   ScopeArena scopes;
   RpnPool rpn_pool;
   std::deque<InternedName> name_pool;
-  std::unordered_map<std::string_view, Name> name_index;
+  NameLookup name_index;
 };
 
 // Never destroyed: tearing down millions of names, scopes and entries at

@@ -19,10 +19,7 @@ static bool is_anon_name(std::string_view s) { return s.substr(0, 5) == "$ANON";
 
 // A text that was never interned cannot be a key; looking it up must not
 // intern it either.
-static Name find_name(std::string_view text) {
-  auto it = state.name_index.find(text);
-  return it == state.name_index.end() ? nullptr : it->second;
-}
+static Name find_name(std::string_view text) { return state.name_index.find(text); }
 
 // ---------------------------------------------------------------------------
 // The index.

@@ -1,6 +1,8 @@
 // The assembler state's initial values, set_LPC's bounds and the generator.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "frame/state.h"
 #include "support.h"
 
@@ -65,6 +67,25 @@ TEST(State, InternedNamesAreShared) {
   EXPECT_EQ(a, b);
   EXPECT_NE(intern("Loop"), a);
   EXPECT_EQ(*a, "loop");
+}
+
+TEST(State, ManyInternedNamesStayDistinct) {
+  reset_state();
+  std::vector<Name> names;
+  for (int i = 0; i < 20000; ++i) names.push_back(intern("n" + std::to_string(i)));
+  names.push_back(intern(""));
+  names.push_back(intern(std::string_view("a\0b", 3)));
+  names.push_back(intern(std::string_view("a\0c", 3)));
+  for (size_t k = 0; k < names.size(); ++k) {
+    ASSERT_EQ(intern(*names[k]), names[k]) << k;
+    ASSERT_EQ(state.name_index.find(*names[k]), names[k]) << k;
+  }
+  std::set<Name> distinct(names.begin(), names.end());
+  EXPECT_EQ(distinct.size(), names.size());
+  EXPECT_EQ(state.name_index.find("n20000"), nullptr);
+  EXPECT_EQ(state.name_pool.size(), state.name_index.size());
+  reset_state();
+  EXPECT_EQ(state.name_index.find("n5"), nullptr);
 }
 
 TEST(State, NameTraitsClassifyTheLowerCaseName) {
