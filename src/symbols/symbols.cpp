@@ -76,7 +76,7 @@ static uint32_t holders(const InternedName& n) {
 }
 
 // The slot of exactly (scope, sym), or null. A name held in one scope is
-// answered from its record, any other with one keyed probe.
+// answered from its record, any other from its scope's list or the index.
 static NameSlot* find_slot(Name sym, ScopeId scope) {
   NameTable& table = state.nametable;
   const InternedName& n = interned(sym);
@@ -87,11 +87,18 @@ static NameSlot* find_slot(Name sym, ScopeId scope) {
       NameSlot& slot = table.slots[n.first_slot];
       return slot.key.scope == scope ? &slot : nullptr;
     }
-    default: {
-      const uint32_t* pos = table.index.find(NameKey{scope, sym});
-      return pos == nullptr ? nullptr : &table.slots[*pos];
-    }
+    default:
+      break;
   }
+  if (scope >= table.scopes.size()) return nullptr;
+  const ScopeSlots& in_scope = table.scopes[scope];
+  if (in_scope.count > SMALL_SCOPE) {
+    const uint32_t* pos = table.index.find(NameKey{scope, sym});
+    return pos == nullptr ? nullptr : &table.slots[*pos];
+  }
+  for (uint32_t k = in_scope.first; k != NO_SLOT; k = table.next_in_scope[k])
+    if (table.slots[k].key.name == sym) return &table.slots[k];
+  return nullptr;
 }
 
 // The slot of the innermost of dir and its ancestors holding sym: dir first,
@@ -117,26 +124,30 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
 // to the end of the order.
 static void store(Name sym, ScopeId scope, Entry entry) {
   NameTable& table = state.nametable;
-  InternedName& n = interned(sym);
-  const uint32_t count = holders(n);
-  const auto next = static_cast<uint32_t>(table.slots.size());
-  if (count == 0) {
-    table.slots.push_back(NameSlot{NameKey{scope, sym}, std::move(entry)});
-    n.table_generation = table.generation;
-    n.holders = 1;
-    n.first_slot = next;
-  } else if (count == 1 && table.slots[n.first_slot].key.scope == scope) {
-    table.slots[n.first_slot].entry = std::move(entry);
+  if (NameSlot* present = find_slot(sym, scope)) {
+    present->entry = std::move(entry);
   } else {
-    // From the second holder on, every holder is in the index.
-    if (count == 1)
-      table.index.try_emplace(NameKey{table.slots[n.first_slot].key.scope, sym}, n.first_slot);
-    auto [pos, fresh] = table.index.try_emplace(NameKey{scope, sym}, next);
-    if (fresh) {
-      table.slots.push_back(NameSlot{NameKey{scope, sym}, std::move(entry)});
-      ++n.holders;
+    const auto pos = static_cast<uint32_t>(table.slots.size());
+    table.slots.push_back(NameSlot{NameKey{scope, sym}, std::move(entry)});
+    InternedName& n = interned(sym);
+    if (holders(n) == 0) {
+      n.table_generation = table.generation;
+      n.holders = 1;
+      n.first_slot = pos;
     } else {
-      table.slots[pos].entry = std::move(entry);
+      ++n.holders;
+    }
+    if (table.scopes.size() <= scope) table.scopes.resize(size_t{scope} + 1);
+    ScopeSlots& in_scope = table.scopes[scope];
+    table.next_in_scope.push_back(in_scope.first);
+    in_scope.first = pos;
+    ++in_scope.count;
+    // A scope that outgrows its list has all its keys indexed from now on.
+    if (in_scope.count == SMALL_SCOPE + 1) {
+      for (uint32_t k = pos; k != NO_SLOT; k = table.next_in_scope[k])
+        table.index.try_emplace(NameKey{scope, table.slots[k].key.name}, k);
+    } else if (in_scope.count > SMALL_SCOPE + 1) {
+      table.index.try_emplace(NameKey{scope, sym}, pos);
     }
   }
   if (is_anon_name(*sym)) ++table.anon_version;

@@ -128,16 +128,28 @@ struct AnonLabelIndex {
   bool built = false;
   std::unordered_map<ScopeId, std::vector<int64_t>> by_scope;
 };
-// A name held in one scope only is found through its interned record (see
-// InternedName), so `index` holds the keys of the names held in two or more.
+// How a key is found: a name held in one scope only (most labels) through
+// its interned record (see InternedName); any other in its scope's list of
+// slots when the scope holds few (a loop iteration's, a macro call's), else
+// through `index`, which holds the keys of exactly the scopes with more.
+inline constexpr uint32_t NO_SLOT = UINT32_MAX;
+inline constexpr uint32_t SMALL_SCOPE = 8;  // most entries of a scope found by its list
+struct ScopeSlots {
+  uint32_t first = NO_SLOT;  // the newest slot of the scope
+  uint32_t count = 0;
+};
 struct NameTable {
   std::deque<NameSlot> slots;
+  std::vector<uint32_t> next_in_scope;  // per slot: the next older slot of its scope
+  std::vector<ScopeSlots> scopes;       // per scope id, made on first use
   NameIndex index;
   uint64_t anon_version = 0;  // bumped whenever a "$ANON" entry is stored
   AnonLabelIndex anon;
   uint32_t generation = 0;  // the interned records' holder counts of this table
   void clear() {
     slots.clear();
+    next_in_scope.clear();
+    scopes.clear();
     index.clear();
     anon_version = 0;
     anon = AnonLabelIndex{};

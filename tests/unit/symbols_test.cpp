@@ -341,28 +341,53 @@ TEST(NameIndexTest, KeysStayApartThroughGrowth) {
   EXPECT_TRUE(index.try_emplace(keys[0], 5).second);
 }
 
-// A name held in one scope is found through its interned record and kept
-// out of the index; its second holder brings both into the index. Clearing
-// the table alone forgets what the records knew.
-TEST_F(NameTableTest, OneHolderNamesStayOutOfTheIndexUntilASecondComes) {
+// A name held in one scope is found through its interned record, a name in
+// several through its scope's list while the scope holds few entries; only
+// the keys of larger scopes are indexed. Clearing the table alone forgets
+// what the records knew.
+TEST_F(NameTableTest, OnlyTheKeysOfLargeScopesAreIndexed) {
   const ScopeId a = scope_from_numbers({0, 1}), a2 = scope_from_numbers({0, 1, 2});
   const ScopeId b = scope_from_numbers({0, 3});
   add_to_nametable("lab", a, a, int_value(1));
   add_to_nametable("lab", a, a, int_value(2));  // the same holder, replaced in place
-  EXPECT_TRUE(state.nametable.index.empty());
   EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", a2)), int_value(2));
   EXPECT_FALSE(lookup_in_nametable_upstream("lab", b));
   EXPECT_FALSE(lookup_in_nametable("lab", a2));
   add_to_nametable("lab", b, b, int_value(3));
-  EXPECT_EQ(state.nametable.index.size(), 2u);
+  add_to_nametable("lab", b, b, int_value(4));
   EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", a2)), int_value(2));
-  EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), int_value(3));
+  EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), int_value(4));
   EXPECT_FALSE(lookup_in_nametable_upstream("lab", ROOT_SCOPE));
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0, 1)lab", "(0, 3)lab"}));
+  EXPECT_TRUE(state.nametable.index.empty());
+
+  // b grows past the list's size: its keys, and only its, are indexed, and
+  // every key stays where it was.
+  auto own = [](int i) { return scope_from_numbers({0, 5, i}); };
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    add_to_nametable(name, own(i), own(i), int_value(100 + i));
+    add_to_nametable(name, b, b, int_value(200 + i));
+    EXPECT_EQ(state.nametable.index.size(), i + 2 > 8 ? static_cast<size_t>(i + 2) : 0u) << i;
+  }
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    EXPECT_EQ(value_of(lookup_in_nametable(name, own(i))), int_value(100 + i)) << name;
+    EXPECT_EQ(value_of(lookup_in_nametable(name, b)), int_value(200 + i)) << name;
+    EXPECT_EQ(value_of(lookup_in_nametable_upstream(name, scope_from_numbers({0, 5, i, 1}))),
+              int_value(100 + i))
+        << name;
+    EXPECT_FALSE(lookup_in_nametable(name, own(i + 1))) << name;
+    EXPECT_FALSE(lookup_in_nametable_upstream(name, a2)) << name;
+  }
+  add_to_nametable("m3", b, b, int_value(7));
+  EXPECT_EQ(value_of(lookup_in_nametable("m3", b)), int_value(7));
+  EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), int_value(4));
+  EXPECT_EQ(state.nametable.slots.size(), 42u);
 
   state.nametable.clear();
   EXPECT_FALSE(exists_in_nametable_upstream("lab", a2));
-  EXPECT_FALSE(exists_in_nametable("lab", b));
+  EXPECT_FALSE(exists_in_nametable("m3", b));
   add_to_nametable("lab", b, b, int_value(4));
   EXPECT_TRUE(state.nametable.index.empty());
   EXPECT_FALSE(lookup_in_nametable_upstream("lab", a2));
