@@ -146,6 +146,12 @@ inline bool is_text(const Value& v) { return v.index() == 2; }
 using Name = const std::string*;
 Name intern(std::string_view text);
 
+// Interned values: equal values (integers and texts by value, doubles by
+// their bits, so 0.0 and -0.0 stay apart) are one Value, kept in the state's
+// pool, like names, until the state is reset. For values that many records
+// hold, such as the bytes of data directives.
+const Value* intern_value(Value v);
+
 // What the fixed tables make of a name, worked out on the first request and
 // kept with the interned name: classifying an identifier then costs neither
 // lower-casing nor a text lookup. `name` must come from intern().

@@ -47,6 +47,64 @@ void NameLookup::grow() {
   }
 }
 
+namespace {
+
+uint64_t value_hash(const Value& v) {
+  uint64_t h = v.index() * 0x9E3779B97F4A7C15ull;
+  if (is_int(v)) {
+    const mpz_class& z = std::get<mpz_class>(v);
+    h ^= static_cast<uint64_t>(mpz_sgn(z.get_mpz_t())) + mpz_size(z.get_mpz_t());
+    h = h * 0xBF58476D1CE4E5B9ull + mpz_getlimbn(z.get_mpz_t(), 0);
+  } else if (is_float(v)) {
+    uint64_t bits;
+    const double d = std::get<double>(v);
+    std::memcpy(&bits, &d, sizeof bits);
+    h ^= bits;
+  } else {
+    h ^= std::hash<std::string>()(std::get<std::string>(v));
+  }
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+
+// Equal as interned values: doubles by their bits.
+bool same_value_bits(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (is_float(a)) {
+    const double x = std::get<double>(a), y = std::get<double>(b);
+    return std::memcmp(&x, &y, sizeof x) == 0;
+  }
+  return a == b;
+}
+
+}  // namespace
+
+const Value* ValuePool::intern(Value v) {
+  if (2 * (values_.size() + 1) > cells_.size()) grow();
+  const uint64_t h = value_hash(v);
+  for (size_t i = h & (cells_.size() - 1);; i = (i + 1) & (cells_.size() - 1)) {
+    Cell& c = cells_[i];
+    if (c.value == nullptr) {
+      c = Cell{h, &values_.emplace_back(std::move(v))};
+      return c.value;
+    }
+    if (c.hash == h && same_value_bits(*c.value, v)) return c.value;
+  }
+}
+
+void ValuePool::grow() {
+  std::vector<Cell> old = std::move(cells_);
+  cells_.assign(old.empty() ? 256 : 2 * old.size(), Cell{0, nullptr});
+  for (const Cell& c : old) {
+    if (c.value == nullptr) continue;
+    size_t i = c.hash & (cells_.size() - 1);
+    while (cells_[i].value != nullptr) i = (i + 1) & (cells_.size() - 1);
+    cells_[i] = c;
+  }
+}
+
+const Value* intern_value(Value v) { return state.value_pool.intern(std::move(v)); }
+
 Name intern(std::string_view text) {
   if (Name known = state.name_index.find(text)) return known;
   const std::string& s = state.name_pool.emplace_back(InternedName{std::string(text), {}}).text;
@@ -165,6 +223,7 @@ void reset_state() {
   s.rpn_pool.clear();
   s.name_index.clear();
   s.name_pool.clear();
+  s.value_pool.clear();
   interrupt_pending = 0;
 }
 

@@ -101,6 +101,28 @@ class NameLookup {
   size_t count_ = 0;
 };
 
+// The pool of interned values (see intern_value): the values, never moved,
+// and their index, open addressing over (hash, value) cells never more than
+// half full.
+class ValuePool {
+ public:
+  const Value* intern(Value v);
+  size_t size() const { return values_.size(); }
+  void clear() {
+    values_.clear();
+    cells_.clear();
+  }
+
+ private:
+  struct Cell {
+    uint64_t hash;
+    const Value* value;  // null for an empty cell
+  };
+  void grow();
+  std::deque<Value> values_;
+  std::vector<Cell> cells_;
+};
+
 // The pool record of an interned name.
 inline InternedName& interned(Name name) {
   static_assert(std::is_standard_layout_v<InternedName>);
@@ -143,6 +165,7 @@ struct AssemblerState {
   RpnPool rpn_pool;
   std::deque<InternedName> name_pool;
   NameLookup name_index;
+  ValuePool value_pool;
 };
 
 // Never destroyed: tearing down millions of names, scopes and entries at

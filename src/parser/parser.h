@@ -31,6 +31,26 @@ SharedRpn intern_rpn(RpnList rpn);
 struct LineCommands;
 using CommandLines = std::vector<LineCommands>;
 
+// A value that pass 1 recorded for pass 2 to compare with, or none; read
+// like a std::optional<Value>. The value itself is interned (see
+// intern_value), so a record holds one pointer and equal values, such as the
+// bytes of data directives, are kept once.
+class RecordedValue {
+ public:
+  RecordedValue() = default;
+  RecordedValue(std::nullopt_t) {}
+  RecordedValue(Value v) : value_(intern_value(std::move(v))) {}
+  RecordedValue(std::optional<Value> v) : value_(v ? intern_value(std::move(*v)) : nullptr) {}
+  explicit operator bool() const { return value_ != nullptr; }
+  bool has_value() const { return value_ != nullptr; }
+  const Value& operator*() const { return *value_; }
+  const Value* operator->() const { return value_; }
+  friend bool operator==(const RecordedValue& a, const Value& b) { return a && *a == b; }
+
+ private:
+  const Value* value_ = nullptr;
+};
+
 // ---------------------------------------------------------------------------
 // Command records. Each shape names its CMD_TYPE in `kind`; a DIRECTIVE
 // shape also carries its directive word in lower case (a static text), and
@@ -41,9 +61,9 @@ using CommandLines = std::vector<LineCommands>;
 // One instruction statement.
 struct InstructionCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::INSTRUCTION;
-  int opcode = 0;                  // chosen in pass 1, from the table of `cpu_type`
-  SharedRpn rpn;                   // operand expression; empty for implied/accumulator
-  std::optional<Value> pass1_val;  // as parse_instruction returned it
+  int opcode = 0;           // chosen in pass 1, from the table of `cpu_type`
+  SharedRpn rpn;            // operand expression; empty for implied/accumulator
+  RecordedValue pass1_val;  // as parse_instruction returned it
   ScopeId eval_scope = ROOT_SCOPE;
   bool force_absmode = false;  // a "!" followed the mnemonic
   CPU cpu_type = CPU::_6502;   // processor in force at the statement
@@ -86,7 +106,7 @@ struct ByteDataCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
   std::string_view word;
   SharedRpn rpn;
-  std::optional<Value> pass1_val;
+  RecordedValue pass1_val;
   ScopeId eval_scope = ROOT_SCOPE;
 };
 
@@ -215,7 +235,7 @@ template <class Shape>
 struct Boxed {
   std::shared_ptr<const Shape> shape;
 };
-inline constexpr size_t MAX_INLINE_SHAPE = 88;
+inline constexpr size_t MAX_INLINE_SHAPE = 48;
 template <class Shape>
 using stored_shape_t = std::conditional_t<(sizeof(Shape) > MAX_INLINE_SHAPE), Boxed<Shape>, Shape>;
 

@@ -77,6 +77,24 @@ TEST_F(CommandRecordsTest, ShapesReadBackBoxedOrNot) {
   EXPECT_EQ(command_shape<ForCmd>(copy), command_shape<ForCmd>(for_cmd));
 }
 
+// A recorded value reads like an optional Value; equal values are one.
+TEST_F(CommandRecordsTest, RecordedValuesReadLikeOptionalValues) {
+  const RecordedValue none, also_none = std::nullopt, from_empty = std::optional<Value>();
+  EXPECT_FALSE(none);
+  EXPECT_FALSE(also_none.has_value());
+  EXPECT_FALSE(from_empty);
+  EXPECT_FALSE(none == Value(mpz_class(0)));
+  const RecordedValue seven = Value(mpz_class(7));
+  const RecordedValue text = std::optional<Value>(Value(std::string("hi")));
+  ASSERT_TRUE(seven);
+  EXPECT_EQ(*seven, Value(mpz_class(7)));
+  EXPECT_TRUE(seven == Value(mpz_class(7)));
+  EXPECT_FALSE(seven == Value(7.0));
+  EXPECT_EQ(std::get<std::string>(*text), "hi");
+  EXPECT_EQ(RecordedValue(Value(mpz_class(7))).operator->(), seven.operator->());
+  EXPECT_NE(RecordedValue(Value(-0.0)).operator->(), RecordedValue(Value(0.0)).operator->());
+}
+
 TEST_F(CommandRecordsTest, CopiesShareTheirExpressions) {
   const SharedRpn rpn = share_rpn(test::tokenised("1 + 2").at(0).tokens);
   Command a = ExprCmd{"assert", rpn, ROOT_SCOPE};

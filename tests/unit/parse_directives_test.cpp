@@ -91,7 +91,7 @@ TEST_F(ParseDirectivesTest, CpuAndCanvasSetTheirState) {
 
 TEST_F(ParseDirectivesTest, OrgWithOneOperandRecordsOneExpressionTwice) {
   std::vector<Command> cmds = commands_of("org $8000");
-  const auto& org = std::get<OrgCmd>(cmds.at(0).shape);
+  const auto& org = *command_shape<OrgCmd>(cmds.at(0));
   EXPECT_EQ(org.rpn_pc.get(), org.rpn_lpc.get());
   EXPECT_EQ(org.val_pc, org.val_lpc);
 }
@@ -337,7 +337,7 @@ TEST_F(ParseDirectivesTest, RecordOnlyDirectiveErrors) {
 
 TEST_F(ParseDirectivesTest, DefaultAddressesOfSaveAreCopiesOfTheStart) {
   std::vector<Command> cmds = commands_of("save \"f\", s, e");
-  const auto& save = std::get<SaveCmd>(cmds.at(0).shape);
+  const auto& save = *command_shape<SaveCmd>(cmds.at(0));
   EXPECT_NE(save.exec_addr.get(), save.start_addr.get());
   EXPECT_NE(save.reload_addr.get(), save.start_addr.get());
   EXPECT_NE(save.reload_addr.get(), save.exec_addr.get());

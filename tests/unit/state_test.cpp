@@ -1,6 +1,7 @@
 // The assembler state's initial values, set_LPC's bounds and the generator.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "frame/state.h"
@@ -86,6 +87,29 @@ TEST(State, ManyInternedNamesStayDistinct) {
   EXPECT_EQ(state.name_pool.size(), state.name_index.size());
   reset_state();
   EXPECT_EQ(state.name_index.find("n5"), nullptr);
+}
+
+TEST(State, InternedValuesAreSharedAndKeptApartBitForBit) {
+  reset_state();
+  const Value* five = intern_value(Value(mpz_class(5)));
+  EXPECT_EQ(intern_value(Value(mpz_class(5))), five);
+  EXPECT_EQ(*five, Value(mpz_class(5)));
+  const mpz_class big("-123456789012345678901234567890");
+  EXPECT_EQ(intern_value(Value(big)), intern_value(Value(big)));
+  EXPECT_NE(intern_value(Value(big)), intern_value(Value(mpz_class(-big))));
+  EXPECT_NE(intern_value(Value(0.0)), intern_value(Value(-0.0)));
+  EXPECT_EQ(std::signbit(std::get<double>(*intern_value(Value(-0.0)))), true);
+  EXPECT_EQ(intern_value(Value(std::nan(""))), intern_value(Value(std::nan(""))));
+  EXPECT_NE(intern_value(Value(1.0)), intern_value(Value(mpz_class(1))));
+  EXPECT_EQ(intern_value(Value(std::string("ab"))), intern_value(Value(std::string("ab"))));
+  EXPECT_NE(intern_value(Value(std::string("ab"))), intern_value(Value(std::string("ba"))));
+  // Values stay where they are while the pool grows.
+  for (long i = 0; i < 5000; ++i) intern_value(Value(mpz_class(i * 7)));
+  EXPECT_EQ(intern_value(Value(mpz_class(5))), five);
+  EXPECT_EQ(*five, Value(mpz_class(5)));
+  EXPECT_EQ(intern_value(Value(mpz_class(7 * 4999))), intern_value(Value(mpz_class(34993))));
+  reset_state();
+  EXPECT_EQ(state.value_pool.size(), 0u);
 }
 
 TEST(State, NameTraitsClassifyTheLowerCaseName) {
