@@ -3,7 +3,9 @@
 // Nearly every integer of a program fits one limb, and an evaluation makes
 // and drops several of them; through malloc each costs more than the
 // arithmetic itself. Freed one- and two-limb blocks are kept on a list per
-// size and handed out again; larger blocks go to malloc as before.
+// size and handed out again; new ones are cut from slabs, where a one-limb
+// block takes 8 bytes instead of malloc's 32 (the values a program keeps are
+// mostly such); larger blocks go to malloc as before.
 //
 // GMP tells every free and reallocation the block's size, so the functions
 // also accept blocks that GMP allocated before they were installed: a small
@@ -32,6 +34,12 @@ static_assert(sizeof(FreeBlock) <= LIMB);
 
 FreeBlock* free_lists[2] = {nullptr, nullptr};  // one limb, two limbs
 
+// The slab small blocks are cut from while the lists are empty. Slabs are
+// never given back: their blocks only ever return to the lists.
+constexpr size_t SLAB_BYTES = 65536;
+char* slab_next = nullptr;
+char* slab_end = nullptr;
+
 // GMP's functions as they were before installation.
 void* (*base_allocate)(size_t) = nullptr;
 void* (*base_reallocate)(void*, size_t, size_t) = nullptr;
@@ -45,12 +53,19 @@ FreeBlock** list_for(size_t size) {
 }
 
 void* gmp_allocate(size_t size) {
-  if (FreeBlock** list = list_for(size); list != nullptr && *list != nullptr) {
-    FreeBlock* block = *list;
+  FreeBlock** list = list_for(size);
+  if (list == nullptr) return base_allocate(size);
+  if (FreeBlock* block = *list) {
     *list = block->next;
     return block;
   }
-  return base_allocate(size);
+  if (static_cast<size_t>(slab_end - slab_next) < size) {
+    slab_next = static_cast<char*>(base_allocate(SLAB_BYTES));
+    slab_end = slab_next + SLAB_BYTES;
+  }
+  void* block = slab_next;
+  slab_next += size;
+  return block;
 }
 
 void gmp_free(void* p, size_t size) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "frame/frame.h"
 
@@ -61,6 +62,20 @@ TEST(GmpMemory, SmallBlocksAreReusedAndEveryBlockStaysUsable) {
   EXPECT_EQ(std::memcmp(back, "abcdefgh", limb), 0);
   f.free(back, limb);
   f.free(two, 2 * limb);
+
+  // Blocks cut from slabs, more than one slab's worth, never overlap.
+  std::vector<std::pair<uint64_t*, size_t>> blocks;
+  for (size_t k = 0; k < 20000; ++k) {
+    const size_t size = k % 3 == 0 ? 2 * limb : limb;
+    auto* p = static_cast<uint64_t*>(f.allocate(size));
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(mp_limb_t), 0u);
+    for (size_t w = 0; w < size / sizeof(uint64_t); ++w) p[w] = k * 2 + w;
+    blocks.emplace_back(p, size);
+  }
+  for (size_t k = 0; k < blocks.size(); ++k)
+    for (size_t w = 0; w < blocks[k].second / sizeof(uint64_t); ++w)
+      ASSERT_EQ(blocks[k].first[w], k * 2 + w) << k;
+  for (const auto& [p, size] : blocks) f.free(p, size);
 
   // Values that take, return and reuse blocks compute as before.
   mpz_class sum = 0;
