@@ -55,6 +55,14 @@ static void enter_builtin_symbols() {
   add_to_nametable("VERSION", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(PROG_VERSION)));
 }
 
+// The debug build's dump of the name table under its header line.
+static void debug_nametable_dump(std::string_view title, bool leading_empty_line) {
+  if (leading_empty_line) print_message("", stdout);
+  print_message("#################### " + std::string(title) + " ####################\n", stdout);
+  nametable_pretty_print();
+  print_message("", stdout);
+}
+
 // The main sequence; ends through `error` on any failure.
 static void drive(int argc, char** argv) {
   enter_builtin_symbols();
@@ -72,22 +80,27 @@ static void drive(int argc, char** argv) {
     for (const std::string& value : *args.D) enter_predefinition(value);
   poll_interrupt();
 
-  if (state.verbose_output) section_header("PASS 1");
+  // The debug build shows the headers and statistics even without -v.
+  const bool verbose = state.verbose_output || SHOW_DEBUG_INFO;
+  if (verbose) section_header("PASS 1");
   std::vector<LineCommands> command_lines = pass1(input_file, ROOT_SCOPE, 0);
   poll_interrupt();
+  if constexpr (SHOW_DEBUG_INFO) debug_nametable_dump("NAMETABLE (PASS 1)", true);
 
   // Between the passes only the pass number and the counters start over.
   state.current_pass = 2;
   state.PC = 0;
   state.LPC = 0;
 
-  if (state.verbose_output) section_header("PASS 2");
+  if (verbose) section_header("PASS 2");
   CodeList assembled_code = pass2(command_lines, ROOT_SCOPE);
   poll_interrupt();
+  if constexpr (SHOW_DEBUG_INFO) print_message("", stdout);
 
   MemoryImage image = code_to_memory_map(assembled_code.units);
+  if constexpr (SHOW_DEBUG_INFO) debug_nametable_dump("NAMETABLE (PASS 2)", false);
   if (!state.save_found) warning("no 'save' directive found");
-  if (state.verbose_output) print_statistics(image.total_bytes, image.data_bytes);
+  if (verbose) print_statistics(image.total_bytes, image.data_bytes);
 }
 
 // Reports an exception that escaped the main sequence as an error.
