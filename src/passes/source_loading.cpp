@@ -113,7 +113,7 @@ std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
   });
   if constexpr (SHOW_DEBUG_INFO) {
     print_message("#################### TOKENISED ####################\n", stdout);
-    tokens_pretty_print(tokenised_lines);
+    tokeniser_pretty_print(tokenised_lines);
     print_message("", stdout);
   }
   return tokenised_lines;

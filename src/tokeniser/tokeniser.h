@@ -113,6 +113,6 @@ std::string encode_utf8(std::u32string_view text);
 void append_utf8(std::string& out, char32_t c);
 
 // Debug dump of a file's tokenised lines.
-void tokens_pretty_print(const std::vector<TokenisedLine>& lines);
+void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines);
 
 }  // namespace vorel

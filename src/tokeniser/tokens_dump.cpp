@@ -12,7 +12,7 @@ static std::string line_number_text(int line_nr) {
   return buf;
 }
 
-void tokens_pretty_print(const std::vector<TokenisedLine>& lines) {
+void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines) {
   if (lines.empty()) {
     print_message("<empty file>\n", stdout);
     return;

@@ -16,7 +16,7 @@ class TokensDump : public ::testing::Test {
 };
 
 TEST_F(TokensDump, EmptyFile) {
-  auto o = test::capture([] { tokens_pretty_print({}); });
+  auto o = test::capture([] { tokeniser_pretty_print({}); });
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "<empty file>\n\n");
   EXPECT_EQ(o.err, "");
@@ -44,7 +44,7 @@ TEST_F(TokensDump, NumbersEverySourceLineUpToTheLastWithTokens) {
     TokenisedLine l = tokenise(text, f, ++nr);
     if (!l.empty()) lines.push_back(std::move(l));
   }
-  auto o = test::capture([&] { tokens_pretty_print(lines); });
+  auto o = test::capture([&] { tokeniser_pretty_print(lines); });
   EXPECT_EQ(o.out,
             "Source file: src/main.asm\n\n"
             "0001: \n"
@@ -57,12 +57,12 @@ TEST_F(TokensDump, NumbersEverySourceLineUpToTheLastWithTokens) {
 }
 
 TEST_F(TokensDump, LongLineNumbersAreWrittenInFull) {
-  auto o = test::capture([&] { tokens_pretty_print({tokenise("nop", intern("f"), 1)}); });
+  auto o = test::capture([&] { tokeniser_pretty_print({tokenise("nop", intern("f"), 1)}); });
   EXPECT_EQ(o.out, "Source file: f\n\n0001: 1:nop \n");
   // Numbers of five or more digits are not cut.
   TokenisedLine only = tokenise("inx", intern("f"), 10000);
   std::vector<TokenisedLine> one = {only};
-  o = test::capture([&] { tokens_pretty_print(one); });
+  o = test::capture([&] { tokeniser_pretty_print(one); });
   EXPECT_EQ(o.out.substr(o.out.size() - 22), "\n9999: \n10000: 1:inx \n");
   EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 2 + 10000);
 }
