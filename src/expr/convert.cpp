@@ -41,17 +41,22 @@ bool integer_fits_double(const mpz_class& z) {
   return mpz_cmpabs(z.get_mpz_t(), double_overflow_limit().get_mpz_t()) < 0;
 }
 
-}  // namespace
-
-bool isnumber(const Value& n) { return isnumber(n, nullptr, 0); }
-
-bool isnumber(const Value& n, Name fname, int line_nr) {
+// Values and evaluation results alike: both variants start with the
+// integer and the double.
+template <class V>
+bool number_check(const V& n, Name fname, int line_nr) {
   if (const mpz_class* i = std::get_if<mpz_class>(&n)) {
     if (!integer_fits_double(*i)) error(kTooLarge, fname, line_nr);
     return true;
   }
-  return is_float(n);
+  return n.index() == 1;
 }
+
+}  // namespace
+
+bool isnumber(const Value& n) { return number_check(n, nullptr, 0); }
+
+bool isnumber(const Value& n, Name fname, int line_nr) { return number_check(n, fname, line_nr); }
 
 double integer_to_double(const mpz_class& z) {
   const size_t bits = mpz_sizeinbase(z.get_mpz_t(), 2);
@@ -309,14 +314,10 @@ Value string_to_number(const Value& s) {
 // ---------------------------------------------------------------------------
 // Evaluation results.
 
-bool isnumber(const EvalResult& n) { return isnumber(n, nullptr, 0); }
+bool isnumber(const EvalResult& n) { return number_check(n, nullptr, 0); }
 
 bool isnumber(const EvalResult& n, Name fname, int line_nr) {
-  if (const mpz_class* i = std::get_if<mpz_class>(&n)) {
-    if (!integer_fits_double(*i)) error(kTooLarge, fname, line_nr);
-    return true;
-  }
-  return is_float(n);
+  return number_check(n, fname, line_nr);
 }
 
 Value to_value(const EvalResult& r) {

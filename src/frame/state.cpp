@@ -10,41 +10,29 @@ namespace vorel {
 
 AssemblerState& state = *new AssemblerState;
 
-uint64_t NameLookup::hash_of(std::string_view text) {
+namespace {
+
+uint64_t text_hash(std::string_view text) {
   // FNV-1a: names are short, and this needs no call.
   uint64_t h = 0xcbf29ce484222325ull;
   for (char c : text) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-  return h ^ (h >> 32);  // the low bits that pick the cell see the high ones
+  return h;
 }
 
+}  // namespace
+
 Name NameLookup::find(std::string_view text) const {
-  if (cells_.empty()) return nullptr;
-  const uint64_t h = hash_of(text);
-  for (size_t i = h & (cells_.size() - 1);; i = (i + 1) & (cells_.size() - 1)) {
-    const Cell& c = cells_[i];
-    if (c.name == nullptr) return nullptr;
-    if (c.hash == h && *c.name == text) return c.name;
-  }
+  const Cell* c = cells_.find(text_hash(text), [&](const Cell& k) { return *k.name == text; });
+  return c ? c->name : nullptr;
 }
 
 void NameLookup::insert(Name name) {
-  if (2 * (count_ + 1) > cells_.size()) grow();
-  const uint64_t h = hash_of(*name);
-  size_t i = h & (cells_.size() - 1);
-  while (cells_[i].name != nullptr) i = (i + 1) & (cells_.size() - 1);
-  cells_[i] = Cell{h, name};
-  ++count_;
-}
-
-void NameLookup::grow() {
-  std::vector<Cell> old = std::move(cells_);
-  cells_.assign(old.empty() ? 1024 : 2 * old.size(), Cell{0, nullptr});
-  for (const Cell& c : old) {
-    if (c.name == nullptr) continue;
-    size_t i = c.hash & (cells_.size() - 1);
-    while (cells_[i].name != nullptr) i = (i + 1) & (cells_.size() - 1);
-    cells_[i] = c;
-  }
+  const uint64_t h = text_hash(*name);
+  cells_.find_or_add(
+      h, [](const Cell&) { return false; },
+      [&] {
+        return Cell{h, name};
+      });
 }
 
 namespace {
@@ -80,27 +68,14 @@ bool same_value_bits(const Value& a, const Value& b) {
 }  // namespace
 
 const Value* ValuePool::intern(Value v) {
-  if (2 * (values_.size() + 1) > cells_.size()) grow();
   const uint64_t h = value_hash(v);
-  for (size_t i = h & (cells_.size() - 1);; i = (i + 1) & (cells_.size() - 1)) {
-    Cell& c = cells_[i];
-    if (c.value == nullptr) {
-      c = Cell{h, &values_.emplace_back(std::move(v))};
-      return c.value;
-    }
-    if (c.hash == h && same_value_bits(*c.value, v)) return c.value;
-  }
-}
-
-void ValuePool::grow() {
-  std::vector<Cell> old = std::move(cells_);
-  cells_.assign(old.empty() ? 256 : 2 * old.size(), Cell{0, nullptr});
-  for (const Cell& c : old) {
-    if (c.value == nullptr) continue;
-    size_t i = c.hash & (cells_.size() - 1);
-    while (cells_[i].value != nullptr) i = (i + 1) & (cells_.size() - 1);
-    cells_[i] = c;
-  }
+  return cells_
+      .find_or_add(
+          h, [&](const Cell& c) { return same_value_bits(*c.value, v); },
+          [&] {
+            return Cell{h, &values_.emplace_back(std::move(v))};
+          })
+      .first->value;
 }
 
 const Value* intern_value(Value v) { return state.value_pool.intern(std::move(v)); }

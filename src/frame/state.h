@@ -75,35 +75,29 @@ struct InternedName {
   uint32_t holders = 0;
   uint32_t first_slot = 0;
 };
-// The index of the interned names by text. Open addressing over a
-// power-of-two array of (hash, name) cells, never more than half full: a
-// lookup compares texts only on a full hash match.
+// The index of the interned names by text: a lookup compares texts only on
+// a full hash match.
 class NameLookup {
  public:
   // The name with this text, or null.
   Name find(std::string_view text) const;
   // Enters a name whose text is not in the index yet.
   void insert(Name name);
-  size_t size() const { return count_; }
-  void clear() {
-    cells_.clear();
-    count_ = 0;
-  }
+  size_t size() const { return cells_.size(); }
+  void clear() { cells_.clear(); }
 
  private:
   struct Cell {
-    uint64_t hash;
-    Name name;  // null for an empty cell
+    uint64_t h = 0;
+    Name name = nullptr;
+    bool empty() const { return name == nullptr; }
+    uint64_t hash() const { return h; }
   };
-  static uint64_t hash_of(std::string_view text);
-  void grow();
-  std::vector<Cell> cells_;
-  size_t count_ = 0;
+  FlatCells<Cell, 1024> cells_;
 };
 
 // The pool of interned values (see intern_value): the values, never moved,
-// and their index, open addressing over (hash, value) cells never more than
-// half full.
+// and their index.
 class ValuePool {
  public:
   const Value* intern(Value v);
@@ -115,12 +109,13 @@ class ValuePool {
 
  private:
   struct Cell {
-    uint64_t hash;
-    const Value* value;  // null for an empty cell
+    uint64_t h = 0;
+    const Value* value = nullptr;
+    bool empty() const { return value == nullptr; }
+    uint64_t hash() const { return h; }
   };
-  void grow();
   std::deque<Value> values_;
-  std::vector<Cell> cells_;
+  FlatCells<Cell, 256> cells_;
 };
 
 // The pool record of an interned name.

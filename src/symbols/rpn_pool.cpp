@@ -52,30 +52,14 @@ bool same_list(const RpnList& a, const RpnList& b) {
 }  // namespace
 
 std::shared_ptr<const RpnList> RpnPool::intern(RpnList&& list) {
-  if (2 * (count_ + 1) > cells_.size()) grow();
   const uint64_t h = hash_of(list);
-  for (size_t i = h & (cells_.size() - 1);; i = (i + 1) & (cells_.size() - 1)) {
-    Cell& c = cells_[i];
-    if (!c.list) {
-      c.hash = h;
-      c.list = std::make_shared<const RpnList>(std::move(list));
-      ++count_;
-      return c.list;
-    }
-    if (c.hash == h && same_list(*c.list, list)) return c.list;
-  }
-}
-
-void RpnPool::grow() {
-  std::vector<Cell> old = std::move(cells_);
-  cells_.clear();
-  cells_.resize(old.empty() ? 256 : 2 * old.size());
-  for (Cell& c : old) {
-    if (!c.list) continue;
-    size_t i = c.hash & (cells_.size() - 1);
-    while (cells_[i].list) i = (i + 1) & (cells_.size() - 1);
-    cells_[i] = std::move(c);
-  }
+  return cells_
+      .find_or_add(
+          h, [&](const Cell& c) { return same_list(*c.list, list); },
+          [&] {
+            return Cell{h, std::make_shared<const RpnList>(std::move(list))};
+          })
+      .first->list;
 }
 
 }  // namespace vorel

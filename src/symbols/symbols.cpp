@@ -24,47 +24,19 @@ static Name find_name(std::string_view text) { return state.name_index.find(text
 // ---------------------------------------------------------------------------
 // The index.
 
-size_t NameIndex::home(const NameKey& key) const {
-  // Names are pointers into the pool and scopes small counters. The top bits
-  // of a product depend on every bit of its factor, so they pick the cell.
-  const uint64_t h =
-      (reinterpret_cast<uintptr_t>(key.name) + uint64_t{key.scope} * 0x9E3779B97F4A7C15ull) *
-      0xBF58476D1CE4E5B9ull;
-  return static_cast<size_t>(h >> shift_);
-}
-
 const uint32_t* NameIndex::find(const NameKey& key) const {
-  if (cells_.empty()) return nullptr;
-  for (size_t i = home(key);; i = (i + 1) & (cells_.size() - 1)) {
-    const Cell& c = cells_[i];
-    if (c.pos == FREE) return nullptr;
-    if (c.name == key.name && c.scope == key.scope) return &c.pos;
-  }
+  const Cell* c = cells_.find(
+      key_hash(key), [&](const Cell& k) { return k.name == key.name && k.scope == key.scope; });
+  return c ? &c->pos : nullptr;
 }
 
 std::pair<uint32_t, bool> NameIndex::try_emplace(const NameKey& key, uint32_t pos) {
-  if (2 * (count_ + 1) > cells_.size()) grow();
-  for (size_t i = home(key);; i = (i + 1) & (cells_.size() - 1)) {
-    Cell& c = cells_[i];
-    if (c.pos == FREE) {
-      c = Cell{key.name, key.scope, pos};
-      ++count_;
-      return {pos, true};
-    }
-    if (c.name == key.name && c.scope == key.scope) return {c.pos, false};
-  }
-}
-
-void NameIndex::grow() {
-  std::vector<Cell> old = std::move(cells_);
-  cells_.assign(old.empty() ? 64 : 2 * old.size(), Cell{nullptr, ROOT_SCOPE, FREE});
-  shift_ = 64 - std::countr_zero(cells_.size());
-  for (const Cell& c : old) {
-    if (c.pos == FREE) continue;
-    size_t i = home(NameKey{c.scope, c.name});
-    while (cells_[i].pos != FREE) i = (i + 1) & (cells_.size() - 1);
-    cells_[i] = c;
-  }
+  auto [c, added] = cells_.find_or_add(
+      key_hash(key), [&](const Cell& k) { return k.name == key.name && k.scope == key.scope; },
+      [&] {
+        return Cell{key.name, key.scope, pos};
+      });
+  return {c->pos, added};
 }
 
 // ---------------------------------------------------------------------------

@@ -37,26 +37,22 @@ struct ScopeNode {
 // one immutable list, so re-parsing a line in every iteration of a loop, or
 // the same operand on many lines, keeps a single copy. Lists are equal when
 // every token is equal in every field, texts and big integers by value and
-// doubles by their bits (so 0.0 and -0.0 stay apart). Open addressing over
-// a power-of-two array, never more than half full.
+// doubles by their bits (so 0.0 and -0.0 stay apart).
 class RpnPool {
  public:
   // The pooled list equal to `list`, made from it when there is none yet.
   std::shared_ptr<const RpnList> intern(RpnList&& list);
-  size_t size() const { return count_; }
-  void clear() {
-    cells_.clear();
-    count_ = 0;
-  }
+  size_t size() const { return cells_.size(); }
+  void clear() { cells_.clear(); }
 
  private:
   struct Cell {
-    uint64_t hash = 0;
-    std::shared_ptr<const RpnList> list;  // null for an empty cell
+    uint64_t h = 0;
+    std::shared_ptr<const RpnList> list;
+    bool empty() const { return !list; }
+    uint64_t hash() const { return h; }
   };
-  void grow();
-  std::vector<Cell> cells_;
-  size_t count_ = 0;
+  FlatCells<Cell, 256> cells_;
 };
 
 // A stored expression: evaluated in `eval_scope` whenever it is used. The
@@ -86,10 +82,8 @@ struct NameKey {
   Name name;
   bool operator==(const NameKey&) const = default;
 };
-// The index of the name table: (scope, name) -> position in `slots`. Open
-// addressing with linear probing over a power-of-two array of 16-byte cells,
-// never more than half full: a lookup is one hash and mostly one probe, and
-// an insertion allocates nothing but the occasional doubling.
+// The index of the name table: (scope, name) -> position in `slots`, in
+// 16-byte cells.
 class NameIndex {
  public:
   // The position stored under `key`, or null.
@@ -97,25 +91,23 @@ class NameIndex {
   // The position under `key`, storing `pos` there first when the key is
   // new; the flag tells whether it was.
   std::pair<uint32_t, bool> try_emplace(const NameKey& key, uint32_t pos);
-  size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  void clear() {
-    cells_.clear();
-    count_ = 0;
-  }
+  size_t size() const { return cells_.size(); }
+  bool empty() const { return cells_.size() == 0; }
+  void clear() { cells_.clear(); }
 
  private:
-  static constexpr uint32_t FREE = UINT32_MAX;  // `pos` of an empty cell
   struct Cell {
-    Name name;
-    ScopeId scope;
-    uint32_t pos;
+    Name name = nullptr;
+    ScopeId scope = ROOT_SCOPE;
+    uint32_t pos = UINT32_MAX;  // UINT32_MAX in an empty cell
+    bool empty() const { return pos == UINT32_MAX; }
+    uint64_t hash() const { return key_hash(NameKey{scope, name}); }
   };
-  size_t home(const NameKey& key) const;
-  void grow();
-  std::vector<Cell> cells_;
-  size_t count_ = 0;
-  int shift_ = 64;  // 64 - log2 of the number of cells
+  static uint64_t key_hash(const NameKey& key) {
+    // Names are pointers into the pool and scopes small counters.
+    return reinterpret_cast<uintptr_t>(key.name) + uint64_t{key.scope} * 0xBF58476D1CE4E5B9ull;
+  }
+  FlatCells<Cell> cells_;
 };
 struct NameSlot {
   NameKey key;
