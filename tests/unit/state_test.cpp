@@ -89,6 +89,40 @@ TEST(State, ManyInternedNamesStayDistinct) {
   EXPECT_EQ(state.name_index.find("n5"), nullptr);
 }
 
+// Entries whose hashes collide share one probe chain, which must survive
+// every doubling of the table and wrap around its end.
+TEST(State, FlatCellsKeepCollidingEntriesApart) {
+  struct Cell {
+    uint64_t h = 0;
+    int key = -1;
+    bool empty() const { return key < 0; }
+    uint64_t hash() const { return h; }
+  };
+  FlatCells<Cell, 4> cells;
+  auto add = [&](uint64_t h, int key) {
+    return cells.find_or_add(
+        h, [&](const Cell& c) { return c.key == key; },
+        [&] {
+          return Cell{h, key};
+        });
+  };
+  for (int k = 0; k < 300; ++k) {
+    EXPECT_TRUE(add(k % 3 == 0 ? ~0ull : uint64_t(k), k).second) << k;
+    EXPECT_FALSE(add(k % 3 == 0 ? ~0ull : uint64_t(k), k).second) << k;
+  }
+  EXPECT_EQ(cells.size(), 300u);
+  for (int k = 0; k < 300; ++k) {
+    const uint64_t h = k % 3 == 0 ? ~0ull : uint64_t(k);
+    const Cell* c = cells.find(h, [&](const Cell& x) { return x.key == k; });
+    ASSERT_NE(c, nullptr) << k;
+    EXPECT_EQ(c->key, k);
+  }
+  EXPECT_EQ(cells.find(~0ull, [](const Cell& x) { return x.key == 1; }), nullptr);
+  cells.clear();
+  EXPECT_EQ(cells.find(5, [](const Cell&) { return true; }), nullptr);
+  EXPECT_TRUE(add(5, 5).second);
+}
+
 TEST(State, InternedValuesAreSharedAndKeptApartBitForBit) {
   reset_state();
   const Value* five = intern_value(Value(mpz_class(5)));
