@@ -10,15 +10,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ParseFilesTest : public testing::Test {
+class ParseFilesTest : public test::Pass1FileTest {
  protected:
-  void SetUp() override {
-    reset_state();
-    test::enter_builtin_symbols();
-  }
-  test::TempDir dir;
-  test::Pass1Run run;
-
   std::string path(const std::string& name) const { return dir.path + "/" + name; }
   std::string quoted(const std::string& name) const { return "\"" + path(name) + "\""; }
   std::string failure(const std::string& source) {

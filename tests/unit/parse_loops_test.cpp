@@ -10,15 +10,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ParseLoopsTest : public testing::Test {
+class ParseLoopsTest : public test::Pass1FileTest {
  protected:
-  void SetUp() override {
-    reset_state();
-    test::enter_builtin_symbols();
-  }
-  test::TempDir dir;
-  test::Pass1Run run;
-
   Lines entries(const std::string& source) {
     run = test::run_pass1(dir, source);
     EXPECT_EQ(run.outcome.status, 0) << source << "\n" << run.outcome.err;

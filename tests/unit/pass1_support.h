@@ -210,6 +210,18 @@ inline Pass1Run run_pass1(const TempDir& dir, const std::string& source,
   return run;
 }
 
+// A fixture for tests that run pass 1 over files: a fresh state with the
+// built-in symbols, a temporary folder and the last run.
+class Pass1FileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_state();
+    enter_builtin_symbols();
+  }
+  TempDir dir;
+  Pass1Run run;
+};
+
 // The error line that `error` writes for a message at a line of a file.
 inline std::string error_at(const std::string& fname, int line_nr, const std::string& message) {
   return "*** error in pass 1: file " + fname + ", line " + std::to_string(line_nr) + ": " +

@@ -9,15 +9,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Pass1Test : public testing::Test {
+class Pass1Test : public test::Pass1FileTest {
  protected:
-  void SetUp() override {
-    reset_state();
-    test::enter_builtin_symbols();
-  }
-  test::TempDir dir;
-  test::Pass1Run run;
-
   std::string quoted(const std::string& name) const { return "\"" + dir.path + "/" + name + "\""; }
   // The end-of-file report of a file, as `error` writes it.
   static std::string end_of_file(const std::string& path, const std::string& message) {
