@@ -57,7 +57,7 @@ def main_source(banks, loop):
         "        org &1000",
         ".data",
         f"        for i, 0, {loop - 1}",
-        "          equb (i * 7 + i DIV 3) AND 255",
+        "          equb (i * 7 + i DIV 3) & 255",
         "        next",
         "        save \"data.bin\", data, *",
     ]
