@@ -66,6 +66,10 @@ struct Outcome {
 // `out`. On failure `out` ends with the tokens not substituted.
 Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, int depth,
                      RpnList& out) {
+  // Stored expressions that draw random numbers are computed anew at every
+  // reference in pass 1, so one evaluation can run for a very long time: the
+  // keyboard interrupt must reach it, not wait for the next source line.
+  poll_interrupt();
   if (depth >= MAX_EVAL) {
     out.insert(out.end(), tokens, tokens + n);
     return {RPN::FAIL_MAXEVALDEPTH, false, 0};

@@ -363,6 +363,21 @@ TEST_F(Evaluate, RandomDrawsAreNotReusedInPass1) {
   }
 }
 
+// Such a chain cannot reuse its values, so its cost doubles with every link;
+// a keyboard interrupt ends the evaluation instead of waiting for its end.
+TEST_F(Evaluate, AnInterruptEndsALongEvaluation) {
+  store("r0", "rnd( ( 2 )");
+  for (int k = 1; k <= 8; ++k) {
+    const std::string prev = "r" + std::to_string(k - 1);
+    store("r" + std::to_string(k), prev + " + " + prev);
+  }
+  interrupt_pending = 1;
+  auto o = test::capture([&] { eval("r8"); });
+  interrupt_pending = 0;
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "*** error in pass 1: assembler interrupted by user\n");
+}
+
 // In pass 2 the first reference replaces the entry, the second meets it.
 TEST_F(Evaluate, Pass2ComputesAStoredExpressionOnce) {
   state.current_pass = 2;
