@@ -90,12 +90,19 @@ size_t name_length(std::u32string_view s) {
   return k;
 }
 
+// The length of the run of white space that opens `line`; the first
+// character, white space by the caller's test, is not examined.
+size_t skip_whitespace(std::u32string_view line) {
+  size_t k = 1;
+  while (k < line.size() && is_source_white_space(line[k])) ++k;
+  return k;
+}
+
 // ---------------------------------------------------------------------------
 // The state of one call.
 
 struct Scan {
   std::u32string_view line;  // padded
-  size_t end;                // length of the real line
   Name fname;
   int line_nr;
   std::vector<Token> tokens;
@@ -155,21 +162,22 @@ bool after_word_macro(const Scan& s) {
 // ---------------------------------------------------------------------------
 // Numeric literals.
 
-// Digits of one base, from `pos` whose character the caller has tested:
-// digit separators "_" and "'" may follow any digit and are dropped. The
-// digits go to `digits` as ASCII; returns the characters consumed.
+// Digits of one base from the start of `line`, whose first character the
+// caller has tested: digit separators "_" and "'" may follow any digit and
+// are dropped. The digits go to `digits` as ASCII, for one conversion of the
+// whole literal; returns the characters consumed, separators included.
 template <typename DigitValue>
-size_t scan_digits(std::u32string_view line, size_t pos, DigitValue value, std::string& digits) {
+size_t scan_digits(std::u32string_view line, DigitValue value, std::string& digits) {
   static const char ascii[] = "0123456789abcdef";
-  digits += ascii[value(line[pos])];
-  size_t k = pos + 1;
+  digits += ascii[value(line[0])];
+  size_t k = 1;
   for (; k < line.size(); ++k) {
     if (is_separator(line[k])) continue;
     int v = value(line[k]);
     if (v < 0) break;
     digits += ascii[v];
   }
-  return k - pos;
+  return k;
 }
 
 int hex_value(char32_t c) {
@@ -177,6 +185,17 @@ int hex_value(char32_t c) {
   return c <= '9' ? static_cast<int>(c - '0') : static_cast<int>((c | 0x20) - 'a' + 10);
 }
 int bin_value(char32_t c) { return is_bin_digit(c) ? static_cast<int>(c - '0') : -1; }
+
+// The three digit scanners of the numeric rules.
+size_t get_decimal(std::u32string_view line, std::string& digits) {
+  return scan_digits(line, decimal_digit_value, digits);
+}
+size_t get_hexadecimal(std::u32string_view line, std::string& digits) {
+  return scan_digits(line, hex_value, digits);
+}
+size_t get_binary(std::u32string_view line, std::string& digits) {
+  return scan_digits(line, bin_value, digits);
+}
 
 // The integer token of ASCII digits in `base`: small values straight into
 // the token, larger ones through one GMP conversion of the whole string.
@@ -197,11 +216,11 @@ Token integer_token(const std::string& digits, int base, INT_TYPE notation) {
 size_t rule_decimal(Scan& s, size_t i) {
   std::string& digits = s.scratch;
   digits.clear();
-  size_t step = scan_digits(s.line, i, decimal_digit_value, digits);
+  size_t step = get_decimal(s.line.substr(i), digits);
   if (s.line[i + step] == '.' && decimal_digit_value(s.line[i + step + 1]) >= 0) {
     const size_t int_digits = digits.size();
     digits += '.';
-    size_t step2 = scan_digits(s.line, i + step + 1, decimal_digit_value, digits);
+    size_t step2 = get_decimal(s.line.substr(i + step + 1), digits);
     double value = 0;
     auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
@@ -218,58 +237,54 @@ size_t rule_decimal(Scan& s, size_t i) {
 }
 
 // "$" or "&" hexdigits, and "%" bindigits: the prefix has been tested.
-template <typename DigitValue>
-size_t rule_prefixed(Scan& s, size_t i, DigitValue value, int base, INT_TYPE notation) {
+size_t rule_prefixed(Scan& s, size_t i, size_t (*scanner)(std::u32string_view, std::string&),
+                     int base, INT_TYPE notation) {
   s.scratch.clear();
-  size_t step = scan_digits(s.line, i + 1, value, s.scratch);
+  size_t step = scanner(s.line.substr(i + 1), s.scratch);
   s.tokens.push_back(integer_token(s.scratch, base, notation));
   return step + 1;
 }
 
 // ---------------------------------------------------------------------------
-// Character and string literals. `i` stands on the opening quote.
+// Character and string literals. Each scanner is given the rest of the padded
+// line from the character after the opening quote and returns the characters
+// the literal occupies, both quotes included, with its value.
 
 bool is_escapable(char32_t c) { return c == '\'' || c == '"' || c == '\\'; }
 
-// ' char ' or ' \ escapable ' -- nothing else.
-size_t rule_char(Scan& s, size_t i) {
-  const char32_t c0 = s.line[i + 1], c1 = s.line[i + 2], c2 = s.line[i + 3];
-  if (c0 == '\'') error("empty char '' not allowed", s.fname, s.line_nr);
-  if (c0 == '\\' && is_escapable(c1) && c2 == '\'') {
-    s.tokens.push_back(make_integer(static_cast<long long>(c1), INT_TYPE::CHAR));
-    return 4;
-  }
-  if (c0 != '\\' && c1 == '\'') {
-    s.tokens.push_back(make_integer(static_cast<long long>(c0), INT_TYPE::CHAR));
-    return 3;
-  }
-  error("invalid or unterminated char", s.fname, s.line_nr);
+// char ' | \ escapable ' -- one character or one escape, nothing else.
+std::pair<size_t, char32_t> scan_char(std::u32string_view line, Name fname, int line_nr) {
+  const char32_t c0 = line[0], c1 = line[1], c2 = line[2];
+  if (c0 == '\'') error("empty char '' not allowed", fname, line_nr);
+  if (c0 == '\\' && is_escapable(c1) && c2 == '\'') return {4, c1};
+  if (c0 != '\\' && c1 == '\'') return {3, c0};
+  error("invalid or unterminated char", fname, line_nr);
 }
 
-// " { char | \ escapable } " -- closed on the same line; the padding is
-// never content.
-size_t rule_string(Scan& s, size_t i) {
+// { char | \ escapable } " -- closed on the same line; the padding is never
+// content.
+std::pair<size_t, std::string> scan_string(std::u32string_view line, Name fname, int line_nr) {
+  const size_t limit = line.size() - LOOKAHEAD_PADDING;
   std::string text;
-  size_t k = i + 1;
-  while (k < s.end && s.line[k] != '"') {
-    if (s.line[k] == '\\') {
-      const char32_t next = s.line[k + 1];
+  size_t k = 0;
+  while (k < limit && line[k] != '"') {
+    if (line[k] == '\\') {
+      const char32_t next = line[k + 1];
       if (!is_escapable(next)) {
         std::string message = "unknown escaped char '\\";
         append_utf8(message, next);
         message += '\'';
-        error(message, s.fname, s.line_nr);
+        error(message, fname, line_nr);
       }
       text += static_cast<char>(next);
       k += 2;
     } else {
-      append_utf8(text, s.line[k]);
+      append_utf8(text, line[k]);
       ++k;
     }
   }
-  if (s.line[k] != '"') error("unterminated string", s.fname, s.line_nr);
-  s.tokens.push_back(make_string(std::move(text)));
-  return k + 1 - i;
+  if (line[k] != '"') error("unterminated string", fname, line_nr);
+  return {k + 2, std::move(text)};
 }
 
 // ---------------------------------------------------------------------------
@@ -397,13 +412,17 @@ size_t scan_turn(Scan& s, size_t i) {
   // Comment: the rest of the line is ignored.
   if (c == ';' || c == '\\') return s.line.size();
   // White space: the whole run, no token.
-  if (is_source_white_space(c)) {
-    size_t k = i + 1;
-    while (k < s.line.size() && is_source_white_space(s.line[k])) ++k;
-    return k - i;
+  if (is_source_white_space(c)) return skip_whitespace(s.line.substr(i));
+  if (c == '\'') {
+    auto [step, code] = scan_char(s.line.substr(i + 1), s.fname, s.line_nr);
+    s.tokens.push_back(make_integer(static_cast<long long>(code), INT_TYPE::CHAR));
+    return step;
   }
-  if (c == '\'') return rule_char(s, i);
-  if (c == '"') return rule_string(s, i);
+  if (c == '"') {
+    auto [step, text] = scan_string(s.line.substr(i + 1), s.fname, s.line_nr);
+    s.tokens.push_back(make_string(std::move(text)));
+    return step;
+  }
   // "*" or "P%" where an operand may stand: the program counter.
   const bool p_percent = (c == 'p' || c == 'P') && s.line[i + 1] == '%';
   if ((c == '*' || p_percent) && operand_position(s)) {
@@ -414,12 +433,12 @@ size_t scan_turn(Scan& s, size_t i) {
   if (c == '.') return rule_labeldef(s, i);
   if (decimal_digit_value(c) >= 0) return rule_decimal(s, i);
   if (c == '$' && is_hex_digit(s.line[i + 1]))
-    return rule_prefixed(s, i, hex_value, 16, INT_TYPE::HEXADECIMAL);
+    return rule_prefixed(s, i, get_hexadecimal, 16, INT_TYPE::HEXADECIMAL);
   // "&" reads as a hexadecimal prefix only where an operand may stand.
   if (c == '&' && is_hex_digit(s.line[i + 1]) && operand_position(s))
-    return rule_prefixed(s, i, hex_value, 16, INT_TYPE::HEXADECIMAL);
+    return rule_prefixed(s, i, get_hexadecimal, 16, INT_TYPE::HEXADECIMAL);
   if (c == '%' && is_bin_digit(s.line[i + 1]))
-    return rule_prefixed(s, i, bin_value, 2, INT_TYPE::BINARY);
+    return rule_prefixed(s, i, get_binary, 2, INT_TYPE::BINARY);
   // "@": the logical program counter, anywhere.
   if (c == '@') {
     s.tokens.push_back(make_identifier(intern("$LPC"), static_cast<int>(i) + 1));
@@ -449,7 +468,7 @@ TokenisedLine tokenise(std::string_view line, Name fname, int line_nr) {
   // so a long line neither regrows its result nor keeps spare capacity.
   static std::vector<Token> buffer;
   buffer.clear();
-  Scan s{text, end, fname, line_nr, std::move(buffer), {}};
+  Scan s{text, fname, line_nr, std::move(buffer), {}};
   size_t i = 0;
   while (i < end) i += scan_turn(s, i);
 
