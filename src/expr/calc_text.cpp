@@ -100,9 +100,9 @@ bool convert_time(const std::tm& t, char letter, std::string& out) {
     case 'W':
     case 'y':
     case 'Y': {
-      const char spec[3] = {'%', letter, '\0'};
+      const char conversion[3] = {'%', letter, '\0'};
       char buf[64];
-      const std::size_t n = std::strftime(buf, sizeof buf, spec, &t);
+      const std::size_t n = std::strftime(buf, sizeof buf, conversion, &t);
       out.append(buf, n);
       return true;
     }
