@@ -16,15 +16,6 @@ bool is_zeropage_mode(MODE mode) {
   return mode == MODE::ZEROPAGE || mode == MODE::ZEROPAGE_X || mode == MODE::ZEROPAGE_Y;
 }
 
-// An integer beyond the double range cannot be classified as a number; the
-// check is made here so that the report carries the statement's location.
-void check_classifiable(const EvalResult& v, Name fname, int line_nr) {
-  if (!is_int(v)) return;
-  const mpz_class& z = std::get<mpz_class>(v);
-  if (mpz_sizeinbase(z.get_mpz_t(), 2) >= 1024 && std::isinf(integer_to_double(z)))
-    error("integer too large to convert to a floating-point number", fname, line_nr);
-}
-
 // The integer form of a numeric operand reduced to 16 bits: a double is
 // truncated toward zero, then the low 16 bits are kept in two's complement
 // (-1 gives 65535). A double without an integer form ends the run.
@@ -68,8 +59,8 @@ ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId
   // evaluated now; its value decides the size once and for both passes.
   if (is_zeropage_mode(mode)) {
     EvalResult v = rpn_evaluate(result.rpn, dir, fname, line_nr);
-    check_classifiable(v, fname, line_nr);
-    if (isnumber(v)) {
+    // An integer beyond the double range is reported at the statement.
+    if (isnumber(v, fname, line_nr)) {
       mpz_class word = operand_word(v, mnem_text, fname, line_nr);
       if (force_absmode || word > 255 || !has_instruction_mode_type(str_lower_mnem, cpu, mode))
         mode = zp_to_abs(mode);
