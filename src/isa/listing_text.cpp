@@ -11,12 +11,6 @@ namespace vorel {
 
 namespace {
 
-// The three-byte modes show their operand with four digits even below 256.
-bool is_word_operand_mode(MODE mode) {
-  return mode == MODE::INDIRECT_ABS || mode == MODE::INDIRECT_ABS_X || mode == MODE::ABSOLUTE ||
-         mode == MODE::ABSOLUTE_X || mode == MODE::ABSOLUTE_Y;
-}
-
 // Hexadecimal in a field of at least `width` characters, the sign counted:
 // -16 in four is "-010". Wider values keep all their digits.
 std::string hex_field(int64_t value, int width) {
@@ -72,7 +66,9 @@ std::string instruction_to_string(int opcode, int64_t val, int64_t pc, CPU cpu_t
   const Instruction& entry = instruction_table(cpu_type)[static_cast<uint8_t>(opcode)];
   std::string_view mnemonic = entry.mnemonic;
   MODE mode = entry.mode;
-  std::string val_hexstr = "&" + hex_field(val, val < 256 && !is_word_operand_mode(mode) ? 2 : 4);
+  // The three-byte modes show their operand with four digits even below 256.
+  const bool word_operand = instruction_length(mode) == 3;
+  std::string val_hexstr = "&" + hex_field(val, val < 256 && !word_operand ? 2 : 4);
 
   switch (mode) {
     case MODE::IMPLIED:
