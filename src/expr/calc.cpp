@@ -3,7 +3,6 @@
 // operand checks, then exactly one operation, so the first fault decides the
 // message.
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -262,13 +261,7 @@ void calc_error(const CalcSite& site, std::string_view message) {
 }
 
 bool calc_isnumber(const Value& v, const CalcSite& site) {
-  // Only integers of 1024 bits (16 limbs) or more can lie beyond the double
-  // range; the limb count is read without a call.
-  if (is_int(v) && mpz_size(std::get<mpz_class>(v).get_mpz_t()) >= 1024 / GMP_NUMB_BITS &&
-      mpz_sizeinbase(std::get<mpz_class>(v).get_mpz_t(), 2) >= 1024 &&
-      std::isinf(integer_to_double(std::get<mpz_class>(v))))
-    calc_error(site, "integer too large to convert to a floating-point number");
-  return isnumber(v);
+  return isnumber(v, site.fname, site.line_nr);
 }
 
 Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr) {
