@@ -49,8 +49,12 @@ static inline void place(int16_t* cells, int64_t address, uint8_t value, const C
   cells[address] = value;
 }
 
-static void place_units(int16_t* cells, std::span<const CodeUnit> units, MemoryImage& image) {
-  for (const CodeUnit& u : units) {
+MemoryImage code_to_memory_map(std::span<const CodeUnit> code) {
+  int16_t* cells = image_buffer();
+  std::fill(cells, cells + MEMORY_SIZE, UNWRITTEN);
+  MemoryImage image;
+  image.memmap = cells;
+  for (const CodeUnit& u : code) {
     if (is_data(u)) {
       place(cells, data_address(u), u.byte, u);
       ++image.total_bytes;
@@ -62,15 +66,6 @@ static void place_units(int16_t* cells, std::span<const CodeUnit> units, MemoryI
     for (int k = 0; k < n; ++k) place(cells, u.pc + 1 + k, u.operand[k], u);
     image.total_bytes += 1 + n;
   }
-}
-
-MemoryImage code_to_memory_map(std::span<const CodeUnit> first, std::span<const CodeUnit> second) {
-  int16_t* cells = image_buffer();
-  std::fill(cells, cells + MEMORY_SIZE, UNWRITTEN);
-  MemoryImage image;
-  image.memmap = cells;
-  place_units(cells, first, image);
-  place_units(cells, second, image);
   // The fill reads the canvas value now, after every byte is placed.
   const int16_t canvas = static_cast<int16_t>(state.canvas_value);
   for (int a = 0; a < MEMORY_SIZE; ++a)

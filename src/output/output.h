@@ -58,12 +58,11 @@ struct MemoryImage {
   int64_t data_bytes = 0;
 };
 
-// Places every byte of `first` followed by `second` at its address; a byte
-// beyond &ffff ends the run with "PC out of bounds (>&ffff)", a byte on a
-// taken cell with "overwriting code/data at &" and the address, both at the
+// Places every byte of `code` at its address, in list order; a byte beyond
+// &ffff ends the run with "PC out of bounds (>&ffff)", a byte on a taken
+// cell with "overwriting code/data at &" and the address, both at the
 // location of the unit being placed. Unwritten cells take canvas_value.
-MemoryImage code_to_memory_map(std::span<const CodeUnit> first,
-                               std::span<const CodeUnit> second = {});
+MemoryImage code_to_memory_map(std::span<const CodeUnit> code);
 
 // ---- Range clearing -------------------------------------------------------------
 

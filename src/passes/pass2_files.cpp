@@ -74,8 +74,7 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
   const int64_t length = end - start;
 
   // The image of the code so far: the earlier lines' units, then this line's.
-  std::span<const CodeUnit> all(ctx.code);
-  MemoryImage image = code_to_memory_map(all.first(ctx.line_start), all.subspan(ctx.line_start));
+  MemoryImage image = code_to_memory_map(ctx.code);
   std::vector<uint8_t> block(static_cast<size_t>(length));
   for (int64_t i = 0; i < length; ++i)
     block[static_cast<size_t>(i)] = static_cast<uint8_t>(image.memmap[start + i]);

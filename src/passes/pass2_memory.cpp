@@ -34,8 +34,7 @@ void assemble_copyblock(const CopyblockCmd& c, const LineContext& ctx) {
 
   // The image is read as it stood before the copy, so overlapping source
   // and destination ranges copy the original bytes.
-  std::span<const CodeUnit> all(ctx.code);
-  MemoryImage image = code_to_memory_map(all.first(ctx.line_start), all.subspan(ctx.line_start));
+  MemoryImage image = code_to_memory_map(ctx.code);
   for (int64_t a = start; a < end; ++a) {
     const int64_t d = dest + (a - start);
     guard_test(d, ctx);

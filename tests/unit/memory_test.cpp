@@ -90,10 +90,10 @@ TEST_F(Memory, InstructionLengthComesFromTheUnitsProcessor) {
   }
 }
 
-TEST_F(Memory, CountsAcrossBothSpans) {
-  std::vector<CodeUnit> first = {instr(0, 0xad, CPU::_6502, {1, 2}), data(3, 7)};
-  std::vector<CodeUnit> second = {instr(4, 0xa9, CPU::_6502, {5}), data(6, 8)};
-  MemoryImage m = code_to_memory_map(first, second);
+TEST_F(Memory, CountsInstructionAndDataBytes) {
+  std::vector<CodeUnit> code = {instr(0, 0xad, CPU::_6502, {1, 2}), data(3, 7),
+                                instr(4, 0xa9, CPU::_6502, {5}), data(6, 8)};
+  MemoryImage m = code_to_memory_map(code);
   EXPECT_EQ(m.total_bytes, 7);
   EXPECT_EQ(m.data_bytes, 2);
   EXPECT_EQ(m.memmap[6], 8);
@@ -146,10 +146,9 @@ TEST_F(Memory, FailuresNameTheUnitBeingPlaced) {
   }
 }
 
-TEST_F(Memory, OverlapBetweenTheTwoSpansIsFound) {
-  std::vector<CodeUnit> first = {data(0x2000, 1)};
-  std::vector<CodeUnit> second = {data(0x2000, 2, b, 9)};
-  auto o = test::capture([&] { code_to_memory_map(first, second); });
+TEST_F(Memory, OverlapWithAnEarlierUnitIsFoundAtTheLaterOne) {
+  std::vector<CodeUnit> code = {data(0x2000, 1), data(0x1000, 3), data(0x2000, 2, b, 9)};
+  auto o = test::capture([&] { code_to_memory_map(code); });
   EXPECT_EQ(o.err, "*** error in pass 2: file b.asm, line 9: overwriting code/data at &2000\n");
 }
 

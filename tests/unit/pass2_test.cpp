@@ -203,6 +203,28 @@ TEST_F(Pass2, ClearReachesBothPartsInPlace) {
   EXPECT_EQ(code.units, want);
 }
 
+// copyblock reads the image of the code so far: the earlier lines' units and
+// this line's together, an overlap between the two included.
+TEST_F(Pass2, CopyblockSeesTheEarlierLinesAndThisLine) {
+  CodeList code;
+  code.units = {make_data_unit(0x10, 1, fname, 1)};
+  state.PC = state.LPC = 0x11;
+  std::vector<Command> line = {
+      ByteDataCmd{"equb", number(2), Value(mpz_class(2)), ROOT_SCOPE},
+      CopyblockCmd{number(0x10), number(0x12), number(0x40), ROOT_SCOPE},
+  };
+  assemble_commands(pass2, line, ROOT_SCOPE, fname, 2, code);
+  ASSERT_EQ(code.units.size(), 4u);
+  EXPECT_EQ(code.units[2], make_data_unit(0x40, 1, fname, 2));
+  EXPECT_EQ(code.units[3], make_data_unit(0x41, 2, fname, 2));
+
+  code.units = {make_data_unit(0x11, 1, fname, 1)};
+  state.PC = state.LPC = 0x11;
+  auto o = test::capture([&] { assemble_commands(pass2, line, ROOT_SCOPE, fname, 2, code); });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "*** error in pass 2: file main.asm, line 2: overwriting code/data at &0011\n");
+}
+
 // The include record runs the nested pass in the scope current at that
 // point of the line and puts its code in the statement's place.
 ScopeId nested_dir = 0;
