@@ -24,7 +24,7 @@ std::pair<std::string, int> get_anon_label(TokenView tokens) {
 static const AnonLabelIndex& anon_label_index() {
   NameTable& table = state.nametable;
   AnonLabelIndex& index = table.anon;
-  if (index.built && index.built_version == table.anon_version) return index;
+  if (index.built_version == table.anon_version) return index;
   index.by_scope.clear();
   for (const NameSlot& slot : table.slots) {
     if (std::string_view(*slot.key.name).substr(0, 5) != "$ANON") continue;
@@ -36,7 +36,6 @@ static const AnonLabelIndex& anon_label_index() {
     index.by_scope[slot.key.scope].push_back(address.get_si());
   }
   for (auto& [scope, addresses] : index.by_scope) std::sort(addresses.begin(), addresses.end());
-  index.built = true;
   index.built_version = table.anon_version;
   return index;
 }

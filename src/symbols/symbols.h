@@ -114,10 +114,10 @@ struct NameSlot {
   Entry entry;
 };
 // Per-scope sorted addresses of the anonymous labels, built on demand and
-// rebuilt only when an anonymous label has been stored since.
+// rebuilt only when an anonymous label has been stored since. A table that
+// never stored one has version 0, which the empty index matches.
 struct AnonLabelIndex {
   uint64_t built_version = 0;
-  bool built = false;
   std::unordered_map<ScopeId, std::vector<int64_t>> by_scope;
 };
 // How a key is found: a name held in one scope only (most labels) through
