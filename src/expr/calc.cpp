@@ -43,43 +43,27 @@ constexpr KeyOp KEY_OPS[] = {
     {"time$(", CALC_OP::TIME},    {"defined(", CALC_OP::DEFINED},
 };
 
-// What the loop needs of one operator key, read once from the operator
-// table's predicates so that the hot loop asks no string questions twice.
+// What the loop needs of one operator key: its operation and the operator
+// table's traits, read once so that the hot loop asks no string questions.
 struct OpInfo {
   CALC_OP op = CALC_OP::NONE;
   std::string_view key;
-  bool binary = false;
-  bool on_strings = false;
-  bool on_numbers = false;
-  bool needs_integers = false;
+  OperatorTraits traits{};
 };
 
 const std::array<OpInfo, OPERATOR_COUNT>& op_infos() {
   static const std::array<OpInfo, OPERATOR_COUNT> infos = [] {
     std::array<OpInfo, OPERATOR_COUNT> a{};
-    for (int i = 0; i < OPERATOR_COUNT; ++i) {
-      std::string_view key = operators[i].key;
-      a[i] = OpInfo{calc_op_of_key(key),
-                    key,
-                    token_is_binary_operator(key),
-                    operator_works_on_strings(key),
-                    operator_works_on_numbers(key),
-                    operator_needs_integers(key)};
-    }
+    for (int i = 0; i < OPERATOR_COUNT; ++i)
+      a[i] = OpInfo{calc_op_of_key(operators[i].key), operators[i].key, operator_traits(i)};
     return a;
   }();
   return infos;
 }
 
-// The operator a token stands for, by its lower-case display text; null when
-// the token is no operator. Fixed-text kinds skip building the text.
+// The operator a token stands for; null when the token is no operator.
 const OpInfo* operator_of(const Token& t) {
-  int index;
-  if (has_token2string(t.kind) || t.kind == TOKEN::IDENTIFIER) {
-    index = token_operator_index(t);  // an identifier's display text is its name
-  } else {
-    index = operator_index(to_lower(token_to_string(t)));
-  }
+  const int index = token_operator_index(t);
   if (index < 0) return nullptr;
   const OpInfo& info = op_infos()[index];
   return info.op == CALC_OP::NONE ? nullptr : &info;
@@ -99,12 +83,12 @@ void check_binary_operands(const OpInfo& info, Value& operand1, Value& operand2,
                          "' must be numbers or strings, and have the same type");
   }
   if (is_text(operand1)) {
-    if (!info.on_strings)
+    if (!info.traits.works_on_strings)
       calc_error(site, "operator '" + std::string(info.key) + "' doesn't work on strings");
     return;
   }
   // Integer-only operators see both numbers truncated toward zero.
-  if (info.needs_integers) {
+  if (info.traits.needs_integers) {
     if (!is_int(operand1)) operand1 = integer_value(operand1, site);
     if (!is_int(operand2)) operand2 = integer_value(operand2, site);
   }
@@ -113,16 +97,16 @@ void check_binary_operands(const OpInfo& info, Value& operand1, Value& operand2,
 // Operand checks of a unary operator or function, after the pop.
 void check_unary_operand(const OpInfo& info, Value& operand1, const CalcSite& site) {
   if (is_text(operand1)) {
-    if (!info.on_strings)
+    if (!info.traits.works_on_strings)
       calc_error(site,
                  "operator '" + std::string(shown_name(info.key)) + "' doesn't work on strings");
     return;
   }
   if (calc_isnumber(operand1, site)) {
-    if (!info.on_numbers)
+    if (!info.traits.works_on_numbers)
       calc_error(site,
                  "operator '" + std::string(shown_name(info.key)) + "' doesn't work on numbers");
-    if (info.needs_integers && !is_int(operand1)) operand1 = integer_value(operand1, site);
+    if (info.traits.needs_integers && !is_int(operand1)) operand1 = integer_value(operand1, site);
   }
 }
 
@@ -288,7 +272,7 @@ Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int
     // Anything else must be an operator key.
     const OpInfo* info = operator_of(t);
     if (!info) error("bad expression, found '" + token_text_for_message(t) + "'", fname, line_nr);
-    if (info->binary) {
+    if (info->traits.binary) {
       if (stack.size() < 2)
         error("operator '" + std::string(info->key) + "' needs 2 operands", fname, line_nr);
       Operand& a = stack[stack.size() - 2];
