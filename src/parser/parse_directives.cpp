@@ -11,33 +11,48 @@ namespace vorel {
 
 namespace {
 
-// One operand expression starting at position k, unevaluated.
-struct Operand {
-  SharedRpn rpn;
-  size_t step;
-};
-Operand read_operand(const LineParse& p, size_t k) {
-  RpnStep rs = shunting_yard(p.from(k), p.fname, p.line_nr);
-  return Operand{intern_rpn(std::move(*rs.rpn)), static_cast<size_t>(rs.step)};
+// Operands follow the current token, a directive word or a comma; reading
+// one moves the position past it.
+
+// The next operand, unevaluated.
+SharedRpn next_operand(LineParse& p) {
+  RpnStep rs = shunting_yard(p.from(p.i + 1), p.fname, p.line_nr);
+  p.i += 1 + static_cast<size_t>(rs.step);
+  return intern_rpn(std::move(*rs.rpn));
 }
 
-// One operand that pass 1 needs as an integer now, checked against the
-// inclusive bounds; `word` names the directive in its messages.
+// <operand> {, <operand>}: `record` gets each operand in turn, before the
+// next one is read.
+template <class Record>
+void operand_list(LineParse& p, Record record) {
+  do record(next_operand(p));
+  while (p.cur().kind == TOKEN::COMMA);
+}
+
+// The token after an operand must be the comma before the next one; else
+// the run ends with `message`.
+void expect_comma(const LineParse& p, std::string_view message) {
+  if (p.cur().kind != TOKEN::COMMA) p.fail(message);
+}
+
+// The next operand that pass 1 needs as an integer now; `word` names the
+// directive in its messages.
 struct IntOperand {
   SharedRpn rpn;
   mpz_class val;
-  size_t step;
 };
-IntOperand read_int_operand(const LineParse& p, size_t k, std::string_view word) {
+IntOperand next_int_operand(LineParse& p, std::string_view word) {
   const std::string quoted = "value for '" + std::string(word) + "' directive";
-  EvaluatedOperand e = fully_evaluated_rpn_or_error(p.from(k), p.dir, p.fname, p.line_nr,
+  EvaluatedOperand e = fully_evaluated_rpn_or_error(p.from(p.i + 1), p.dir, p.fname, p.line_nr,
                                                     quoted + " must be a number");
   mpz_class v = integer_part(e.val, quoted, p);
-  return IntOperand{intern_rpn(std::move(e.rpn)), std::move(v), static_cast<size_t>(e.step)};
+  p.i += 1 + static_cast<size_t>(e.step);
+  return IntOperand{intern_rpn(std::move(e.rpn)), std::move(v)};
 }
 [[noreturn]] void out_of_range(const LineParse& p, std::string_view word) {
   p.fail("value out of range for '" + std::string(word) + "' directive");
 }
+// Checks an integer operand against the inclusive bounds.
 void check_range(const LineParse& p, const mpz_class& v, long lo, long hi, std::string_view word) {
   if (v < lo || v > hi) out_of_range(p, word);
 }
@@ -46,37 +61,33 @@ bool at_operand_end(const LineParse& p, size_t k) { return is_eoi_or_comma(p.tok
 
 // cpu <0|1>: the processor whose mnemonics and opcode table are in force.
 void parse_cpu(LineParse& p) {
-  IntOperand o = read_int_operand(p, p.i + 1, "cpu");
+  IntOperand o = next_int_operand(p, "cpu");
   check_range(p, o.val, 0, 1, "cpu");
   const long v = o.val.get_si();
   state.cpu_type = v == 0 ? CPU::_6502 : CPU::_65C02;
   p.emit(IntCmd{"cpu", o.rpn, v, p.dir});
-  p.i += 1 + o.step;
 }
 
 // canvas <0..255>: the fill byte of unwritten memory.
 void parse_canvas(LineParse& p) {
-  IntOperand o = read_int_operand(p, p.i + 1, "canvas");
+  IntOperand o = next_int_operand(p, "canvas");
   check_range(p, o.val, 0, 255, "canvas");
   state.canvas_value = static_cast<int>(o.val.get_si());
   p.emit(IntCmd{"canvas", o.rpn, o.val.get_si(), p.dir});
-  p.i += 1 + o.step;
 }
 
 // org <pc> [, <lpc>]: both counters, set only after both operands passed.
 void parse_org(LineParse& p) {
-  IntOperand pc = read_int_operand(p, p.i + 1, "org");
+  IntOperand pc = next_int_operand(p, "org");
   check_range(p, pc.val, 0, 65535, "org");
-  p.i += 1 + pc.step;
   OrgCmd cmd;
   cmd.rpn_pc = pc.rpn;
   cmd.val_pc = pc.val.get_si();
   cmd.rpn_lpc = pc.rpn;
   cmd.val_lpc = cmd.val_pc;
   if (p.cur().kind == TOKEN::COMMA) {
-    IntOperand lpc = read_int_operand(p, p.i + 1, "org");
+    IntOperand lpc = next_int_operand(p, "org");
     check_range(p, lpc.val, 0, 65535, "org");
-    p.i += 1 + lpc.step;
     cmd.rpn_lpc = lpc.rpn;
     cmd.val_lpc = lpc.val.get_si();
   }
@@ -88,9 +99,8 @@ void parse_org(LineParse& p) {
 
 // skip <count>: reserves bytes by moving both counters.
 void parse_skip(LineParse& p) {
-  IntOperand o = read_int_operand(p, p.i + 1, "skip");
+  IntOperand o = next_int_operand(p, "skip");
   if (o.val < 0 || state.PC + o.val > 65535) out_of_range(p, "skip");
-  p.i += 1 + o.step;
   const long v = o.val.get_si();
   state.PC += v;
   set_LPC(state.LPC + v, p.fname, p.line_nr);
@@ -99,8 +109,7 @@ void parse_skip(LineParse& p) {
 
 // align <n>: pads PC up to the next multiple of n (no record when nothing moved).
 void parse_align(LineParse& p) {
-  IntOperand o = read_int_operand(p, p.i + 1, "align");
-  p.i += 1 + o.step;
+  IntOperand o = next_int_operand(p, "align");
   if (o.val < 0) out_of_range(p, "align");
   const mpz_class pc = static_cast<long>(state.PC);
   if (o.val > 0 && pc % o.val != 0) {
@@ -124,10 +133,9 @@ void parse_data(LineParse& p, std::string_view symlow) {
     p.fail("directive '" + std::string(word) + "' needs 1 or more arguments");
   const bool bytes = word == "equb" || word == "equs";
   const long width = word == "equw" ? 2 : 4;
-  for (;;) {
-    Operand o = read_operand(p, p.i + 1);
+  operand_list(p, [&](SharedRpn rpn) {
     if (bytes) {
-      EvalResult r = rpn_evaluate(*o.rpn, p.dir, p.fname, p.line_nr);
+      EvalResult r = rpn_evaluate(*rpn, p.dir, p.fname, p.line_nr);
       std::optional<Value> val;
       long size = 1;
       if (is_text(r)) {
@@ -141,15 +149,13 @@ void parse_data(LineParse& p, std::string_view symlow) {
       }
       state.PC += size;
       set_LPC(state.LPC + size, p.fname, p.line_nr);
-      p.emit(ByteDataCmd{word, o.rpn, std::move(val), p.dir});
+      p.emit(ByteDataCmd{word, std::move(rpn), std::move(val), p.dir});
     } else {
-      p.emit(ExprCmd{word, o.rpn, p.dir});
+      p.emit(ExprCmd{word, std::move(rpn), p.dir});
       state.PC += width;
       set_LPC(state.LPC + width, p.fname, p.line_nr);
     }
-    p.i += 1 + o.step;
-    if (p.cur().kind != TOKEN::COMMA) break;
-  }
+  });
 }
 
 SharedRpn string_rpn(std::string text) { return share_rpn(RpnList{make_string(std::move(text))}); }
@@ -159,59 +165,36 @@ SharedRpn string_rpn(std::string text) { return share_rpn(RpnList{make_string(st
 void parse_print(LineParse& p, std::string_view symlow) {
   const bool is_error = symlow == "error";
   std::FILE* out = is_error ? stderr : stdout;
-  ++p.i;
-  if (!at_operand_end(p, p.i)) {
-    for (;;) {
-      Operand o = read_operand(p, p.i);
-      p.emit(PrintCmd{"print", o.rpn, out, p.dir});
-      p.i += o.step;
-      if (p.cur().kind != TOKEN::COMMA) break;
-      ++p.i;
-    }
-  }
+  if (at_operand_end(p, p.i + 1))
+    ++p.i;
+  else
+    operand_list(p, [&](SharedRpn rpn) { p.emit(PrintCmd{"print", std::move(rpn), out, p.dir}); });
   p.emit(PrintCmd{"print", string_rpn("\n"), out, p.dir});
   if (is_error) p.emit(PrintCmd{"error", string_rpn("user generated error"), out, p.dir});
 }
 
 // randomize <seed>
-void parse_randomize(LineParse& p) {
-  Operand o = read_operand(p, p.i + 1);
-  p.emit(ExprCmd{"randomize", o.rpn, p.dir});
-  p.i += 1 + o.step;
-}
+void parse_randomize(LineParse& p) { p.emit(ExprCmd{"randomize", next_operand(p), p.dir}); }
 
 // assert <condition> {, <condition>}
 void parse_assert(LineParse& p) {
   if (at_operand_end(p, p.i + 1)) p.fail("directive 'assert' needs 1 or more arguments");
-  for (;;) {
-    Operand o = read_operand(p, p.i + 1);
-    p.emit(ExprCmd{"assert", o.rpn, p.dir});
-    p.i += 1 + o.step;
-    if (p.cur().kind != TOKEN::COMMA) break;
-  }
+  operand_list(p, [&](SharedRpn rpn) { p.emit(ExprCmd{"assert", std::move(rpn), p.dir}); });
 }
 
 // guard [<address> {, <address>}]; without operands it clears every guard.
 void parse_guard(LineParse& p) {
-  ++p.i;
-  if (at_operand_end(p, p.i)) {
+  if (at_operand_end(p, p.i + 1)) {
+    ++p.i;
     p.emit(ExprCmd{"guard", share_rpn({}), p.dir});
     return;
   }
-  for (;;) {
-    Operand o = read_operand(p, p.i);
-    p.emit(ExprCmd{"guard", o.rpn, p.dir});
-    p.i += o.step;
-    if (p.cur().kind != TOKEN::COMMA) break;
-    ++p.i;
-  }
+  operand_list(p, [&](SharedRpn rpn) { p.emit(ExprCmd{"guard", std::move(rpn), p.dir}); });
 }
 
 // export <file name> {, <name> | , @<macro name>}
 void parse_export(LineParse& p) {
-  ++p.i;
-  Operand fname = read_operand(p, p.i);
-  p.i += fname.step;
+  SharedRpn fname = next_operand(p);
   std::vector<Name> names;
   std::unordered_set<Name> seen;
   auto add = [&](Name n) {
@@ -232,37 +215,25 @@ void parse_export(LineParse& p) {
       p.fail("symbol expected in 'export' directive");
     }
   }
-  p.emit(ExportCmd{fname.rpn, std::make_shared<const std::vector<Name>>(std::move(names)), p.dir});
+  p.emit(ExportCmd{std::move(fname), std::make_shared<const std::vector<Name>>(std::move(names)),
+                   p.dir});
 }
 
 // save <file name>, <start>, <end> [, <exec> [, <reload>]]
 void parse_save(LineParse& p) {
   SaveCmd cmd;
-  ++p.i;
-  Operand o = read_operand(p, p.i);
-  cmd.save_fname = o.rpn;
-  p.i += o.step;
-  if (p.cur().kind != TOKEN::COMMA) p.fail("'save' directive needs start address");
-  o = read_operand(p, ++p.i);
-  cmd.start_addr = o.rpn;
-  p.i += o.step;
-  if (p.cur().kind != TOKEN::COMMA) p.fail("'save' directive needs end address");
-  o = read_operand(p, ++p.i);
-  cmd.end_addr = o.rpn;
-  p.i += o.step;
-  // Omitted addresses are copies of the start, each its own list.
-  cmd.exec_addr = share_rpn(*cmd.start_addr);
-  cmd.reload_addr = share_rpn(*cmd.start_addr);
+  cmd.save_fname = next_operand(p);
+  expect_comma(p, "'save' directive needs start address");
+  cmd.start_addr = next_operand(p);
+  expect_comma(p, "'save' directive needs end address");
+  cmd.end_addr = next_operand(p);
   if (p.cur().kind == TOKEN::COMMA) {
-    o = read_operand(p, ++p.i);
-    cmd.exec_addr = o.rpn;
-    p.i += o.step;
-    if (p.cur().kind == TOKEN::COMMA) {
-      o = read_operand(p, ++p.i);
-      cmd.reload_addr = o.rpn;
-      p.i += o.step;
-    }
+    cmd.exec_addr = next_operand(p);
+    if (p.cur().kind == TOKEN::COMMA) cmd.reload_addr = next_operand(p);
   }
+  // Omitted addresses are copies of the start, each its own list.
+  if (!cmd.exec_addr) cmd.exec_addr = share_rpn(*cmd.start_addr);
+  if (!cmd.reload_addr) cmd.reload_addr = share_rpn(*cmd.start_addr);
   cmd.eval_scope = p.dir;
   p.emit(std::move(cmd));
 }
@@ -270,17 +241,11 @@ void parse_save(LineParse& p) {
 // copyblock <start>, <end>, <destination>
 void parse_copyblock(LineParse& p) {
   CopyblockCmd cmd;
-  Operand o = read_operand(p, ++p.i);
-  cmd.copyblock_start = o.rpn;
-  p.i += o.step;
-  if (p.cur().kind != TOKEN::COMMA) p.fail("'copyblock' directive needs end address");
-  o = read_operand(p, ++p.i);
-  cmd.copyblock_end = o.rpn;
-  p.i += o.step;
-  if (p.cur().kind != TOKEN::COMMA) p.fail("'copyblock' directive needs destination address");
-  o = read_operand(p, ++p.i);
-  cmd.copyblock_dest = o.rpn;
-  p.i += o.step;
+  cmd.copyblock_start = next_operand(p);
+  expect_comma(p, "'copyblock' directive needs end address");
+  cmd.copyblock_end = next_operand(p);
+  expect_comma(p, "'copyblock' directive needs destination address");
+  cmd.copyblock_dest = next_operand(p);
   cmd.eval_scope = p.dir;
   p.emit(std::move(cmd));
 }
@@ -288,29 +253,23 @@ void parse_copyblock(LineParse& p) {
 // clear <start>, <end>
 void parse_clear(LineParse& p) {
   ClearCmd cmd;
-  Operand o = read_operand(p, ++p.i);
-  cmd.clear_start = o.rpn;
-  p.i += o.step;
-  if (p.cur().kind != TOKEN::COMMA) p.fail("'clear' directive needs end address");
-  o = read_operand(p, ++p.i);
-  cmd.clear_end = o.rpn;
-  p.i += o.step;
+  cmd.clear_start = next_operand(p);
+  expect_comma(p, "'clear' directive needs end address");
+  cmd.clear_end = next_operand(p);
   cmd.eval_scope = p.dir;
   p.emit(std::move(cmd));
 }
 
 // warn [<switch>]: 1 on, 0 off, -1 back to the state before the last switch.
 void parse_warn(LineParse& p) {
-  ++p.i;
   SharedRpn rpn;
-  if (at_operand_end(p, p.i)) {
+  if (at_operand_end(p, p.i + 1)) {
+    ++p.i;
     rpn = share_rpn(literal_to_rpn(Value(mpz_class(-1))));
   } else {
-    Operand o = read_operand(p, p.i);
-    rpn = o.rpn;
-    p.i += o.step;
+    rpn = next_operand(p);
   }
-  p.emit(ExprCmd{"warn", rpn, p.dir});
+  p.emit(ExprCmd{"warn", std::move(rpn), p.dir});
 }
 
 }  // namespace
