@@ -1,6 +1,5 @@
 // Range clearing of a code list: the bytes of [start, end) leave the list so
 // that the range can be assembled again without an overlap.
-#include "frame/state.h"
 #include "output/output.h"
 
 namespace vorel {
@@ -12,8 +11,7 @@ static void keep_outside_bytes(const CodeUnit& u, int len, int64_t start, int64_
   for (int k = 0; k < len; ++k) {
     int64_t a = u.pc + k;
     if (a >= start && a < end) continue;  // inside: dropped without a guard test
-    if (a < MEMORY_SIZE && state.guard_addresses.test(static_cast<size_t>(a)))
-      error("guard at &" + hex(a, 4) + " hit", u.fname, u.line_nr);
+    guard_test(a, u.fname, u.line_nr);
     uint8_t byte = k == 0 ? u.byte : u.operand[k - 1];
     newdata.push_back(make_data_unit(a, byte, u.fname, u.line_nr));
   }

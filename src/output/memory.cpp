@@ -31,6 +31,12 @@ int operand_count(const CodeUnit& u) {
   return instruction_length(instruction_table(u.cpu_type)[u.byte].mode) - 1;
 }
 
+void guard_test(int64_t address, Name fname, int line_nr) {
+  if (address >= 0 && address < MEMORY_SIZE &&
+      state.guard_addresses.test(static_cast<size_t>(address)))
+    error("guard at &" + hex(address, 4) + " hit", fname, line_nr);
+}
+
 // The one image buffer, allocated on first use and reused by every build:
 // pass 2 builds an image per save and copyblock, and it may do so deep
 // inside nested includes, so the 128 KB never live on the stack.

@@ -44,6 +44,10 @@ CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fn
                                int column);
 // Operand bytes of an instruction unit (0, 1 or 2), from its opcode's mode.
 int operand_count(const CodeUnit& u);
+// Ends the run with "guard at &xxxx hit" at fname/line_nr when `address`, a
+// byte about to enter the code list, is guarded. Addresses outside memory
+// are never guarded (the image reports them).
+void guard_test(int64_t address, Name fname, int line_nr);
 
 // ---- Memory image --------------------------------------------------------------
 

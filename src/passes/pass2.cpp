@@ -138,14 +138,8 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
   return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
 }
 
-void guard_test(int64_t address, const LineContext& ctx) {
-  if (address >= 0 && address < MEMORY_SIZE &&
-      state.guard_addresses.test(static_cast<size_t>(address)))
-    error("guard at &" + hex(address, 4) + " hit", ctx.fname, ctx.line_nr);
-}
-
 void emit_data_byte(uint8_t byte, const LineContext& ctx) {
-  guard_test(state.PC, ctx);
+  guard_test(state.PC, ctx.fname, ctx.line_nr);
   ctx.code.push_back(make_data_unit(state.PC, byte, ctx.fname, ctx.line_nr));
   state.PC += 1;
   set_LPC(state.LPC + 1, ctx.fname, ctx.line_nr);

@@ -63,8 +63,9 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   }
 
   // The operand reduced to 16 bits, two's complement for a negative value.
-  mpz_class reduced = is_int(val) ? std::move(std::get<mpz_class>(val))
-                                  : integer_part(val, "value in instruction '" + mnemonic + "'", ctx);
+  mpz_class reduced = is_int(val)
+                          ? std::move(std::get<mpz_class>(val))
+                          : integer_part(val, "value in instruction '" + mnemonic + "'", ctx);
   mpz_fdiv_r_2exp(reduced.get_mpz_t(), reduced.get_mpz_t(), 16);
   const int64_t value = reduced.get_si();
 
@@ -82,7 +83,7 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
             ctx.fname, ctx.line_nr);
 
   // The opcode.
-  guard_test(state.PC, ctx);
+  guard_test(state.PC, ctx.fname, ctx.line_nr);
   ctx.code.push_back(make_instruction_unit(state.PC, static_cast<uint8_t>(c.opcode), c.cpu_type,
                                            ctx.fname, ctx.line_nr, c.column));
   const size_t unit = ctx.code.size() - 1;
@@ -92,8 +93,8 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   if (mode == MODE::IMPLIED || mode == MODE::ACCUMULATOR) return;
 
   if (is_absolute(mode)) {
-    guard_test(state.PC, ctx);
-    guard_test(state.PC + 1, ctx);
+    guard_test(state.PC, ctx.fname, ctx.line_nr);
+    guard_test(state.PC + 1, ctx.fname, ctx.line_nr);
     ctx.code[unit].operand[0] = static_cast<uint8_t>(value & 0xff);
     ctx.code[unit].operand[1] = static_cast<uint8_t>(value >> 8);
     state.PC += 2;
@@ -114,7 +115,7 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
             ctx.line_nr);
     byte = delta < 0 ? delta + 256 : delta;
   }
-  guard_test(state.PC, ctx);
+  guard_test(state.PC, ctx.fname, ctx.line_nr);
   ctx.code[unit].operand[0] = static_cast<uint8_t>(byte);
   state.PC += 1;
   set_LPC(state.LPC + 1, ctx.fname, ctx.line_nr);

@@ -51,8 +51,6 @@ bool numeric_form_matches(const EvalResult& v, const Value& recorded, const Line
 // Path form: a text that normalises to `recorded`.
 bool path_form_matches(const EvalResult& v, Name recorded);
 
-// Ends the run when `address` is guarded: "guard at &xxxx hit".
-void guard_test(int64_t address, const LineContext& ctx);
 // A data byte at PC: guard test, data unit, PC + 1, LPC + 1 through set_LPC.
 void emit_data_byte(uint8_t byte, const LineContext& ctx);
 

@@ -37,7 +37,7 @@ void assemble_copyblock(const CopyblockCmd& c, const LineContext& ctx) {
   MemoryImage image = code_to_memory_map(ctx.code);
   for (int64_t a = start; a < end; ++a) {
     const int64_t d = dest + (a - start);
-    guard_test(d, ctx);
+    guard_test(d, ctx.fname, ctx.line_nr);
     ctx.code.push_back(
         make_data_unit(d, static_cast<uint8_t>(image.memmap[a]), ctx.fname, ctx.line_nr));
   }

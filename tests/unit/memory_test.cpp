@@ -152,6 +152,32 @@ TEST_F(Memory, OverlapWithAnEarlierUnitIsFoundAtTheLaterOne) {
   EXPECT_EQ(o.err, "*** error in pass 2: file b.asm, line 9: overwriting code/data at &2000\n");
 }
 
+// Only guarded cells of memory stop a byte; an address outside memory is
+// left to the image, which reports it.
+TEST_F(Memory, GuardTestStopsOnlyGuardedCells) {
+  state.guard_addresses.set(0);
+  state.guard_addresses.set(0x1234);
+  state.guard_addresses.set(65535);
+  struct Case {
+    int64_t address;
+    const char* err;
+  };
+  const Case cases[] = {
+      {0, "*** error in pass 2: file a.asm, line 3: guard at &0000 hit\n"},
+      {0x1234, "*** error in pass 2: file a.asm, line 3: guard at &1234 hit\n"},
+      {65535, "*** error in pass 2: file a.asm, line 3: guard at &ffff hit\n"},
+      {0x1235, ""},
+      {-1, ""},
+      {65536, ""},
+      {1 << 20, ""},
+  };
+  for (const Case& c : cases) {
+    auto o = test::capture([&] { guard_test(c.address, a, 3); });
+    EXPECT_EQ(o.err, c.err) << c.address;
+    EXPECT_EQ(o.status, *c.err ? 1 : 0) << c.address;
+  }
+}
+
 TEST_F(Memory, EachBuildStartsFromAnEmptyImage) {
   std::vector<CodeUnit> code = {data(5, 1)};
   code_to_memory_map(code);
