@@ -1,6 +1,6 @@
 // Inside the calculator: the operations behind each operator key and the
-// number and text helpers they share. Only the calculator's sources and
-// their tests include this file.
+// number and text helpers they share. Only the expression engine's sources
+// and their tests include this file.
 #pragma once
 
 #include <gmpxx.h>
@@ -108,6 +108,11 @@ inline constexpr unsigned long MAX_SHIFT_RESULT_BITS = 16777216;
 inline constexpr std::size_t MAX_TEXT_RESULT_CHARS = 16777216;
 inline constexpr std::size_t MAX_TIME_RESULT_BYTES = 1048576;
 
+// The nearest double to (mag + s) * 2^exp2, where mag > 0 and s is 0 when
+// `sticky` is false and strictly between 0 and 1 otherwise; ties to even,
+// with the reduced precision of subnormal results; an infinity beyond the
+// double range.
+double round_scaled(mpz_class mag, bool sticky, long exp2);
 // The number as a double: an integer rounded to nearest (ties to even), a
 // double as it is.
 double number_to_double(const Value& number);

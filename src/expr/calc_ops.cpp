@@ -13,31 +13,6 @@ namespace vorel {
 
 namespace {
 
-// The nearest double to (mag + s) * 2^exp2, where mag > 0 and s is 0 when
-// `sticky` is false and strictly between 0 and 1 otherwise; ties to even,
-// with the reduced precision of subnormal results.
-double round_scaled(mpz_class mag, bool sticky, long exp2) {
-  long n = static_cast<long>(mpz_sizeinbase(mag.get_mpz_t(), 2));
-  if (n <= 53 && !sticky) return std::ldexp(mag.get_d(), static_cast<int>(exp2));
-  if (n < 55) {
-    // Room for a round bit below the kept bits, so that `sticky` counts.
-    mag <<= 55 - n;
-    exp2 -= 55 - n;
-    n = 55;
-  }
-  const long lead = n - 1 + exp2;  // exponent of the leading bit
-  const long keep = lead >= -1022 ? 53 : 53 - (-1022 - lead);
-  const long drop = n - keep;  // at least 2
-  mpz_class m;
-  mpz_fdiv_q_2exp(m.get_mpz_t(), mag.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
-  const bool round = mpz_tstbit(mag.get_mpz_t(), static_cast<mp_bitcnt_t>(drop - 1));
-  const bool rest = sticky || static_cast<long>(mpz_scan1(mag.get_mpz_t(), 0)) < drop - 1;
-  if (round && (rest || mpz_odd_p(m.get_mpz_t()))) ++m;
-  const long scale = exp2 + drop;
-  if (scale > 4096) return m == 0 ? 0.0 : HUGE_VAL;
-  return std::ldexp(m.get_d(), static_cast<int>(scale));
-}
-
 // 2^53: integers up to it in magnitude are exact doubles.
 bool fits_exact_double(const mpz_class& z) {
   return mpz_sizeinbase(z.get_mpz_t(), 2) <= 53 || mpz_cmpabs_ui(z.get_mpz_t(), 1ul << 53) <= 0;

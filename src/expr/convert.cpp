@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "expr/calc_internal.h"
 #include "expr/expr.h"
 
 namespace vorel {
@@ -58,23 +59,32 @@ bool isnumber(const Value& n) { return number_check(n, nullptr, 0); }
 
 bool isnumber(const Value& n, Name fname, int line_nr) { return number_check(n, fname, line_nr); }
 
+double round_scaled(mpz_class mag, bool sticky, long exp2) {
+  long n = static_cast<long>(mpz_sizeinbase(mag.get_mpz_t(), 2));
+  if (n <= 53 && !sticky) return std::ldexp(mag.get_d(), static_cast<int>(exp2));
+  if (n < 55) {
+    // Room for a round bit below the kept bits, so that `sticky` counts.
+    mag <<= 55 - n;
+    exp2 -= 55 - n;
+    n = 55;
+  }
+  const long lead = n - 1 + exp2;  // exponent of the leading bit
+  const long keep = lead >= -1022 ? 53 : 53 - (-1022 - lead);
+  const long drop = n - keep;  // at least 2
+  mpz_class m;
+  mpz_fdiv_q_2exp(m.get_mpz_t(), mag.get_mpz_t(), static_cast<mp_bitcnt_t>(drop));
+  const bool round = mpz_tstbit(mag.get_mpz_t(), static_cast<mp_bitcnt_t>(drop - 1));
+  const bool rest = sticky || static_cast<long>(mpz_scan1(mag.get_mpz_t(), 0)) < drop - 1;
+  if (round && (rest || mpz_odd_p(m.get_mpz_t()))) ++m;
+  const long scale = exp2 + drop;
+  if (scale > 4096) return m == 0 ? 0.0 : HUGE_VAL;
+  return std::ldexp(m.get_d(), static_cast<int>(scale));
+}
+
 double integer_to_double(const mpz_class& z) {
-  const size_t bits = mpz_sizeinbase(z.get_mpz_t(), 2);
-  if (bits <= 53) return mpz_get_d(z.get_mpz_t());  // exact
-  const bool negative = sgn(z) < 0;
-  if (!integer_fits_double(z))
-    return negative ? -std::numeric_limits<double>::infinity()
-                    : std::numeric_limits<double>::infinity();
-  mpz_class a = abs(z);
-  const size_t shift = bits - 53;
-  mpz_class q;
-  mpz_fdiv_q_2exp(q.get_mpz_t(), a.get_mpz_t(), shift);
-  // Round to nearest, ties to even: the first dropped bit and any bit below it.
-  const bool half = mpz_tstbit(a.get_mpz_t(), shift - 1) != 0;
-  const bool sticky = mpz_scan1(a.get_mpz_t(), 0) < shift - 1;
-  if (half && (sticky || mpz_odd_p(q.get_mpz_t()))) q += 1;
-  const double d = std::ldexp(mpz_get_d(q.get_mpz_t()), static_cast<int>(shift));
-  return negative ? -d : d;
+  if (mpz_sizeinbase(z.get_mpz_t(), 2) <= 53) return mpz_get_d(z.get_mpz_t());  // exact
+  const double d = round_scaled(abs(z), false, 0);
+  return sgn(z) < 0 ? -d : d;
 }
 
 // ---------------------------------------------------------------------------
