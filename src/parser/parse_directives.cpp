@@ -300,9 +300,9 @@ void parse_directive(LineParse& p, std::string_view symlow, LoopBack& loop_back)
   else if (symlow == "next")
     loop_back = parse_next(p);
   else if (symlow == "include")
-    parse_include(p, symlow);
+    parse_include(p);
   else if (symlow == "incbin")
-    parse_incbin(p, symlow);
+    parse_incbin(p);
   else if (symlow == "export")
     parse_export(p);
   else if (symlow == "save")

@@ -78,10 +78,10 @@ std::vector<uint8_t> read_slice(const LineParse& p, const std::string& path, Bin
 
 // include <file name>: the file runs through a nested pass 1 at once, in the
 // current scope, and its command lines go into the record.
-void parse_include(LineParse& p, std::string_view symlow) {
+void parse_include(LineParse& p) {
   if (p.inc_depth >= MAX_INCLUDE)
     p.fail("maximum depth for source inclusion reached (circular 'include' directives?)");
-  FileOperand f = read_file_operand(p, p.i + 1, symlow);
+  FileOperand f = read_file_operand(p, p.i + 1, "include");
   if (state.source_files_set.insert(f.path).second) state.source_files.push_back(f.path);
   p.i += 1 + f.step;
   CommandLines lines = p.pass1_func(f.path, p.dir, p.inc_depth + 1);
@@ -95,44 +95,44 @@ void parse_include(LineParse& p, std::string_view symlow) {
 
 // incbin <file name> [, <start> [, <length>]]: the slice of the file is read
 // now and placed at PC; the bytes travel to pass 2 in the record.
-void parse_incbin(LineParse& p, std::string_view symlow) {
-  const std::string w(symlow);
-  FileOperand f = read_file_operand(p, p.i + 1, symlow);
+void parse_incbin(LineParse& p) {
+  FileOperand f = read_file_operand(p, p.i + 1, "incbin");
   p.i += 1 + f.step;
   BinaryFile file;
   open_binary_file(p, f.path, file);
 
-  auto default_rpn = [](int64_t v) {
-    return share_rpn(RpnList{make_integer(static_cast<long long>(v), INT_TYPE::HEXADECIMAL)});
-  };
-  int64_t start = 0;
-  int64_t length = file.size;
-  SharedRpn rpn_start = default_rpn(0);
-  SharedRpn rpn_length = default_rpn(length);
   // One optional numeric operand after a comma, as an integer.
   auto numeric = [&](const std::string& what) {
     EvaluatedOperand e = fully_evaluated_rpn_or_error(p.from(p.i + 1), p.dir, p.fname, p.line_nr,
                                                       what + " must be a number");
     mpz_class v = integer_part(e.val, what, p);
     p.i += 1 + static_cast<size_t>(e.step);
-    return std::make_pair(share_rpn(std::move(e.rpn)), v);
+    return std::make_pair(share_rpn(std::move(e.rpn)), std::move(v));
   };
+  // <start> and then <length>, each after a comma; omitted, they stand as
+  // their values in hexadecimal.
+  auto default_rpn = [](int64_t v) {
+    return share_rpn(RpnList{make_integer(static_cast<long long>(v), INT_TYPE::HEXADECIMAL)});
+  };
+  int64_t start = 0;
+  SharedRpn rpn_start, rpn_length;
   if (p.cur().kind == TOKEN::COMMA) {
-    const std::string what = "start offset for '" + w + "' directive";
+    const std::string what = "start offset for 'incbin' directive";
     auto [rpn, v] = numeric(what);
     if (v < 0 || v >= file.size) p.fail(what + " is invalid");
     start = v.get_si();
-    rpn_start = rpn;
-    length = file.size - start;
-    rpn_length = default_rpn(length);
-    if (p.cur().kind == TOKEN::COMMA) {
-      const std::string len_what = "length value for '" + w + "' directive";
-      auto [len_rpn, len] = numeric(len_what);
-      if (len < 0 || start + len > file.size) p.fail(len_what + " is invalid");
-      length = len.get_si();
-      rpn_length = len_rpn;
-    }
+    rpn_start = std::move(rpn);
   }
+  int64_t length = file.size - start;
+  if (p.cur().kind == TOKEN::COMMA) {  // only after a start, which took the first comma
+    const std::string what = "length value for 'incbin' directive";
+    auto [rpn, v] = numeric(what);
+    if (v < 0 || start + v > file.size) p.fail(what + " is invalid");
+    length = v.get_si();
+    rpn_length = std::move(rpn);
+  }
+  if (!rpn_start) rpn_start = default_rpn(start);
+  if (!rpn_length) rpn_length = default_rpn(length);
 
   // The counters are checked before the bytes are read: a slice that cannot
   // fit the address space is refused before it takes any memory.

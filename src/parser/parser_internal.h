@@ -105,8 +105,8 @@ void record_macro_tokens(LineParse& p);
 void parse_directive(LineParse& p, std::string_view symlow, LoopBack& loop_back);
 void parse_for(LineParse& p);
 LoopBack parse_next(LineParse& p);
-void parse_include(LineParse& p, std::string_view symlow);
-void parse_incbin(LineParse& p, std::string_view symlow);
+void parse_include(LineParse& p);
+void parse_incbin(LineParse& p);
 
 // Shared operand helpers.
 // An integer from an operand value: integers as they are, doubles truncated
