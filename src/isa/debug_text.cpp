@@ -20,6 +20,9 @@ std::string debug_text(int opcode, const std::string& operand, const std::string
   }
   text += std::to_string(column) + ":";
   text += entry.mnemonic;
+  // A zero-page mode is marked on the mnemonic; the operand then takes the
+  // shape of its absolute twin.
+  if (zp_to_abs(entry.mode) != entry.mode) text += ".z";
   switch (entry.mode) {
     case MODE::IMPLIED:
       return text + " " + scope;
@@ -27,9 +30,8 @@ std::string debug_text(int opcode, const std::string& operand, const std::string
       return text + " #" + operand + scope;
     case MODE::RELATIVE:
     case MODE::ABSOLUTE:
-      return text + " " + operand + scope;
     case MODE::ZEROPAGE:
-      return text + ".z " + operand + scope;
+      return text + " " + operand + scope;
     case MODE::INDIRECT_ZP:
     case MODE::INDIRECT_ABS:
       return text + " ( " + operand + ") " + scope;
@@ -39,13 +41,11 @@ std::string debug_text(int opcode, const std::string& operand, const std::string
     case MODE::INDIRECT_ZP_Y:
       return text + " ( " + operand + ") ,y " + scope;
     case MODE::ABSOLUTE_X:
-      return text + " " + operand + ",x " + scope;
     case MODE::ZEROPAGE_X:
-      return text + ".z " + operand + ",x " + scope;
+      return text + " " + operand + ",x " + scope;
     case MODE::ABSOLUTE_Y:
-      return text + " " + operand + ",y " + scope;
     case MODE::ZEROPAGE_Y:
-      return text + ".z " + operand + ",y " + scope;
+      return text + " " + operand + ",y " + scope;
     default:
       return text + " a " + scope;
   }

@@ -12,9 +12,8 @@ namespace vorel {
 
 namespace {
 
-bool is_zeropage_mode(MODE mode) {
-  return mode == MODE::ZEROPAGE || mode == MODE::ZEROPAGE_X || mode == MODE::ZEROPAGE_Y;
-}
+// The three zero-page modes are those that widen.
+bool is_zeropage_mode(MODE mode) { return zp_to_abs(mode) != mode; }
 
 // The integer form of a numeric operand reduced to 16 bits: a double is
 // truncated toward zero, then the low 16 bits are kept in two's complement
