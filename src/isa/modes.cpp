@@ -18,13 +18,17 @@ bool is_register(const Token& t, std::string_view reg) {
   return t.kind == TOKEN::IDENTIFIER && *name_traits(t.v.name).lower == reg;
 }
 
+// An index at position n: a comma and the register `reg` (the comma is only
+// used when a register follows).
+bool is_index(TokenView tokens, int n, std::string_view reg) {
+  return tokens[n].kind == TOKEN::COMMA && is_register(tokens[n + 1], reg);
+}
+
 // The mode after the expression when nothing but an index may follow it:
-// e ",x" or e ",y" (the comma is only used when a register follows).
+// e ",x" or e ",y".
 OperandForm plain_or_indexed(RpnList rpn, int n, TokenView tokens) {
-  if (tokens[n].kind == TOKEN::COMMA && tokens[n + 1].kind == TOKEN::IDENTIFIER) {
-    if (is_register(tokens[n + 1], "x")) return {MODE::ZEROPAGE_X, std::move(rpn), n + 2};
-    if (is_register(tokens[n + 1], "y")) return {MODE::ZEROPAGE_Y, std::move(rpn), n + 2};
-  }
+  if (is_index(tokens, n, "x")) return {MODE::ZEROPAGE_X, std::move(rpn), n + 2};
+  if (is_index(tokens, n, "y")) return {MODE::ZEROPAGE_Y, std::move(rpn), n + 2};
   return {MODE::ZEROPAGE, std::move(rpn), n};
 }
 
@@ -39,8 +43,7 @@ OperandForm parenthesised(std::string_view str_lower_mnem, TokenView tokens, Nam
   if (inner.rpn) {
     // (e,x): the expression stopped at a comma inside the "(".
     int n = inner.step;
-    if (tokens[n + 1].kind == TOKEN::COMMA && tokens[n + 2].kind == TOKEN::IDENTIFIER &&
-        is_register(tokens[n + 2], "x") && tokens[n + 3].kind == TOKEN::RIGHT_PAREN) {
+    if (is_index(tokens, n + 1, "x") && tokens[n + 3].kind == TOKEN::RIGHT_PAREN) {
       MODE mode = str_lower_mnem == "jmp" && cpu == CPU::_65C02 ? MODE::INDIRECT_ABS_X
                                                                 : MODE::INDIRECT_ZP_X;
       return {mode, std::move(*inner.rpn), n + 4};
@@ -51,9 +54,7 @@ OperandForm parenthesised(std::string_view str_lower_mnem, TokenView tokens, Nam
   // expression, so "(base+1)*2" is read whole.
   RpnStep whole = shunting_yard(tokens, fname, line_nr, true);
   int n = whole.step;
-  if (tokens[n].kind == TOKEN::COMMA && tokens[n + 1].kind == TOKEN::IDENTIFIER &&
-      is_register(tokens[n + 1], "y"))
-    return {MODE::INDIRECT_ZP_Y, std::move(*whole.rpn), n + 2};
+  if (is_index(tokens, n, "y")) return {MODE::INDIRECT_ZP_Y, std::move(*whole.rpn), n + 2};
   // The 6502 has no (zp) mode: there it is the indirect jump's form.
   MODE mode = cpu == CPU::_6502 || str_lower_mnem == "jmp" ? MODE::INDIRECT_ABS : MODE::INDIRECT_ZP;
   return {mode, std::move(*whole.rpn), n};
