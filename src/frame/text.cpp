@@ -38,7 +38,15 @@ bool is_ascii(std::string_view s) {
 using Utf8CaseFn = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
 // Full case mapping of UTF-8 text; the result may differ in length ("ß" → "SS").
-std::string map_case(std::string_view s, Utf8CaseFn fn) {
+// ASCII text maps letter by letter, from the range starting at `first` (an
+// upper- or lower-case "a") to the one starting at `target`, without ICU.
+std::string map_case(std::string_view s, Utf8CaseFn fn, char first, char target) {
+  if (is_ascii(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= first && c <= first + 25) c = static_cast<char>(c - first + target);
+    return out;
+  }
   std::string out(s.size() + 8, '\0');
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
@@ -57,23 +65,11 @@ std::string map_case(std::string_view s, Utf8CaseFn fn) {
 }  // namespace
 
 std::string to_lower(std::string_view utf8) {
-  if (is_ascii(utf8)) {
-    std::string out(utf8);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
-  return map_case(utf8, ucasemap_utf8ToLower);
+  return map_case(utf8, ucasemap_utf8ToLower, 'A', 'a');
 }
 
 std::string to_upper(std::string_view utf8) {
-  if (is_ascii(utf8)) {
-    std::string out(utf8);
-    for (char& c : out)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-  }
-  return map_case(utf8, ucasemap_utf8ToUpper);
+  return map_case(utf8, ucasemap_utf8ToUpper, 'a', 'A');
 }
 
 // The shortest digits that read back as `d` come from to_chars in scientific
