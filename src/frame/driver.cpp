@@ -24,27 +24,26 @@ static void section_header(std::string_view title) {
   print_message("\n#################### " + std::string(title) + " ####################\n", stdout);
 }
 
-// 100 * count / total with two decimals, correctly rounded from the double.
-static std::string share(int64_t count, int64_t total) {
-  const double ratio = static_cast<double>(100 * count) / static_cast<double>(total);
+// A byte count in hexadecimal and decimal: "&0010 (16)".
+static std::string byte_count(int64_t bytes) {
+  return "&" + hex(bytes, 4) + " (" + std::to_string(bytes) + ")";
+}
+
+// A part of the total with its share in percent: two decimals, correctly
+// rounded from the double 100 * part / total.
+static std::string byte_share(int64_t part, int64_t total) {
+  const double ratio = static_cast<double>(100 * part) / static_cast<double>(total);
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", ratio);
-  return text;
+  return byte_count(part) + " " + text + "%";
 }
 
 static void print_statistics(int64_t total_bytes, int64_t data_bytes) {
   section_header("STATS");
-  print_message(
-      "Total bytes assembled: &" + hex(total_bytes, 4) + " (" + std::to_string(total_bytes) + ")",
-      stdout);
+  print_message("Total bytes assembled: " + byte_count(total_bytes), stdout);
   if (total_bytes == 0) return;
-  const int64_t code_bytes = total_bytes - data_bytes;
-  print_message("  Code bytes: &" + hex(code_bytes, 4) + " (" + std::to_string(code_bytes) + ") " +
-                    share(code_bytes, total_bytes) + "%",
-                stdout);
-  print_message("  Data bytes: &" + hex(data_bytes, 4) + " (" + std::to_string(data_bytes) + ") " +
-                    share(data_bytes, total_bytes) + "%",
-                stdout);
+  print_message("  Code bytes: " + byte_share(total_bytes - data_bytes, total_bytes), stdout);
+  print_message("  Data bytes: " + byte_share(data_bytes, total_bytes), stdout);
 }
 
 // The built-in symbols, each a plain value in the root scope.
