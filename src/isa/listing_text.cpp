@@ -35,21 +35,17 @@ OperandLabel find_operand_label(int64_t val, int max_offset) {
   return {};
 }
 
-// Builds the text of an operand-address form: `plain` without a label;
-// otherwise `before` + name + `after` + " ; " + the hex operand and the tail.
+// Builds the text of an operand-address form: `before` + the hex operand +
+// `after` without a label; otherwise `before` + name + `after`, the offset,
+// " ; " + the hex operand and the tail.
 std::string operand_text(std::string_view mnemonic, std::string_view before, std::string_view after,
                          const std::string& val_hexstr, int64_t val, int max_offset) {
   OperandLabel found = find_operand_label(val, max_offset);
   std::string text(mnemonic);
-  if (!found.labels) {
-    text += before;
-    text += val_hexstr;
-    text += after;
-    return text;
-  }
   text += before;
-  text += *found.labels->back().name;
+  text += found.labels ? *found.labels->back().name : val_hexstr;
   text += after;
+  if (!found.labels) return text;
   if (found.offset > 0) text += "+" + std::to_string(found.offset);
   text += " ; ";
   text += val_hexstr;
