@@ -124,6 +124,8 @@ double integer_quotient(const mpz_class& a, const mpz_class& b);
 mpz_class integer_value(const Value& number, const CalcSite& site);
 // A number's truth: not equal to zero (NaN is true).
 bool number_is_true(const Value& number);
+// The language's truth value of a condition: TRUE_VALUE or FALSE_VALUE.
+inline Value truth(bool b) { return mpz_class(b ? TRUE_VALUE : FALSE_VALUE); }
 
 // ---- Texts (UTF-8, counted in code points) ------------------------------
 

@@ -71,7 +71,7 @@ Value calc_numeric(CALC_OP op, Value operand1, const CalcSite& site) {
     const mpz_class& z = std::get<mpz_class>(operand1);
     switch (op) {
       case CALC_OP::NOT:
-        return mpz_class(z == 0 ? TRUE_VALUE : FALSE_VALUE);
+        return truth(z == 0);
       case CALC_OP::NEGATE:
         return mpz_class(-z);
       case CALC_OP::INT:
@@ -87,7 +87,7 @@ Value calc_numeric(CALC_OP op, Value operand1, const CalcSite& site) {
     const double d = std::get<double>(operand1);
     switch (op) {
       case CALC_OP::NOT:
-        return mpz_class(d == 0.0 ? TRUE_VALUE : FALSE_VALUE);
+        return truth(d == 0.0);
       case CALC_OP::NEGATE:
         return -d;
       case CALC_OP::INT:

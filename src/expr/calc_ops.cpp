@@ -23,8 +23,6 @@ bool is_zero_number(const Value& v) {
   return std::get<double>(v) == 0.0;
 }
 
-Value truth(bool b) { return mpz_class(b ? TRUE_VALUE : FALSE_VALUE); }
-
 // Order of two numbers: -1, 0, 1, or 2 when a NaN makes them unordered.
 // An integer meets a double exactly, never through a rounded copy.
 int compare_numbers(const Value& a, const Value& b) {

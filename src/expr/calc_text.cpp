@@ -152,8 +152,7 @@ Value defined(const std::string& text, const CalcSite& site) {
     step = static_cast<std::size_t>(scan_identifier(s).first);
   }
   if (step != s.size()) calc_error(site, message);
-  const bool found = exists_in_nametable_upstream(std::string_view(text), site.eval_scope);
-  return mpz_class(found ? TRUE_VALUE : FALSE_VALUE);
+  return truth(exists_in_nametable_upstream(std::string_view(text), site.eval_scope));
 }
 
 // "time$(": the start time of the run, in the default or the given format.
