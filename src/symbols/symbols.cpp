@@ -18,7 +18,8 @@ static bool is_counter_name(std::string_view s) {
 static bool is_anon_name(std::string_view s) { return s.substr(0, 5) == "$ANON"; }
 
 // A text that was never interned cannot be a key; looking it up must not
-// intern it either.
+// intern it either. The text overloads answer the counters (which need no
+// interned name) and hand the rest to the Name overloads, null for none.
 static Name find_name(std::string_view text) { return state.name_index.find(text); }
 
 // ---------------------------------------------------------------------------
@@ -183,9 +184,7 @@ bool exists_in_nametable(Name sym, ScopeId dir) {
 }
 
 bool exists_in_nametable(std::string_view sym, ScopeId dir) {
-  if (is_counter_name(sym)) return true;
-  Name name = find_name(sym);
-  return name != nullptr && find_slot(name, dir) != nullptr;
+  return is_counter_name(sym) || exists_in_nametable(find_name(sym), dir);
 }
 
 bool exists_in_nametable_upstream(Name sym, ScopeId dir) {
@@ -194,9 +193,7 @@ bool exists_in_nametable_upstream(Name sym, ScopeId dir) {
 }
 
 bool exists_in_nametable_upstream(std::string_view sym, ScopeId dir) {
-  if (is_counter_name(sym)) return true;
-  Name name = find_name(sym);
-  return name != nullptr && find_slot_upstream(name, dir) != nullptr;
+  return is_counter_name(sym) || exists_in_nametable_upstream(find_name(sym), dir);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,8 +219,7 @@ SymbolLookup lookup_in_nametable(Name sym, ScopeId dir) {
 
 SymbolLookup lookup_in_nametable(std::string_view sym, ScopeId dir) {
   if (is_counter_name(sym)) return counter_lookup(sym);
-  Name name = find_name(sym);
-  return name == nullptr ? SymbolLookup{} : slot_lookup(find_slot(name, dir));
+  return lookup_in_nametable(find_name(sym), dir);
 }
 
 SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir) {
@@ -234,8 +230,7 @@ SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir) {
 
 SymbolLookup lookup_in_nametable_upstream(std::string_view sym, ScopeId dir) {
   if (is_counter_name(sym)) return counter_lookup(sym);
-  Name name = find_name(sym);
-  return name == nullptr ? SymbolLookup{} : slot_lookup(find_slot_upstream(name, dir));
+  return lookup_in_nametable_upstream(find_name(sym), dir);
 }
 
 // ---------------------------------------------------------------------------
