@@ -115,13 +115,20 @@ std::string format_double(double d) {
   return out;
 }
 
-std::string hex(const mpz_class& value, int width) {
-  mpz_class mag = abs(value);
-  std::string digits = mag.get_str(16);
-  std::string out = value < 0 ? "-" : "";
+namespace {
+
+// "-" for a negative value, then the magnitude's digits zero-padded to `width`.
+std::string signed_hex(bool negative, std::string_view digits, int width) {
+  std::string out = negative ? "-" : "";
   if (static_cast<int>(digits.size()) < width)
     out.append(static_cast<size_t>(width) - digits.size(), '0');
-  return out + digits;
+  return out.append(digits);
+}
+
+}  // namespace
+
+std::string hex(const mpz_class& value, int width) {
+  return signed_hex(value < 0, mpz_class(abs(value)).get_str(16), width);
 }
 
 std::string hex(long long value, int width) {
@@ -129,11 +136,7 @@ std::string hex(long long value, int width) {
                                      : static_cast<unsigned long long>(value);
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, mag, 16);
-  std::string_view digits(buf, static_cast<size_t>(res.ptr - buf));
-  std::string out = value < 0 ? "-" : "";
-  if (static_cast<int>(digits.size()) < width)
-    out.append(static_cast<size_t>(width) - digits.size(), '0');
-  return out.append(digits);
+  return signed_hex(value < 0, std::string_view(buf, static_cast<size_t>(res.ptr - buf)), width);
 }
 
 }  // namespace vorel
