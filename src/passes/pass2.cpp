@@ -108,6 +108,31 @@ mpz_class integer_part(const EvalResult& number, std::string_view what, const Li
   return mpz_class(std::trunc(d));
 }
 
+int64_t read_address(const SharedRpn& rpn, ScopeId eval_scope, std::string_view what,
+                     std::string_view word, std::initializer_list<AddressRange> accepted,
+                     const LineContext& ctx) {
+  EvalResult val = evaluate(rpn, eval_scope, ctx);
+  const std::string name = std::string(what) + " address in '" + std::string(word) + "' directive";
+  if (!isnumber(val, ctx.fname, ctx.line_nr))
+    error(name + " must evaluate to a number", ctx.fname, ctx.line_nr);
+  mpz_class a = integer_part(val, name, ctx);
+  for (const AddressRange& r : accepted)
+    if (a >= r.low && a <= r.high) return a.get_si();
+  error(name + " is out of range", ctx.fname, ctx.line_nr);
+}
+
+AddressBlock read_block(const SharedRpn& start, const SharedRpn& end, ScopeId eval_scope,
+                        std::string_view word, const LineContext& ctx) {
+  AddressBlock b;
+  b.start = read_address(start, eval_scope, "start", word, {{0, 65535}}, ctx);
+  b.end = read_address(end, eval_scope, "end", word, {{0, MEMORY_SIZE}}, ctx);
+  if (b.start > b.end)
+    error("start address in '" + std::string(word) +
+              "' directive must be less than or equal to end address",
+          ctx.fname, ctx.line_nr);
+  return b;
+}
+
 bool integer_form_matches(const EvalResult& v, int64_t recorded, std::string_view what,
                           const LineContext& ctx) {
   if (!isnumber(v, ctx.fname, ctx.line_nr)) return false;

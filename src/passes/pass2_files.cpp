@@ -21,26 +21,6 @@ static std::string hex6(int64_t v) {
 
 // ---- save ----------------------------------------------------------------------
 
-// One address of a save: a number, truncated toward zero, range-checked on
-// its unbounded value.
-static int64_t save_address(const SharedRpn& rpn, ScopeId eval_scope, std::string_view what,
-                            bool (*in_range)(const mpz_class&), const LineContext& ctx) {
-  EvalResult val = evaluate(rpn, eval_scope, ctx);
-  const std::string name = std::string(what) + " address in 'save' directive";
-  if (!isnumber(val, ctx.fname, ctx.line_nr))
-    error(name + " must evaluate to a number", ctx.fname, ctx.line_nr);
-  mpz_class a = integer_part(val, name, ctx);
-  if (!in_range(a)) error(name + " is out of range", ctx.fname, ctx.line_nr);
-  return a.get_si();
-}
-
-static bool start_range(const mpz_class& a) { return a >= 0 && a <= 65535; }
-static bool end_range(const mpz_class& a) { return a >= 0 && a <= 65536; }
-// 0..&ffff, or &ff0000..&ffffff.
-static bool exec_range(const mpz_class& a) {
-  return (a >= 0 && a <= 65535) || (a >= 16711680 && a <= 16777215);
-}
-
 // Writes `size` bytes to a new (or truncated) file; false with errno set
 // when creating, writing or closing fails.
 static bool write_file(const std::string& path, const char* mode, const void* data, size_t size) {
@@ -64,13 +44,12 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
     error("filename in 'save' directive must evaluate to a string", ctx.fname, ctx.line_nr);
   const std::string path = normalize_path(std::get<std::string>(name));
 
-  const int64_t start = save_address(c.start_addr, c.eval_scope, "start", start_range, ctx);
-  const int64_t end = save_address(c.end_addr, c.eval_scope, "end", end_range, ctx);
-  if (start > end)
-    error("start address in 'save' directive must be less than or equal to end address", ctx.fname,
-          ctx.line_nr);
-  const int64_t exec = save_address(c.exec_addr, c.eval_scope, "exec", exec_range, ctx);
-  const int64_t reload = save_address(c.reload_addr, c.eval_scope, "reload", exec_range, ctx);
+  const auto [start, end] = read_block(c.start_addr, c.end_addr, c.eval_scope, SaveCmd::word, ctx);
+  // 0..&ffff, or &ff0000..&ffffff.
+  const int64_t exec = read_address(c.exec_addr, c.eval_scope, "exec", SaveCmd::word,
+                                    {{0, 65535}, {0xff0000, 0xffffff}}, ctx);
+  const int64_t reload = read_address(c.reload_addr, c.eval_scope, "reload", SaveCmd::word,
+                                      {{0, 65535}, {0xff0000, 0xffffff}}, ctx);
   const int64_t length = end - start;
 
   // The image of the code so far: the earlier lines' units, then this line's.

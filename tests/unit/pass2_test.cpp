@@ -116,6 +116,62 @@ TEST_F(Pass2, IntegerTooLargeForADoubleIsReportedAtTheLine) {
   EXPECT_EQ(integer.err, report);
 }
 
+// An address is accepted in any of its ranges, tested on the unbounded
+// integer part; the messages name the operand and the directive.
+TEST_F(Pass2, AddressOperandRanges) {
+  std::vector<CodeUnit> code;
+  LineContext ctx = context(code);
+  const std::string out =
+      "*** error in pass 2: file main.asm, line 7: exec address in 'save' "
+      "directive is out of range\n";
+  struct Case {
+    RpnList operand;
+    int64_t address;  // when accepted
+    std::string err;
+  };
+  const Case cases[] = {
+      {{make_integer(0)}, 0, ""},
+      {{make_integer(0xffff)}, 0xffff, ""},
+      {{make_float(65535.9)}, 0xffff, ""},
+      {{make_integer(0x10000)}, 0, out},
+      {{make_integer(0xfeffff)}, 0, out},
+      {{make_integer(0xff0000)}, 0xff0000, ""},
+      {{make_integer(0xffffff)}, 0xffffff, ""},
+      {{make_integer(0x1000000)}, 0, out},
+      {{make_integer(-1)}, 0, out},
+      {{make_integer((mpz_class(1) << 64) + 5)}, 0, out},
+      {{make_string("1")},
+       0,
+       "*** error in pass 2: file main.asm, line 7: exec address in 'save' directive must "
+       "evaluate to a number\n"},
+  };
+  for (const Case& c : cases) {
+    int64_t got = -1;
+    auto o = test::capture([&] {
+      got = read_address(rpn(c.operand), ROOT_SCOPE, "exec", "save",
+                         {{0, 0xffff}, {0xff0000, 0xffffff}}, ctx);
+    });
+    EXPECT_EQ(o.err, c.err) << c.address;
+    if (c.err.empty()) {
+      EXPECT_EQ(got, c.address);
+    }
+  }
+}
+
+TEST_F(Pass2, BlockStartMayEqualButNotPassItsEnd) {
+  std::vector<CodeUnit> code;
+  LineContext ctx = context(code);
+  AddressBlock b = read_block(number(0x10), number(0x10), ROOT_SCOPE, "clear", ctx);
+  EXPECT_EQ(b.start, 0x10);
+  EXPECT_EQ(b.end, 0x10);
+  b = read_block(number(0xffff), number(0x10000), ROOT_SCOPE, "clear", ctx);
+  EXPECT_EQ(b.end, 0x10000);
+  auto o = test::capture([&] { read_block(number(0x11), number(0x10), ROOT_SCOPE, "clear", ctx); });
+  EXPECT_EQ(o.err,
+            "*** error in pass 2: file main.asm, line 7: start address in 'clear' directive must "
+            "be less than or equal to end address\n");
+}
+
 TEST_F(Pass2, PathFormNormalisesTheNewName) {
   const std::string cwd = std::filesystem::current_path().string();
   Name recorded = intern(cwd + "/inc.asm");
