@@ -123,35 +123,16 @@ bool append_time(const std::tm& t, std::string_view format, std::string& out) {
   return true;
 }
 
-// Letters for names: the Unicode letter categories.
-bool is_letter(char32_t c) {
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// "defined(": an optional "@", then a whole name; looked up from the
-// evaluation scope outward.
+// "defined(": an optional "@", then a whole name (a letter or "_" first);
+// looked up from the evaluation scope outward.
 Value defined(const std::string& text, const CalcSite& site) {
-  static constexpr std::string_view message = "string with invalid identifier in defined()";
   const std::u32string s = decode_utf8(text);
-  const bool starts_name = !s.empty() && (is_letter(s[0]) || s[0] == U'_');
-  const bool starts_macro = s.size() >= 2 && s[0] == U'@' && (is_letter(s[1]) || s[1] == U'_');
-  if (!starts_name && !starts_macro) calc_error(site, message);
-  std::size_t step;
-  if (s[0] == U'@') {
-    step = static_cast<std::size_t>(scan_identifier(std::u32string_view(s).substr(1)).first) + 1;
-  } else {
-    step = static_cast<std::size_t>(scan_identifier(s).first);
-  }
-  if (step != s.size()) calc_error(site, message);
+  std::u32string_view name = s;
+  if (!name.empty() && name[0] == U'@') name.remove_prefix(1);
+  // u_isalpha: the letter categories Lu, Ll, Lt, Lm and Lo.
+  if (name.empty() || !(name[0] == U'_' || u_isalpha(static_cast<UChar32>(name[0]))) ||
+      static_cast<std::size_t>(scan_identifier(name).first) != name.size())
+    calc_error(site, "string with invalid identifier in defined()");
   return truth(exists_in_nametable_upstream(std::string_view(text), site.eval_scope));
 }
 

@@ -231,6 +231,20 @@ TEST_F(CalcDefined, RefusesTextsThatAreNoName) {
   }
 }
 
+// A name starts with "_" or a letter of any of the five letter categories;
+// a letter-like number or a combining mark does not start one.
+TEST_F(CalcDefined, ANameStartsWithALetterOfAnyCategory) {
+  for (const char* text : {"\u01c5x", "\u02b0x", "\u05d0x", "@\u01c5", "\u00c4x"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(defined_in(text, inner), "int:0");  // Lt, Lm, Lo, Lt, Lu
+  }
+  const std::string message = report("string with invalid identifier in defined()");
+  for (const char* text : {"\u216bx", "\u0301x", "@\u216b", "\u00b2x"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(defined_in(text, inner), message);  // Nl, Mn, Nl, No
+  }
+}
+
 TEST_F(CalcDefined, AComputedTextIsTestedLikeALiteral) {
   auto r = calc(RpnList{make_string("@"), make_string("mac"), make_token(TOKEN::PLUS),
                         make_identifier(intern("DEFINED("))},
