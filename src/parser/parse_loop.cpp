@@ -260,17 +260,12 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
     if (!state.in_macro_def.empty()) record_macro_tokens(p);
     if (p.cur().kind == TOKEN::EOL) return finish(p, -1, 0);
 
-    // Inside a block opened in a skipped branch only nested if/endif count.
+    // Inside a block opened in a skipped branch only nested if/endif count:
+    // handle_if opens and closes them without evaluating anything.
     if (state.if_env == ENV_TYPE::DUMMY_BLOCK) {
-      WORD w = special_word(p.cur());
+      const WORD w = special_word(p.cur());
+      if (w == WORD::IF || w == WORD::ENDIF) handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
       ++p.i;
-      if (w == WORD::IF) {
-        state.if_stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, state.if_env, false});
-      } else if (w == WORD::ENDIF) {
-        if (state.if_stack.empty()) p.fail("endif without matching if, elif or else");
-        state.if_env = state.if_stack.back().saved_env;
-        state.if_stack.pop_back();
-      }
       continue;
     }
 
