@@ -22,10 +22,20 @@ const std::array<int, TOKEN_COUNT + 1>& fixed_kind_operators() {
   return table;
 }
 
-// The keys of the three prefix operators.
-const int NEG_OP = operator_index("`-");
-const int LOBYTE_OP = operator_index("`<");
-const int HIBYTE_OP = operator_index("`>");
+// The prefix operator a "-", "<" or ">" stands for where an operand is due;
+// EOL for any other kind.
+TOKEN prefix_kind(TOKEN kind) {
+  switch (kind) {
+    case TOKEN::MINUS:
+      return TOKEN::NEG;
+    case TOKEN::LESS_THAN:
+      return TOKEN::LOBYTE;
+    case TOKEN::GREATER_THAN:
+      return TOKEN::HIBYTE;
+    default:
+      return TOKEN::EOL;
+  }
+}
 
 bool is_binary(int op) { return op >= 0 && operator_traits(op).binary; }
 bool is_unary(int op) { return op >= 0 && operator_traits(op).unary; }
@@ -110,20 +120,13 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
       bool after_operand_start = prev_kind == TOKEN::LEFT_PAREN ||
                                  prev_kind == TOKEN::LEFT_BRACKET || is_binary(prev_op) ||
                                  is_unary(prev_op);
-      int prefix = -1;
-      if (after_operand_start) {
-        if (token.kind == TOKEN::MINUS) prefix = NEG_OP;
-        if (token.kind == TOKEN::LESS_THAN) prefix = LOBYTE_OP;
-        if (token.kind == TOKEN::GREATER_THAN) prefix = HIBYTE_OP;
-      }
-      if (prefix >= 0) {
+      const TOKEN prefix = after_operand_start ? prefix_kind(token.kind) : TOKEN::EOL;
+      if (prefix != TOKEN::EOL) {
         // A prefix operator pops nothing: everything after it is its operand.
         state = check_syntax_error(state, STATE::EXPECT_OPERAND, STATE::EXPECT_OPERAND, token,
                                    fname, line_nr);
-        TOKEN kind = prefix == NEG_OP      ? TOKEN::NEG
-                     : prefix == LOBYTE_OP ? TOKEN::LOBYTE
-                                           : TOKEN::HIBYTE;
-        op_stack.push_back({make_token(kind), prefix});
+        op_stack.push_back(
+            {make_token(prefix), fixed_kind_operators()[static_cast<size_t>(prefix)]});
       } else {
         state = check_operator_syntax(state, op, token, fname, line_nr);
         // Pop what binds tighter, and equals when this one groups from the left.
