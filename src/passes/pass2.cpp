@@ -166,8 +166,12 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
 void emit_data_byte(uint8_t byte, const LineContext& ctx) {
   guard_test(state.PC, ctx.fname, ctx.line_nr);
   ctx.code.push_back(make_data_unit(state.PC, byte, ctx.fname, ctx.line_nr));
-  state.PC += 1;
-  set_LPC(state.LPC + 1, ctx.fname, ctx.line_nr);
+  advance_counters(1, ctx);
+}
+
+void advance_counters(int64_t n, const LineContext& ctx) {
+  state.PC += n;
+  set_LPC(state.LPC + n, ctx.fname, ctx.line_nr);
 }
 
 std::string display_text(const EvalResult& v) {

@@ -8,41 +8,25 @@
 
 namespace vorel::pass2_detail {
 
-static MODE zeropage_twin(MODE mode) {
-  switch (mode) {
-    case MODE::ABSOLUTE:
-      return MODE::ZEROPAGE;
-    case MODE::ABSOLUTE_X:
-      return MODE::ZEROPAGE_X;
-    case MODE::ABSOLUTE_Y:
-      return MODE::ZEROPAGE_Y;
-    default:
-      return MODE::NOTSET;
-  }
-}
-
-// For each processor and opcode: whether an absolute operand below 256 could
-// have taken the mnemonic's zero-page form (documented or not).
-using HintTable = std::array<std::array<bool, 256>, 2>;
-static const HintTable& zeropage_hints() {
+// Whether an absolute operand below 256 of `opcode` could have taken the
+// mnemonic's zero-page form (documented or not) on processor `cpu`: a
+// zero-page mode that widens to the opcode's own mode. Worked out once for
+// every opcode of both tables.
+static bool zeropage_hint(CPU cpu, int opcode) {
+  using HintTable = std::array<std::array<bool, 256>, 2>;
   static const HintTable table = [] {
     HintTable t{};
-    for (CPU cpu : {CPU::_6502, CPU::_65C02}) {
-      const InstructionTable& instructions = instruction_table(cpu);
-      for (int op = 0; op < 256; ++op) {
-        MODE zp = zeropage_twin(instructions[op].mode);
-        t[cpu == CPU::_6502 ? 0 : 1][op] =
-            zp != MODE::NOTSET && has_instruction_mode_type(instructions[op].mnemonic, cpu, zp);
-      }
+    for (CPU c : {CPU::_6502, CPU::_65C02}) {
+      const InstructionTable& instructions = instruction_table(c);
+      for (int op = 0; op < 256; ++op)
+        for (MODE zp : {MODE::ZEROPAGE, MODE::ZEROPAGE_X, MODE::ZEROPAGE_Y})
+          if (zp_to_abs(zp) == instructions[op].mode &&
+              has_instruction_mode_type(instructions[op].mnemonic, c, zp))
+            t[c == CPU::_6502 ? 0 : 1][op] = true;
     }
     return t;
   }();
-  return table;
-}
-
-static bool is_absolute(MODE mode) {
-  return mode == MODE::ABSOLUTE || mode == MODE::ABSOLUTE_X || mode == MODE::ABSOLUTE_Y ||
-         mode == MODE::INDIRECT_ABS || mode == MODE::INDIRECT_ABS_X;
+  return table[cpu == CPU::_6502 ? 0 : 1][opcode];
 }
 
 void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
@@ -76,8 +60,7 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
             ctx.line_nr);
   }
 
-  if (!c.force_absmode && value < 256 &&
-      zeropage_hints()[c.cpu_type == CPU::_6502 ? 0 : 1][c.opcode])
+  if (!c.force_absmode && value < 256 && zeropage_hint(c.cpu_type, c.opcode))
     warning("instruction '" + mnemonic +
                 "' can be assembled 1 byte shorter in zeropage addressing mode",
             ctx.fname, ctx.line_nr);
@@ -87,18 +70,17 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   ctx.code.push_back(make_instruction_unit(state.PC, static_cast<uint8_t>(c.opcode), c.cpu_type,
                                            ctx.fname, ctx.line_nr, c.column));
   const size_t unit = ctx.code.size() - 1;
-  state.PC += 1;
-  set_LPC(state.LPC + 1, ctx.fname, ctx.line_nr);
+  advance_counters(1, ctx);
 
-  if (mode == MODE::IMPLIED || mode == MODE::ACCUMULATOR) return;
+  const int operand_bytes = instruction_length(mode) - 1;
+  if (operand_bytes == 0) return;
 
-  if (is_absolute(mode)) {
+  if (operand_bytes == 2) {
     guard_test(state.PC, ctx.fname, ctx.line_nr);
     guard_test(state.PC + 1, ctx.fname, ctx.line_nr);
     ctx.code[unit].operand[0] = static_cast<uint8_t>(value & 0xff);
     ctx.code[unit].operand[1] = static_cast<uint8_t>(value >> 8);
-    state.PC += 2;
-    set_LPC(state.LPC + 2, ctx.fname, ctx.line_nr);
+    advance_counters(2, ctx);
     return;
   }
 
@@ -117,8 +99,7 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   }
   guard_test(state.PC, ctx.fname, ctx.line_nr);
   ctx.code[unit].operand[0] = static_cast<uint8_t>(byte);
-  state.PC += 1;
-  set_LPC(state.LPC + 1, ctx.fname, ctx.line_nr);
+  advance_counters(1, ctx);
 }
 
 }  // namespace vorel::pass2_detail

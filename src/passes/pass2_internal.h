@@ -73,6 +73,8 @@ bool path_form_matches(const EvalResult& v, Name recorded);
 
 // A data byte at PC: guard test, data unit, PC + 1, LPC + 1 through set_LPC.
 void emit_data_byte(uint8_t byte, const LineContext& ctx);
+// PC + n, and LPC + n through set_LPC.
+void advance_counters(int64_t n, const LineContext& ctx);
 
 // The text `print` and `error` write for a value.
 std::string display_text(const EvalResult& v);

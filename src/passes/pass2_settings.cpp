@@ -23,14 +23,10 @@ void assemble_int_directive(const IntCmd& c, const LineContext& ctx) {
   } else if (c.word == "canvas") {
     state.canvas_value = static_cast<int>(n);
   } else if (c.word == "skip") {
-    state.PC += n;
-    set_LPC(state.LPC + n, ctx.fname, ctx.line_nr);
+    advance_counters(n, ctx);
   } else if (c.word == "align") {
     // PC stands where pass 1 made the record, so it is not a multiple of n.
-    const int64_t new_pc = (state.PC / n + 1) * n;
-    const int64_t delta = new_pc - state.PC;
-    state.PC = new_pc;
-    set_LPC(state.LPC + delta, ctx.fname, ctx.line_nr);
+    advance_counters((state.PC / n + 1) * n - state.PC, ctx);
   }
 }
 
