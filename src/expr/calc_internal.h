@@ -113,9 +113,6 @@ inline constexpr std::size_t MAX_TIME_RESULT_BYTES = 1048576;
 // with the reduced precision of subnormal results; an infinity beyond the
 // double range.
 double round_scaled(mpz_class mag, bool sticky, long exp2);
-// The number as a double: an integer rounded to nearest (ties to even), a
-// double as it is.
-double number_to_double(const Value& number);
 // The exact quotient a / b (b not 0) rounded to the nearest double, ties to
 // even; an infinity when its magnitude lies beyond the double range.
 double integer_quotient(const mpz_class& a, const mpz_class& b);

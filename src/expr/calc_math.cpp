@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "expr/calc_internal.h"
+#include "expr/expr.h"
 #include "frame/state.h"
 
 namespace vorel {

@@ -71,6 +71,9 @@ Value string_to_number(const Value& s);
 // An integer as the nearest double (ties to even); +-inf beyond the largest
 // double. Unlike mpz_get_d, which truncates.
 double integer_to_double(const mpz_class& z);
+// A number (integer or double) as a double: an integer by integer_to_double,
+// a double as it is.
+double number_to_double(const Value& number);
 
 // What an evaluation yields: a Value (integer, double or text) or, while a
 // symbol is undefined, the partly substituted expression. The alternatives
