@@ -66,9 +66,17 @@ void record_macro_tokens(LineParse& p) {
   info.macro_body.push_back(make_token(TOKEN::COLON));
 }
 
+const MacroInfo* find_macro(Name name) {
+  SymbolLookup found = lookup_in_nametable("@" + *name, ROOT_SCOPE);
+  return found.entry ? std::get<std::shared_ptr<MacroInfo>>(*found.entry).get() : nullptr;
+}
+
 MacroExpansion expand_macro(TokenView tokens, Name fname, int line_nr) {
+  return expand_macro(macro_info_of("@" + *tokens[0].v.name), tokens, fname, line_nr);
+}
+
+MacroExpansion expand_macro(const MacroInfo& info, TokenView tokens, Name fname, int line_nr) {
   const std::string& macro_name = *tokens[0].v.name;
-  const MacroInfo& info = macro_info_of("@" + macro_name);
   MacroExpansion mx;
   auto& out = mx.tokens;
   const size_t nparams = info.macro_params.size();

@@ -213,10 +213,10 @@ static void parse_instruction_statement(LineParse& p) {
 
 // A macro call: the call's tokens are replaced, in the line itself, by the
 // expansion, which the loop then parses from its opening brace.
-static void parse_macro_call(LineParse& p) {
+static void parse_macro_call(LineParse& p, const MacroInfo& macro) {
   if (++p.macro_expansions > MAX_MACRO_EXPANSIONS)
     p.fail("maximum macro expansion depth reached (runaway recursion?)");
-  MacroExpansion mx = expand_macro(p.from(p.i), p.fname, p.line_nr);
+  MacroExpansion mx = expand_macro(macro, p.from(p.i), p.fname, p.line_nr);
   p.line.splice(p.i, static_cast<size_t>(mx.step), std::move(mx.tokens));
 }
 
@@ -319,8 +319,8 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
           LoopBack lb;
           parse_directive(p, symlow, lb);
           if (lb.loops) return finish(p, lb.next_i, lb.next_t);
-        } else if (exists_in_nametable("@" + *t.v.name, ROOT_SCOPE)) {
-          parse_macro_call(p);
+        } else if (const MacroInfo* macro = find_macro(t.v.name)) {
+          parse_macro_call(p, *macro);
         } else {
           p.fail("unexpected identifier '" + *t.v.name + "'");
         }

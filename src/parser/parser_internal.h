@@ -102,6 +102,10 @@ void define_label(LineParse& p, const Token& label);
 void parse_assignment(LineParse& p);
 void parse_macro_directive(LineParse& p);
 void record_macro_tokens(LineParse& p);
+// The macro that the identifier `name` calls, or null.
+const MacroInfo* find_macro(Name name);
+// expand_macro for the macro `info` that find_macro gave for tokens[0].
+MacroExpansion expand_macro(const MacroInfo& info, TokenView tokens, Name fname, int line_nr);
 void parse_directive(LineParse& p, std::string_view symlow, LoopBack& loop_back);
 void parse_for(LineParse& p);
 LoopBack parse_next(LineParse& p);
