@@ -31,37 +31,32 @@ void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
   if (isnumber(val, ctx.fname, ctx.line_nr) && is_float(val))
     val = integer_part(val, "value in '" + word + "' directive", ctx);
 
-  // Pass 1 could not evaluate the operand and reserved one byte.
+  std::u32string chars;
+  if (is_text(val)) chars = decode_utf8(std::get<std::string>(val));
   if (!c.pass1_val) {
-    if (is_text(val)) {
-      std::u32string chars = decode_utf8(std::get<std::string>(val));
-      if (chars.size() != 1)
-        error("only string of length 1 allowed here for '" + word +
-                  "' directive because 1 byte was reserved in pass 1",
-              ctx.fname, ctx.line_nr);
-      check_byte_codes(chars, word, ctx);
-      emit_data_byte(static_cast<uint8_t>(chars[0]), ctx);
-    } else {
-      emit_data_byte(low_byte(std::get<mpz_class>(val)), ctx);
-    }
-    return;
+    // Pass 1 could not evaluate the operand and reserved one byte.
+    if (is_text(val) && chars.size() != 1)
+      error("only string of length 1 allowed here for '" + word +
+                "' directive because 1 byte was reserved in pass 1",
+            ctx.fname, ctx.line_nr);
+  } else {
+    // Plain form: integer parts or texts must be equal; a text never
+    // equals a number.
+    const Value& recorded = *c.pass1_val;
+    const bool same = (is_text(recorded) && is_text(val) &&
+                       std::get<std::string>(recorded) == std::get<std::string>(val)) ||
+                      (is_int(recorded) && is_int(val) &&
+                       std::get<mpz_class>(recorded) == std::get<mpz_class>(val));
+    if (!same)
+      error("value for '" + word + "' directive has changed between passes", ctx.fname,
+            ctx.line_nr);
   }
 
-  // Plain form: integer parts or texts must be equal; a text never equals a
-  // number.
-  const Value& recorded = *c.pass1_val;
-  const bool same = (is_text(recorded) && is_text(val) &&
-                     std::get<std::string>(recorded) == std::get<std::string>(val)) ||
-                    (is_int(recorded) && is_int(val) &&
-                     std::get<mpz_class>(recorded) == std::get<mpz_class>(val));
-  if (!same)
-    error("value for '" + word + "' directive has changed between passes", ctx.fname, ctx.line_nr);
-  if (is_text(recorded)) {
-    std::u32string chars = decode_utf8(std::get<std::string>(recorded));
+  if (is_text(val)) {
     check_byte_codes(chars, word, ctx);
     for (char32_t ch : chars) emit_data_byte(static_cast<uint8_t>(ch), ctx);
   } else {
-    emit_data_byte(low_byte(std::get<mpz_class>(recorded)), ctx);
+    emit_data_byte(low_byte(std::get<mpz_class>(val)), ctx);
   }
 }
 
