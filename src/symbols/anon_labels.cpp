@@ -27,7 +27,7 @@ static const AnonLabelIndex& anon_label_index() {
   if (index.built_version == table.anon_version) return index;
   index.by_scope.clear();
   for (const NameSlot& slot : table.slots) {
-    if (std::string_view(*slot.key.name).substr(0, 5) != "$ANON") continue;
+    if (!is_anon_label_name(*slot.key.name)) continue;
     // An anonymous label holds the integer LPC of its definition.
     const Value* v = std::get_if<Value>(&slot.entry);
     if (v == nullptr || !is_int(*v)) continue;

@@ -15,7 +15,6 @@ static bool is_lpc_name(std::string_view s) { return s == "$LPC"; }
 static bool is_counter_name(std::string_view s) {
   return !s.empty() && s[0] == '$' && (is_pc_name(s) || is_lpc_name(s));
 }
-static bool is_anon_name(std::string_view s) { return s.substr(0, 5) == "$ANON"; }
 
 // A text that was never interned cannot be a key; looking it up must not
 // intern it either. The text overloads answer the counters (which need no
@@ -123,7 +122,7 @@ static void store(Name sym, ScopeId scope, Entry entry) {
       table.index.try_emplace(NameKey{scope, sym}, pos);
     }
   }
-  if (is_anon_name(*sym)) ++table.anon_version;
+  if (is_anon_label_name(*sym)) ++table.anon_version;
 }
 
 // Freezes the program counters into an expression about to be stored.
@@ -238,7 +237,7 @@ SymbolLookup lookup_in_nametable_upstream(std::string_view sym, ScopeId dir) {
 
 static void replace(NameSlot* slot, Value val) {
   slot->entry.emplace<1>(std::move(val));
-  if (is_anon_name(*slot->key.name)) ++state.nametable.anon_version;
+  if (is_anon_label_name(*slot->key.name)) ++state.nametable.anon_version;
 }
 
 void update_in_nametable(Name sym, ScopeId dir, Value val) {

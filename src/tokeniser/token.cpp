@@ -174,7 +174,7 @@ static void append_token_text(std::string& out, const Token& t) {
         case SCOPE::CURRENT:
           // An anonymous label shows as the lone period it was written as.
           out += '.';
-          if (t.v.name->compare(0, 5, "$ANON") != 0) out += *t.v.name;
+          if (!is_anon_label_name(*t.v.name)) out += *t.v.name;
           return;
         case SCOPE::PARENT:
           out.append(".^").append(*t.v.name);

@@ -96,6 +96,10 @@ std::string escape_string(std::string_view s);
 // has two or more characters, so NEG, LOBYTE and HIBYTE read "-", "<", ">".
 std::string token_text_for_message(const Token& token);
 
+// The tokeniser names each anonymous label "$ANON" and a running number;
+// the names it reads never start with "$", so the prefix tells them apart.
+inline bool is_anon_label_name(std::string_view name) { return name.starts_with("$ANON"); }
+
 // The line tokeniser. `line` is UTF-8 (invalid bytes read as Latin-1).
 TokenisedLine tokenise(std::string_view line, Name fname, int line_nr);
 // (length in characters, name) of the identifier at the start of `line`.

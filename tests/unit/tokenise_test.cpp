@@ -318,6 +318,10 @@ TEST_F(Tokenise, AnonymousLabelCounterRunsOn) {
   // The display text is the lone period whatever the number.
   TokenisedLine r = tokenise(".", nullptr, -1);
   EXPECT_EQ(token_to_string(r.tokens[0]), ".");
+  // The predicate recognises the names made here, and not near misses.
+  EXPECT_TRUE(is_anon_label_name(*r.tokens[0].v.name));
+  for (const char* name : {"ANON000000", "$ANO", "$anon000000", "_$ANON000000"})
+    EXPECT_FALSE(is_anon_label_name(name)) << name;
 }
 
 // ---------------------------------------------------------------------------
