@@ -122,6 +122,14 @@ void parse_align(LineParse& p) {
   }
 }
 
+// Number of characters of a text, which values always hold as valid UTF-8.
+size_t utf8_length(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 // equb/equs/equw/equd <operand> {, <operand>}: one record per operand and
 // its bytes reserved now.
 void parse_data(LineParse& p, std::string_view symlow) {

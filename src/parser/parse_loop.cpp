@@ -90,13 +90,6 @@ WORD special_word(const Token& token) {
   }
 }
 
-size_t utf8_length(std::string_view text) {
-  size_t n = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 mpz_class integer_part(const Value& v, std::string_view what, const LineParse& p) {
   if (is_int(v)) return std::get<mpz_class>(v);
   double d = std::get<double>(v);

@@ -117,7 +117,5 @@ void parse_incbin(LineParse& p);
 // toward zero; a double without integer value ends the run with
 // "<what> must be a finite number".
 mpz_class integer_part(const Value& v, std::string_view what, const LineParse& p);
-// Number of characters of a UTF-8 text.
-size_t utf8_length(std::string_view text);
 
 }  // namespace vorel
