@@ -79,9 +79,12 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
 
 // ---- export ----------------------------------------------------------------------
 
-static bool is_reserved(std::string_view name) {
-  return name == "PI" || name == "TRUE" || name == "FALSE" || name == "VERSION" || name == "$PC";
+// The symbols that the driver enters before pass 1.
+static bool is_builtin_symbol(std::string_view name) {
+  return name == "PI" || name == "TRUE" || name == "FALSE" || name == "VERSION";
 }
+// The names that an export list may not give: the built-in symbols and P%.
+static bool is_reserved(std::string_view name) { return is_builtin_symbol(name) || name == "$PC"; }
 
 // Every root-scope name in the order the entries were made, without the
 // built-in symbols and the anonymous labels.
@@ -90,7 +93,7 @@ static std::vector<Name> all_globals() {
   for (const NameSlot& slot : state.nametable.slots) {
     if (slot.key.scope != ROOT_SCOPE) continue;
     std::string_view n = *slot.key.name;
-    if (n == "PI" || n == "FALSE" || n == "TRUE" || n == "VERSION") continue;
+    if (is_builtin_symbol(n)) continue;
     if (n.substr(0, 5) == "$ANON") continue;
     names.push_back(slot.key.name);
   }
