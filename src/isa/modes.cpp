@@ -19,8 +19,8 @@ bool is_register(const Token& t, std::string_view reg) {
 }
 
 // An index at position n: a comma and the register `reg` (the comma is only
-// used when a register follows).
-bool is_index(TokenView tokens, int n, std::string_view reg) {
+// used when a register follows). Inline, as every plain operand asks twice.
+inline bool is_index(TokenView tokens, int n, std::string_view reg) {
   return tokens[n].kind == TOKEN::COMMA && is_register(tokens[n + 1], reg);
 }
 

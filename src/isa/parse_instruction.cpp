@@ -12,8 +12,11 @@ namespace vorel {
 
 namespace {
 
-// The three zero-page modes are those that widen.
-bool is_zeropage_mode(MODE mode) { return zp_to_abs(mode) != mode; }
+// The three modes that zp_to_abs widens, tested without a call: this runs
+// for every instruction.
+bool is_zeropage_mode(MODE mode) {
+  return mode == MODE::ZEROPAGE || mode == MODE::ZEROPAGE_X || mode == MODE::ZEROPAGE_Y;
+}
 
 // The integer form of a numeric operand reduced to 16 bits: a double is
 // truncated toward zero, then the low 16 bits are kept in two's complement
