@@ -118,9 +118,7 @@ TEST_F(Export, ConstantForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    reset_state();
-    state.current_pass = 2;
-    fname = intern("main.asm");
+    SetUp();
     constant("c", c.rpn);
     std::string text;
     auto o = body({"c"}, text);
