@@ -7,8 +7,6 @@
 namespace vorel {
 namespace {
 
-using test::describe;
-
 class MacrosTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -21,28 +19,17 @@ class MacrosTest : public testing::Test {
   // Parses every line of `text` in order, like pass 1 without loops; returns
   // the records of each line.
   std::vector<std::string> parse_lines(const std::string& text, test::Outcome* outcome = nullptr) {
-    lines = test::tokenised(text);
-    std::vector<std::string> records;
-    test::Outcome o = test::capture([&] {
-      ScopeId dir = ROOT_SCOPE;
-      for (size_t k = 0; k < lines.size(); ++k) {
-        ParseResult r = parse_to_commands(&pass1, lines, static_cast<int>(k), 0, dir, 0);
-        dir = r.dir;
-        records.push_back(describe(r.commands));
-      }
-    });
+    test::LinesRun run = test::parse_lines(lines, text);
     if (outcome)
-      *outcome = o;
+      *outcome = run.outcome;
     else
-      EXPECT_EQ(o.status, 0) << o.err;
-    return records;
+      EXPECT_EQ(run.outcome.status, 0) << run.outcome.err;
+    return run.records;
   }
   std::string failure(const std::string& text) {
     test::Outcome o;
     parse_lines(text, &o);
-    if (o.status == 0) return "";
-    size_t colon = o.err.find(": ", o.err.find("line "));
-    return o.err.substr(colon + 2, o.err.size() - colon - 3);
+    return o.status == 0 ? "" : test::message_of(o.err);
   }
 
   static const MacroInfo* macro(std::string_view name) {

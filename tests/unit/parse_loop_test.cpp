@@ -286,13 +286,11 @@ TEST_F(ParseLoopTest, AssignmentEntriesAndGlobalConstants) {
 TEST_F(ParseLoopTest, ParameterBindingLivesInTheExpansionScopeAndReadsTheCaller) {
   ASSERT_EQ(parse("macro m a : equb a : endmacro").status, 0);
   ASSERT_EQ(parse("{ m x + 1 }").status, 0);
-  ScopeId caller = scope_from_numbers({0, 0});
   ScopeId expansion = scope_from_numbers({0, 0, 0});
   EXPECT_EQ(stored_expression("a", expansion), "x 1 + in (0, 0)");
   EXPECT_EQ(describe(result.commands),
             "dir(0, 0) | dir(0, 0, 0) | equb a =none | dir(0, 0) | dir(0,)");
   EXPECT_EQ(command_scope(result.commands[2]), expansion);
-  (void)caller;
   EXPECT_TRUE(state.global_constants.empty());
 }
 
@@ -309,9 +307,7 @@ TEST_F(ParseLoopTest, MacroWithACounterAsParameterFailsAtEveryCall) {
 
 TEST_F(ParseLoopTest, MacroCallIsStoredBackExpanded) {
   ASSERT_EQ(parse("macro m a : equb a : endmacro").status, 0);
-  lines = test::tokenised("nop : m 7 : nop");
-  test::Outcome o =
-      test::capture([&] { result = parse_to_commands(&pass1, lines, 0, 0, ROOT_SCOPE, 0); });
+  test::Outcome o = parse("nop : m 7 : nop");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(test::join(lines[0].tokens), "nop : { a = 7 : : equb a : } : nop");
   EXPECT_EQ(describe(result.commands),
@@ -326,9 +322,7 @@ TEST_F(ParseLoopTest, MacroCallIsStoredBackExpanded) {
 TEST_F(ParseLoopTest, NestedCallsSpliceInPlace) {
   ASSERT_EQ(parse("macro inner : equb 1 : endmacro").status, 0);
   ASSERT_EQ(parse("macro outer : inner : inner : endmacro").status, 0);
-  lines = test::tokenised("outer : outer");
-  test::Outcome o =
-      test::capture([&] { result = parse_to_commands(&pass1, lines, 0, 0, ROOT_SCOPE, 0); });
+  test::Outcome o = parse("outer : outer");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(test::join(lines[0].tokens),
             "{ : { : equb 1 : } : { : equb 1 : } : } : { : { : equb 1 : } : { : equb 1 : } : }");
