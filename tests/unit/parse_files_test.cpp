@@ -14,10 +14,6 @@ class ParseFilesTest : public test::Pass1FileTest {
  protected:
   std::string path(const std::string& name) const { return dir.path + "/" + name; }
   std::string quoted(const std::string& name) const { return "\"" + path(name) + "\""; }
-  std::string failure(const std::string& source) {
-    run = test::run_pass1(dir, source);
-    return run.outcome.status == 0 ? "" : test::message_of(run.outcome.err);
-  }
   const Command& first_command() const { return run.lines.at(0).commands.at(0); }
 };
 

@@ -17,10 +17,6 @@ class ParseLoopsTest : public test::Pass1FileTest {
     EXPECT_EQ(run.outcome.status, 0) << source << "\n" << run.outcome.err;
     return test::describe(run.lines);
   }
-  std::string failure(const std::string& source) {
-    run = test::run_pass1(dir, source);
-    return run.outcome.status == 0 ? "" : test::message_of(run.outcome.err);
-  }
   // The pass-1 values of every equb record, in order.
   std::vector<std::string> equb_values(const std::string& source) {
     run = test::run_pass1(dir, source);

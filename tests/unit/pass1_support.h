@@ -218,6 +218,11 @@ class Pass1FileTest : public testing::Test {
     reset_state();
     enter_builtin_symbols();
   }
+  // Runs pass 1 over `source`: the message of its error, or "".
+  std::string failure(const std::string& source) {
+    run = run_pass1(dir, source);
+    return run.outcome.status == 0 ? "" : message_of(run.outcome.err);
+  }
   TempDir dir;
   Pass1Run run;
 };
