@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expr/expr.h"
+#include "expr_tokens.h"
 #include "frame/state.h"
 #include "support.h"
 #include "tokeniser/tokeniser.h"
@@ -19,33 +20,12 @@ namespace vorel::test {
 //   integers of any size (-5, 123456789012345678901234567890),
 //   doubles (2.5, -0.0, 1e300, inf, -inf, nan),
 //   texts in double quotes ("a b"; no escapes),
-//   operator symbols (+ - * / << >> | ^ & == != < <= > >= ~ ,),
 //   "neg", "lob", "hib" for the prefix tokens NEG, LOBYTE, HIBYTE,
-//   "=" / "^=" / "*=" for assignment tokens of the three scopes,
-//   and any other word as an identifier (div, MOD, sin(, defined(, ...).
+//   and any other item as word_token reads it: a fixed display text as its
+//   kind (+ - * / << >> | ^ & == != < <= > >= ~ ,), "=" / "^=" / "*=" as
+//   assignment tokens of the three scopes, and any other word as an
+//   identifier (div, MOD, sin(, defined(, ...).
 inline RpnList rpn(const std::string& text) {
-  static const std::pair<const char*, TOKEN> symbols[] = {
-      {"+", TOKEN::PLUS},
-      {"-", TOKEN::MINUS},
-      {"*", TOKEN::ASTERISK},
-      {"/", TOKEN::SLASH},
-      {"<<", TOKEN::SHIFT_LEFT},
-      {">>", TOKEN::SHIFT_RIGHT},
-      {"|", TOKEN::PIPE},
-      {"^", TOKEN::CARET},
-      {"&", TOKEN::AMPERSAND},
-      {"==", TOKEN::EQUAL},
-      {"!=", TOKEN::NOT_EQUAL},
-      {"<", TOKEN::LESS_THAN},
-      {"<=", TOKEN::LESS_THAN_OR_EQUAL},
-      {">", TOKEN::GREATER_THAN},
-      {">=", TOKEN::GREATER_THAN_OR_EQUAL},
-      {"~", TOKEN::TILDE},
-      {",", TOKEN::COMMA},
-      {"neg", TOKEN::NEG},
-      {"lob", TOKEN::LOBYTE},
-      {"hib", TOKEN::HIBYTE},
-  };
   RpnList out;
   size_t i = 0;
   while (i < text.size()) {
@@ -63,21 +43,12 @@ inline RpnList rpn(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     const std::string item = text.substr(i, end - i);
     i = end;
-    bool done = false;
-    for (const auto& [sym, kind] : symbols) {
-      if (item == sym) {
-        out.push_back(make_token(kind));
-        done = true;
-        break;
-      }
-    }
-    if (done) continue;
-    if (item == "=") {
-      out.push_back(make_assignment(SCOPE::CURRENT));
-    } else if (item == "^=") {
-      out.push_back(make_assignment(SCOPE::PARENT));
-    } else if (item == "*=") {
-      out.push_back(make_assignment(SCOPE::ROOT));
+    if (item == "neg") {
+      out.push_back(make_token(TOKEN::NEG));
+    } else if (item == "lob") {
+      out.push_back(make_token(TOKEN::LOBYTE));
+    } else if (item == "hib") {
+      out.push_back(make_token(TOKEN::HIBYTE));
     } else if (item == "inf" || item == "-inf" || item == "nan") {
       out.push_back(make_float(std::stod(item)));
     } else if (item.find_first_of("0123456789") == (item[0] == '-' ? 1u : 0u) &&
@@ -87,7 +58,7 @@ inline RpnList rpn(const std::string& text) {
                item.find_first_not_of("-+0123456789.e") == std::string::npos) {
       out.push_back(make_float(std::stod(item)));
     } else {
-      out.push_back(make_identifier(intern(item), 1));
+      out.push_back(word_token(item));
     }
   }
   return out;
