@@ -77,13 +77,19 @@ struct CalcRun {
   std::string err;
 };
 
-inline CalcRun calc(const RpnList& tokens, ScopeId scope = ROOT_SCOPE) {
+// Runs `f`, which returns a Value, with its output captured.
+template <class F>
+CalcRun calc_run(F f) {
   CalcRun r;
-  Name file = intern("calc.asm");
-  Outcome o = capture([&] { r.result = show(rpn_calculate(tokens, scope, file, 7)); });
+  Outcome o = capture([&] { r.result = show(f()); });
   r.status = o.status;
   r.err = o.err;
   return r;
+}
+
+inline CalcRun calc(const RpnList& tokens, ScopeId scope = ROOT_SCOPE) {
+  const Name file = intern("calc.asm");
+  return calc_run([&] { return rpn_calculate(tokens, scope, file, 7); });
 }
 
 inline CalcRun calc(const std::string& text, ScopeId scope = ROOT_SCOPE) {

@@ -74,13 +74,6 @@ TEST_F(Calc, SixtyFourBitIntegersGiveWhatTheGeneralOperationsGive) {
                                            "-9223372036854775807",
                                            "-9223372036854775808"};
   const Name file = intern("calc.asm");
-  auto general = [&](auto operation) {
-    test::CalcRun r;
-    test::Outcome o = test::capture([&] { r.result = test::show(operation()); });
-    r.status = o.status;
-    r.err = o.err;
-    return r;
-  };
   for (const char* key : {"or", "and", "==",  "=",   "!=", "<", "<=", ">",  ">=", "+",
                           "-",  "*",   "div", "mod", "&",  "|", "^",  "<<", ">>", "/"}) {
     const CALC_OP op = calc_op_of_key(key);
@@ -89,7 +82,7 @@ TEST_F(Calc, SixtyFourBitIntegersGiveWhatTheGeneralOperationsGive) {
       for (const std::string& b : values) {
         SCOPED_TRACE(a + " " + b + " " + key);
         const test::CalcRun fast = calc(a + " " + b + " " + key);
-        const test::CalcRun slow = general(
+        const test::CalcRun slow = test::calc_run(
             [&] { return calc_binary(op, Value(mpz_class(a)), Value(mpz_class(b)), site); });
         EXPECT_EQ(fast.status, slow.status);
         EXPECT_EQ(fast.result, slow.result);
@@ -106,7 +99,7 @@ TEST_F(Calc, SixtyFourBitIntegersGiveWhatTheGeneralOperationsGive) {
       SCOPED_TRACE(a + " " + word);
       const test::CalcRun fast = calc(a + " " + word);
       const test::CalcRun slow =
-          general([&] { return calc_numeric(op, Value(mpz_class(a)), site); });
+          test::calc_run([&] { return calc_numeric(op, Value(mpz_class(a)), site); });
       EXPECT_EQ(fast.status, slow.status);
       EXPECT_EQ(fast.result, slow.result);
       EXPECT_EQ(fast.err, slow.err);
