@@ -7,6 +7,7 @@
 #include "frame/state.h"
 #include "passes/pass2_internal.h"
 #include "symbols/symbols.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel::pass2_detail {
 
@@ -94,7 +95,7 @@ static std::vector<Name> all_globals() {
     if (slot.key.scope != ROOT_SCOPE) continue;
     std::string_view n = *slot.key.name;
     if (is_builtin_symbol(n)) continue;
-    if (n.substr(0, 5) == "$ANON") continue;
+    if (is_anon_label_name(n)) continue;
     names.push_back(slot.key.name);
   }
   return names;
