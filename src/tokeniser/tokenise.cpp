@@ -130,6 +130,7 @@ bool contains_macro_name(const std::string& text) {
 // none yet, an opening bracket, "#", an assignment, ",", "!", or a token
 // whose text is a directive word, a mnemonic, an operator key (any case) or
 // a macro name met so far (exact case). Decides how "*", "P%" and "&" read.
+// An identifier's lower-case form is the one kept with its interned name.
 bool operand_position(const Scan& s) {
   if (s.tokens.empty()) return true;
   const Token& last = s.tokens.back();
@@ -144,10 +145,9 @@ bool operand_position(const Scan& s) {
     default:
       break;
   }
-  if (last.kind == TOKEN::IDENTIFIER) {
-    const std::string& text = *last.v.name;
-    return is_operand_position_word(to_lower(text)) || contains_macro_name(text);
-  }
+  if (last.kind == TOKEN::IDENTIFIER)
+    return is_operand_position_word(*name_traits(last.v.name).lower) ||
+           contains_macro_name(*last.v.name);
   std::string text = token_to_string(last);
   return is_operand_position_word(to_lower(text)) || contains_macro_name(text);
 }
@@ -155,8 +155,7 @@ bool operand_position(const Scan& s) {
 // Whether the previous token reads "macro" in lower case.
 bool after_word_macro(const Scan& s) {
   if (s.tokens.empty() || s.tokens.back().kind != TOKEN::IDENTIFIER) return false;
-  const std::string& name = *s.tokens.back().v.name;
-  return name.size() >= 5 && to_lower(name) == "macro";
+  return std::string_view(*name_traits(s.tokens.back().v.name).lower) == "macro";
 }
 
 // ---------------------------------------------------------------------------
