@@ -431,10 +431,8 @@ size_t scan_turn(Scan& s, size_t i) {
   if (is_name_start(c)) return rule_identifier(s, i);
   if (c == '.') return rule_labeldef(s, i);
   if (decimal_digit_value(c) >= 0) return rule_decimal(s, i);
-  if (c == '$' && is_hex_digit(s.line[i + 1]))
-    return rule_prefixed(s, i, get_hexadecimal, 16, INT_TYPE::HEXADECIMAL);
-  // "&" reads as a hexadecimal prefix only where an operand may stand.
-  if (c == '&' && is_hex_digit(s.line[i + 1]) && operand_position(s))
+  // "$" is a hexadecimal prefix anywhere, "&" only where an operand may stand.
+  if ((c == '$' || (c == '&' && operand_position(s))) && is_hex_digit(s.line[i + 1]))
     return rule_prefixed(s, i, get_hexadecimal, 16, INT_TYPE::HEXADECIMAL);
   if (c == '%' && is_bin_digit(s.line[i + 1]))
     return rule_prefixed(s, i, get_binary, 2, INT_TYPE::BINARY);
