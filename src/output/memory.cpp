@@ -31,10 +31,16 @@ int operand_count(const CodeUnit& u) {
   return instruction_length(instruction_table(u.cpu_type)[u.byte].mode) - 1;
 }
 
+// The report of a guard test, kept out of the test itself, which runs for
+// every byte that pass 2 emits.
+[[noreturn, gnu::noinline]] static void guard_hit(int64_t address, Name fname, int line_nr) {
+  error("guard at &" + hex(address, 4) + " hit", fname, line_nr);
+}
+
 void guard_test(int64_t address, Name fname, int line_nr) {
   if (address >= 0 && address < MEMORY_SIZE &&
       state.guard_addresses.test(static_cast<size_t>(address)))
-    error("guard at &" + hex(address, 4) + " hit", fname, line_nr);
+    guard_hit(address, fname, line_nr);
 }
 
 // The one image buffer, allocated on first use and reused by every build:
