@@ -31,15 +31,7 @@ void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
   if (isnumber(val, ctx.fname, ctx.line_nr) && is_float(val))
     val = integer_part(val, "value in '" + word + "' directive", ctx);
 
-  std::u32string chars;
-  if (is_text(val)) chars = decode_utf8(std::get<std::string>(val));
-  if (!c.pass1_val) {
-    // Pass 1 could not evaluate the operand and reserved one byte.
-    if (is_text(val) && chars.size() != 1)
-      error("only string of length 1 allowed here for '" + word +
-                "' directive because 1 byte was reserved in pass 1",
-            ctx.fname, ctx.line_nr);
-  } else {
+  if (c.pass1_val) {
     // Plain form: integer parts or texts must be equal; a text never
     // equals a number.
     const Value& recorded = *c.pass1_val;
@@ -52,12 +44,18 @@ void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
             ctx.line_nr);
   }
 
-  if (is_text(val)) {
-    check_byte_codes(chars, word, ctx);
-    for (char32_t ch : chars) emit_data_byte(static_cast<uint8_t>(ch), ctx);
-  } else {
+  if (!is_text(val)) {
     emit_data_byte(low_byte(std::get<mpz_class>(val)), ctx);
+    return;
   }
+  const std::u32string chars = decode_utf8(std::get<std::string>(val));
+  // Pass 1 could not evaluate the operand and reserved one byte.
+  if (!c.pass1_val && chars.size() != 1)
+    error("only string of length 1 allowed here for '" + word +
+              "' directive because 1 byte was reserved in pass 1",
+          ctx.fname, ctx.line_nr);
+  check_byte_codes(chars, word, ctx);
+  for (char32_t ch : chars) emit_data_byte(static_cast<uint8_t>(ch), ctx);
 }
 
 void assemble_word_data(const ExprCmd& c, const LineContext& ctx) {
@@ -65,7 +63,10 @@ void assemble_word_data(const ExprCmd& c, const LineContext& ctx) {
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
   require_resolved(val, word, ctx);
   reject_text(val, word, ctx);
-  mpz_class z = integer_part(val, "value in '" + word + "' directive", ctx);
+  // An integer is its own integer part (taken over, not copied); only a
+  // double is truncated, and only its failure needs the message.
+  mpz_class z = is_int(val) ? std::move(std::get<mpz_class>(val))
+                            : integer_part(val, "value in '" + word + "' directive", ctx);
   const int count = word == "equd" ? 4 : 2;
   // The low bits of the two's-complement form; higher bits are dropped.
   mpz_fdiv_r_2exp(z.get_mpz_t(), z.get_mpz_t(), 32);
