@@ -10,9 +10,8 @@ static std::string value_text(const Value& v) {
   if (is_text(v)) return "\"" + escape_string(std::get<std::string>(v)) + "\"";
   if (is_float(v)) return format_double(std::get<double>(v));
   const mpz_class& i = std::get<mpz_class>(v);
-  // Byte and word values also show in hexadecimal.
-  if (i >= 0 && i <= 255) return "$" + hex(i, 2) + " (" + i.get_str() + ")";
-  if (i >= 256 && i <= 65535) return "$" + hex(i, 4) + " (" + i.get_str() + ")";
+  // Byte and word values also show in hexadecimal, in two or four digits.
+  if (i >= 0 && i <= 65535) return "$" + hex(i, i <= 255 ? 2 : 4) + " (" + i.get_str() + ")";
   return i.get_str();
 }
 
