@@ -1,6 +1,5 @@
 // Scope paths: the interned arena of paths, the per-length counters that
 // give every opened scope a path of its own, and the paths' text form.
-#include <algorithm>
 
 #include "frame/state.h"
 #include "symbols/symbols.h"

@@ -3,8 +3,6 @@
 // same scopes in the same order and always agree.
 #include "symbols/symbols.h"
 
-#include <bit>
-
 #include "frame/state.h"
 
 namespace vorel {
