@@ -41,15 +41,11 @@ static const AnonLabelIndex& anon_label_index() {
 }
 
 int64_t find_anon_label(std::string_view s, ScopeId scope, Name fname, int line_nr) {
-  static constexpr std::string_view INVALID = "invalid reference to anonymous label";
-  if (s.empty()) error(INVALID, fname, line_nr);
-
   // The reference is a run of one sign and nothing else.
-  char sign = s[0];
-  if (sign != '-' && sign != '+') error(INVALID, fname, line_nr);
-  size_t n = s.find_first_not_of(sign);
-  if (n != std::string_view::npos) error(INVALID, fname, line_nr);
-  n = s.size();
+  if (s.empty() || (s[0] != '-' && s[0] != '+') || s.find_first_not_of(s[0]) != s.npos)
+    error("invalid reference to anonymous label", fname, line_nr);
+  const char sign = s[0];
+  const size_t n = s.size();
 
   static const std::vector<int64_t> none;
   const AnonLabelIndex& index = anon_label_index();
