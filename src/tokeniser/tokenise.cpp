@@ -50,15 +50,13 @@ bool is_source_white_space(char32_t c) {
          c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-namespace {
-
-// A letter: general category Lu, Ll, Lt, Lm or Lo.
-bool is_letter(char32_t c) {
-  if (c < 128) return ascii_class[c] & C_LETTER;
+// A letter or "_"; outside ASCII, any character ICU counts as a letter.
+bool is_name_start_char(char32_t c) {
+  if (c < 128) return c == '_' || (ascii_class[c] & C_LETTER);
   return u_isalpha(static_cast<UChar32>(c));
 }
 
-bool is_name_start(char32_t c) { return c == '_' || is_letter(c); }
+namespace {
 
 // A name character: a letter, "_", or anything with a Unicode numeric value
 // (superscript digits, vulgar fractions and Roman numerals included).
@@ -319,12 +317,12 @@ size_t rule_identifier(Scan& s, size_t i) {
 // period is consumed. Returns the characters consumed from the period.
 size_t rule_labeldef(Scan& s, size_t i) {
   const char32_t c1 = s.line[i + 1], c2 = s.line[i + 2];
-  if (is_name_start(c1)) {
+  if (is_name_start_char(c1)) {
     size_t len = name_length(s.line.substr(i + 1));
     s.tokens.push_back(make_labeldef(intern(utf8_slice(s, i + 1, len)), SCOPE::CURRENT));
     return 1 + len;
   }
-  if ((c1 == '*' || c1 == '^') && is_name_start(c2)) {
+  if ((c1 == '*' || c1 == '^') && is_name_start_char(c2)) {
     size_t len = name_length(s.line.substr(i + 2));
     SCOPE scope = c1 == '*' ? SCOPE::ROOT : SCOPE::PARENT;
     s.tokens.push_back(make_labeldef(intern(utf8_slice(s, i + 2, len)), scope));
@@ -428,7 +426,7 @@ size_t scan_turn(Scan& s, size_t i) {
     s.tokens.push_back(make_identifier(intern("$PC"), static_cast<int>(i) + 1));
     return p_percent ? 2 : 1;
   }
-  if (is_name_start(c)) return rule_identifier(s, i);
+  if (is_name_start_char(c)) return rule_identifier(s, i);
   if (c == '.') return rule_labeldef(s, i);
   if (decimal_digit_value(c) >= 0) return rule_decimal(s, i);
   // "$" is a hexadecimal prefix anywhere, "&" only where an operand may stand.

@@ -103,6 +103,9 @@ inline bool is_anon_label_name(std::string_view name) { return name.starts_with(
 TokenisedLine tokenise(std::string_view line, Name fname, int line_nr);
 // (length in characters, name) of the identifier at the start of `line`.
 std::pair<int, std::string> scan_identifier(std::u32string_view line);
+// Whether a name may start with `c`: a letter (general category Lu, Ll, Lt,
+// Lm or Lo) or "_". scan_identifier leaves its first character to this test.
+bool is_name_start_char(char32_t c);
 
 // The white-space characters that separate tokens; source loading strips
 // the same set from the end of every line.

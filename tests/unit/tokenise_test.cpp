@@ -547,6 +547,16 @@ TEST_F(Tokenise, TurkishDefaultLocaleChangesNothing) {
 // ---------------------------------------------------------------------------
 // The name scanner, as the -D check and `defined(` call it.
 
+TEST(ScanIdentifier, NameStartIsALetterOrUnderscore) {
+  // Letters of every category (Lu, Ll, Lt, Lm, Lo) and "_".
+  for (char32_t c : {U'a', U'Z', U'_', U'é', U'ß', U'\u01C5', U'\u02B0', U'α', U'名'})
+    EXPECT_TRUE(is_name_start_char(c)) << std::hex << static_cast<uint32_t>(c);
+  // Digits and other numerics are name characters but never the first.
+  for (char32_t c : {U'0', U'9', U'\u0661', U'²', U'½', U'\u216B', U'$', U'%', U'.', U'@', U' ',
+                     U'\u0301', U'€', U'\uFEFF', U'\0'})
+    EXPECT_FALSE(is_name_start_char(c)) << std::hex << static_cast<uint32_t>(c);
+}
+
 TEST(ScanIdentifier, LengthIsWhatWasConsumed) {
   struct ScanCase {
     std::u32string text;
