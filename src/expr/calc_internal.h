@@ -119,14 +119,11 @@ double integer_quotient(const mpz_class& a, const mpz_class& b);
 // The integer value of a number: an integer itself, a double truncated
 // toward zero exactly; an infinite or NaN double ends the run.
 mpz_class integer_value(const Value& number, const CalcSite& site);
-// A number's truth: not equal to zero (NaN is true).
-bool number_is_true(const Value& number);
 // The language's truth value of a condition: TRUE_VALUE or FALSE_VALUE.
 inline Value truth(bool b) { return mpz_class(b ? TRUE_VALUE : FALSE_VALUE); }
 
 // ---- Texts (UTF-8, counted in code points) ------------------------------
 
-std::size_t text_length(std::string_view text);
 // Byte offset of the character at position n (the text's size past the end).
 std::size_t text_offset(std::string_view text, std::size_t n);
 // The code point at the start of a non-empty text.

@@ -74,6 +74,10 @@ double integer_to_double(const mpz_class& z);
 // A number (integer or double) as a double: an integer by integer_to_double,
 // a double as it is.
 double number_to_double(const Value& number);
+// A number's truth: not equal to zero (NaN is true).
+bool number_is_true(const Value& number);
+// The number of characters (code points) of a text.
+std::size_t text_length(std::string_view text);
 
 // What an evaluation yields: a Value (integer, double or text) or, while a
 // symbol is undefined, the partly substituted expression. The alternatives

@@ -19,15 +19,11 @@ EvaluatedOperand condition(TokenView tokens, ScopeId dir, Name fname, int line_n
   return e;
 }
 
-// A number is true unless it equals zero (so NaN is true).
-bool truth(const Value& v) {
-  return is_int(v) ? std::get<mpz_class>(v) != 0 : std::get<double>(v) != 0.0;
-}
-
 IfResult evaluated(EvaluatedOperand&& e, std::string_view word, ScopeId dir, bool taken) {
   state.if_env = taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK;
   const int step = 1 + e.step;
-  return IfResult{Command(CondCmd{word, intern_rpn(std::move(e.rpn)), std::move(e.val), dir}), step};
+  return IfResult{Command(CondCmd{word, intern_rpn(std::move(e.rpn)), std::move(e.val), dir}),
+                  step};
 }
 
 }  // namespace
@@ -44,7 +40,7 @@ IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
         return IfResult{std::nullopt, 1};
       }
       EvaluatedOperand e = condition(tokens, dir, fname, line_nr, "if");
-      const bool taken = truth(e.val);
+      const bool taken = number_is_true(e.val);
       stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::TRUE_BLOCK, taken});
       return evaluated(std::move(e), "if", dir, taken);
     }
@@ -58,7 +54,7 @@ IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
         return IfResult{std::nullopt, 1};
       }
       EvaluatedOperand e = condition(tokens, dir, fname, line_nr, "elif");
-      const bool taken = truth(e.val);
+      const bool taken = number_is_true(e.val);
       stack.back() = IfInfo{BLK_TYPE::ELIF_BLOCK, saved, taken};
       return evaluated(std::move(e), "elif", dir, taken);
     }

@@ -122,14 +122,6 @@ void parse_align(LineParse& p) {
   }
 }
 
-// Number of characters of a text, which values always hold as valid UTF-8.
-size_t utf8_length(std::string_view text) {
-  size_t n = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 // equb/equs/equw/equd <operand> {, <operand>}: one record per operand and
 // its bytes reserved now.
 void parse_data(LineParse& p, std::string_view symlow) {
@@ -147,7 +139,7 @@ void parse_data(LineParse& p, std::string_view symlow) {
       std::optional<Value> val;
       long size = 1;
       if (is_text(r)) {
-        size = static_cast<long>(utf8_length(std::get<std::string>(r)));
+        size = static_cast<long>(text_length(std::get<std::string>(r)));
         val = Value(std::move(std::get<std::string>(r)));
       } else if (is_int(r)) {
         val = Value(std::move(std::get<mpz_class>(r)));  // its own integer part

@@ -11,9 +11,6 @@ namespace vorel {
 namespace {
 
 // Loop values are integers, or doubles when any of start, end and step is.
-double as_double(const Value& v) {
-  return is_int(v) ? integer_to_double(std::get<mpz_class>(v)) : std::get<double>(v);
-}
 bool both_int(const Value& a, const Value& b) { return is_int(a) && is_int(b); }
 int sign_of(const Value& v) {
   if (is_int(v)) return sgn(std::get<mpz_class>(v));
@@ -22,23 +19,21 @@ int sign_of(const Value& v) {
 }
 bool less(const Value& a, const Value& b) {
   return both_int(a, b) ? std::get<mpz_class>(a) < std::get<mpz_class>(b)
-                        : as_double(a) < as_double(b);
+                        : number_to_double(a) < number_to_double(b);
 }
 bool less_equal(const Value& a, const Value& b) {
   return both_int(a, b) ? std::get<mpz_class>(a) <= std::get<mpz_class>(b)
-                        : as_double(a) <= as_double(b);
+                        : number_to_double(a) <= number_to_double(b);
 }
 bool equal(const Value& a, const Value& b) {
   return both_int(a, b) ? std::get<mpz_class>(a) == std::get<mpz_class>(b)
-                        : as_double(a) == as_double(b);
+                        : number_to_double(a) == number_to_double(b);
 }
 Value add(const Value& a, const Value& b) {
   if (both_int(a, b)) return mpz_class(std::get<mpz_class>(a) + std::get<mpz_class>(b));
-  return as_double(a) + as_double(b);
+  return number_to_double(a) + number_to_double(b);
 }
-bool is_zero(const Value& v) {
-  return is_int(v) ? std::get<mpz_class>(v) == 0 : std::get<double>(v) == 0.0;
-}
+bool is_zero(const Value& v) { return !number_is_true(v); }
 
 }  // namespace
 
@@ -74,9 +69,9 @@ void parse_for(LineParse& p) {
     step.rpn = literal_to_rpn(step.val);
   }
   if (!is_int(start.val) || !is_int(end.val) || !is_int(step.val)) {
-    start.val = as_double(start.val);
-    end.val = as_double(end.val);
-    step.val = as_double(step.val);
+    start.val = number_to_double(start.val);
+    end.val = number_to_double(end.val);
+    step.val = number_to_double(step.val);
   }
   if (is_zero(step.val)) p.fail("step in a for/next loop can't be zero");
   const int direction = sign_of(step.val);

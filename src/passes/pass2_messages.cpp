@@ -43,8 +43,7 @@ void assemble_assert(const ExprCmd& c, const LineContext& ctx) {
   require_resolved(val, "assert", ctx);
   reject_text(val, "assert", ctx);
   // Zero of either sign fails; every other number passes, NaN included.
-  const bool zero = is_int(val) ? std::get<mpz_class>(val) == 0 : std::get<double>(val) == 0.0;
-  if (zero) error("assertion failed", ctx.fname, ctx.line_nr);
+  if (!number_is_true(to_value(val))) error("assertion failed", ctx.fname, ctx.line_nr);
 }
 
 void assemble_guard(const ExprCmd& c, const LineContext& ctx) {
