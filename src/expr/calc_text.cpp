@@ -1,6 +1,5 @@
 // The text functions, the start-time formatter behind "time$(" and the
 // symbol test "defined(". Texts are UTF-8 and counted in code points.
-#include <unicode/uchar.h>
 
 #include <cstdio>
 #include <ctime>
@@ -129,8 +128,7 @@ Value defined(const std::string& text, const CalcSite& site) {
   const std::u32string s = decode_utf8(text);
   std::u32string_view name = s;
   if (!name.empty() && name[0] == U'@') name.remove_prefix(1);
-  // u_isalpha: the letter categories Lu, Ll, Lt, Lm and Lo.
-  if (name.empty() || !(name[0] == U'_' || u_isalpha(static_cast<UChar32>(name[0]))) ||
+  if (name.empty() || !is_name_start_char(name[0]) ||
       static_cast<std::size_t>(scan_identifier(name).first) != name.size())
     calc_error(site, "string with invalid identifier in defined()");
   return truth(exists_in_nametable_upstream(std::string_view(text), site.eval_scope));

@@ -1,6 +1,5 @@
 // The command line: the option parser, path normalisation and the -D
 // predefinitions.
-#include <unicode/uchar.h>
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -171,11 +170,6 @@ std::optional<std::string> normalize_path(const std::optional<std::string>& p) {
 
 // ---- -D predefinitions ---------------------------------------------------------------
 
-static bool is_name_start(char32_t c) {
-  if (c < 128) return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  return u_isalpha(static_cast<UChar32>(c));
-}
-
 // Reports a fault of a -D value in the command-line shape.
 [[noreturn]] static void predefinition_error(std::string_view message) {
   error(message, nullptr, -1);
@@ -188,7 +182,7 @@ void enter_predefinition(std::string_view value) {
   std::u32string_view predef = std::u32string_view(text).substr(first);
 
   // The name: a letter or "_" first.
-  if (predef.empty() || !is_name_start(predef[0]))
+  if (predef.empty() || !is_name_start_char(predef[0]))
     predefinition_error("invalid identifier in '-D' option");
   auto [ident_step, ident] = scan_identifier(predef);
   const size_t step = static_cast<size_t>(ident_step);
