@@ -99,6 +99,8 @@ static void drive(int argc, char** argv) {
   MemoryImage image = code_to_memory_map(assembled_code.units);
   if constexpr (SHOW_DEBUG_INFO) debug_nametable_dump("NAMETABLE (PASS 2)", false);
   if (!state.save_found) warning("no 'save' directive found");
+  // Built whether or not a report asks for it; the reports only read it.
+  const LinearCode linear_code = create_linear_code(assembled_code.units);
   if (verbose) print_statistics(image.total_bytes, image.data_bytes);
 }
 

@@ -82,6 +82,50 @@ void clear_mem_block(std::vector<CodeUnit>& blk, int64_t start, int64_t end);
 // starts.
 size_t clear_mem_block_split(std::vector<CodeUnit>& blk, size_t split, int64_t start, int64_t end);
 
+// ---- Linear code ------------------------------------------------------------------
+
+// What a record of the linear code holds: the labels defined at its address,
+// an instruction, or a data byte.
+enum class LinearKind : uint8_t { LABELS = 1, INSTRUCTION, DATA };
+
+// One record of the linear code, in the address order the reports walk.
+//   LABELS       labels: the record's names in the code's label_names
+//                (first, count); fname is the file of the first label;
+//                line_nr and column are 0
+//   INSTRUCTION  opcode, val (0, the operand byte, or high * 256 + low;
+//                a branch keeps its raw displacement byte) and cpu_type;
+//                the position of the opcode byte
+//   DATA         byte at pc; column is 0
+struct LinearRecord {
+  int64_t pc = 0;
+  Name fname = nullptr;
+  int32_t line_nr = 0;
+  int32_t column = 0;
+  LinearKind kind = LinearKind::DATA;
+  uint8_t opcode = 0;  // the opcode, or the data byte
+  CPU cpu_type = CPU::_6502;
+  uint32_t val = 0;    // the operand value; for LABELS the first name's index
+  uint32_t count = 0;  // LABELS: the number of names
+};
+
+// The whole assembled program in ascending address order: at most one
+// label record per address, standing before the code at that address.
+struct LinearCode {
+  std::vector<LinearRecord> records;
+  std::vector<Name> label_names;  // every label record's names, one run each
+};
+
+inline std::span<const Name> label_names(const LinearCode& code, const LinearRecord& r) {
+  return {code.label_names.data() + r.val, r.count};
+}
+// The sort key of the linear code.
+inline int64_t linear_code_sort_key(const LinearRecord& r) { return r.pc; }
+
+// Builds the linear code from the whole run's code list and the labels that
+// pass 1 recorded by address (all_labels_pc). Checks nothing: the memory
+// image has already refused addresses beyond memory and overlaps.
+LinearCode create_linear_code(std::span<const CodeUnit> code);
+
 // ---- Export file body -------------------------------------------------------------
 
 // Writes the macro, global constant and global label sections of the names
