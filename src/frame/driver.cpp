@@ -102,6 +102,11 @@ static void drive(int argc, char** argv) {
   // Built whether or not a report asks for it; the reports only read it.
   const LinearCode linear_code = create_linear_code(assembled_code.units);
   if (verbose) print_statistics(image.total_bytes, image.data_bytes);
+  // The last output step: the header stands alone when nothing is found.
+  if (state.show_optimisations || SHOW_DEBUG_INFO) {
+    section_header("OPTIMISATIONS");
+    write_optimisations(linear_code);
+  }
 }
 
 // Reports an exception that escaped the main sequence as an error.

@@ -1,5 +1,6 @@
 // The memory image and output interface: the code list that pass 2 builds,
-// the memory image built from it, range clearing, and the export file body.
+// the memory image built from it, range clearing, the linear code with the
+// optimisation report over it, and the export file body.
 #pragma once
 
 #include <cstdint>
@@ -125,6 +126,14 @@ inline int64_t linear_code_sort_key(const LinearRecord& r) { return r.pc; }
 // pass 1 recorded by address (all_labels_pc). Checks nothing: the memory
 // image has already refused addresses beyond memory and overlaps.
 LinearCode create_linear_code(std::span<const CodeUnit> code);
+
+// ---- Optimisation report -----------------------------------------------------------
+
+// Writes one information line per possible optimisation in `code`, in
+// record order, to the standard output stream: adjacent instruction pairs
+// that may be redundant or replaceable, absolute jumps within reach of a
+// branch, and immediate compares with 0 or &80. Reads and changes no state.
+void write_optimisations(const LinearCode& code);
 
 // ---- Export file body -------------------------------------------------------------
 

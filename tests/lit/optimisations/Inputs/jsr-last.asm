@@ -1,0 +1,3 @@
+; Included by files.asm: its last instruction is a jsr.
+        nop
+        jsr &ffee

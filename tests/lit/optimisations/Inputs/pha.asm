@@ -1,0 +1,3 @@
+; Included by files.asm at the address below its pla.
+
+        pha
