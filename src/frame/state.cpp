@@ -203,13 +203,16 @@ void reset_state() {
 
 static constexpr std::string_view LPC_MESSAGE = "logical PC out of bounds (check 'org' directive)";
 
+// Every caller passes LPC plus the bytes it has just emitted or reserved, so
+// the new value is one past the last of them: the top of 65536 admits a last
+// byte at &FFFF (a vector table) and refuses every byte at 65536 or beyond.
 void set_LPC(const mpz_class& lpc, Name fname, int line_nr) {
-  if (lpc < 0 || lpc > 65535) error(LPC_MESSAGE, fname, line_nr);
+  if (lpc < 0 || lpc > COUNTER_TOP) error(LPC_MESSAGE, fname, line_nr);
   state.LPC = lpc.get_si();
 }
 
 void set_LPC(int64_t lpc, Name fname, int line_nr) {
-  if (lpc < 0 || lpc > 65535) error(LPC_MESSAGE, fname, line_nr);
+  if (lpc < 0 || lpc > COUNTER_TOP) error(LPC_MESSAGE, fname, line_nr);
   state.LPC = lpc;
 }
 

@@ -172,8 +172,13 @@ extern AssemblerState& state;
 // the driver, which owns that step). Also empties the name pool.
 void reset_state();
 
-// Sets LPC after a range check: outside 0..65535 the run ends with
-// "logical PC out of bounds (check 'org' directive)".
+// The highest value of the program counters after an advance: they may
+// stand just past the last memory cell once a byte has been placed there.
+inline constexpr int64_t COUNTER_TOP = 65536;
+
+// Sets LPC after a range check: outside 0..COUNTER_TOP the run ends with
+// "logical PC out of bounds (check 'org' directive)". Since the value is
+// LPC plus the bytes just emitted, this refuses any byte at 65536 or beyond.
 void set_LPC(const mpz_class& lpc, Name fname, int line_nr);
 void set_LPC(int64_t lpc, Name fname, int line_nr);
 

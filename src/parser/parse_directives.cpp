@@ -97,24 +97,26 @@ void parse_org(LineParse& p) {
   p.emit(std::move(cmd));
 }
 
-// skip <count>: reserves bytes by moving both counters.
+// skip <count>: reserves bytes by moving both counters, which may end just
+// past the last cell.
 void parse_skip(LineParse& p) {
   IntOperand o = next_int_operand(p, "skip");
-  if (o.val < 0 || state.PC + o.val > 65535) out_of_range(p, "skip");
+  if (o.val < 0 || state.PC + o.val > COUNTER_TOP) out_of_range(p, "skip");
   const long v = o.val.get_si();
   state.PC += v;
   set_LPC(state.LPC + v, p.fname, p.line_nr);
   p.emit(IntCmd{"skip", o.rpn, v, p.dir});
 }
 
-// align <n>: pads PC up to the next multiple of n (no record when nothing moved).
+// align <n>: pads PC up to the next multiple of n, at most just past the last
+// cell (no record when nothing moved).
 void parse_align(LineParse& p) {
   IntOperand o = next_int_operand(p, "align");
   if (o.val < 0) out_of_range(p, "align");
   const mpz_class pc = static_cast<long>(state.PC);
   if (o.val > 0 && pc % o.val != 0) {
     mpz_class next_pc = (pc / o.val + 1) * o.val;
-    if (next_pc > 65535) out_of_range(p, "align");
+    if (next_pc > COUNTER_TOP) out_of_range(p, "align");
     const long delta = next_pc.get_si() - state.PC;
     state.PC = next_pc.get_si();
     set_LPC(state.LPC + delta, p.fname, p.line_nr);

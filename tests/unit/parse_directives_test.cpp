@@ -169,11 +169,15 @@ TEST_F(ParseDirectivesTest, SkipAndAlignRecords) {
       {"skip -0.5", "skip 0.5 `- =0", 0, 0},
       {"skip 16.9", "skip 16.9 =16", 16, 16},
       {"org $ff00\nskip 255", "skip 255 =255", 0xffff, 0xffff},
+      {"org $ff00\nskip 256", "skip 256 =256", 0x10000, 0x10000},
+      {"org $ff00 : skip 256\nskip 0", "skip 0 =0", 0x10000, 0x10000},
       {"org $1234\nalign 256", "align 256 =256", 0x1300, 0x1300},
       {"org $1234 : align 256\nalign 256", "", 0x1300, 0x1300},
       {"org $1234\nalign 0", "", 0x1234, 0x1234},
       {"org $1234\nalign 1", "", 0x1234, 0x1234},
       {"align 65536", "", 0, 0},
+      {"org 1\nalign 65536", "align 65536 =65536", 0x10000, 0x10000},
+      {"org $ff01\nalign 256", "align 256 =256", 0x10000, 0x10000},
       {"org $1900, $8005\nalign 16", "", 0x1900, 0x8005},
       {"org $1901, $8005\nalign 16", "align 16 =16", 0x1910, 0x8014},
   };
@@ -182,15 +186,19 @@ TEST_F(ParseDirectivesTest, SkipAndAlignRecords) {
 
 TEST_F(ParseDirectivesTest, SkipAndAlignErrors) {
   const ErrorCase cases[] = {
-      {"org $ff00 : skip 256", "value out of range for 'skip' directive"},
+      {"org $ff00 : skip 257", "value out of range for 'skip' directive"},
+      {"org $ff00 : skip 256 : skip 1", "value out of range for 'skip' directive"},
       {"skip -1", "value out of range for 'skip' directive"},
       {"skip", "bad expression"},
       {"skip \"a\"", "value for 'skip' directive must be a number"},
       {"skip 1, 2", "unexpected token ','"},
       {"org $1000, $ff00 : skip $200", "logical PC out of bounds (check 'org' directive)"},
+      {"org $1000, $ff00 : skip $101", "logical PC out of bounds (check 'org' directive)"},
       {"align -1", "value out of range for 'align' directive"},
-      {"nop : align 65536", "value out of range for 'align' directive"},
-      {"org $ff01 : align $100", "value out of range for 'align' directive"},
+      {"nop : align 65537", "value out of range for 'align' directive"},
+      {"org $ffff : align 7", "value out of range for 'align' directive"},
+      {"org $ff00 : skip 256 : align 3", "value out of range for 'align' directive"},
+      {"org $1001, $ffff : align 4", "logical PC out of bounds (check 'org' directive)"},
       {"nop : align 1 << 70", "value out of range for 'align' directive"},
       {"align later\n.later", "value for 'align' directive must be a number"},
   };
@@ -211,6 +219,12 @@ TEST_F(ParseDirectivesTest, DataRecords) {
       {"equw \"ab\"", "equw \"ab\"", 2, 2},
       {"EQUD 1, later", "equd 1 | equd later", 8, 8},
       {"equw 1 : equb 2", "equw 1 | equb 2 =2", 3, 3},
+      // The last byte at &ffff leaves the counters just past it.
+      {"org $ffff\nequb 1", "equb 1 =1", 0x10000, 0x10000},
+      {"org $fffe\nequs \"ab\"", "equs \"ab\" =\"ab\"", 0x10000, 0x10000},
+      {"org $fffa\nequw 1, 2, 3", "equw 1 | equw 2 | equw 3", 0x10000, 0x10000},
+      {"org $fffc\nequd 1", "equd 1", 0x10000, 0x10000},
+      {"org $ffff : equb 1\nequs \"\"", "equs \"\" =\"\"", 0x10000, 0x10000},
   };
   CHECK_RECORD_CASES(cases);
 }
@@ -224,7 +238,10 @@ TEST_F(ParseDirectivesTest, DataErrors) {
       {"equb 1,", "bad expression"},
       {"equb 1,,2", "bad expression"},
       {"equb 1 2", "syntax error near '2'"},
-      {"org 0, $ffff : equb 1", "logical PC out of bounds (check 'org' directive)"},
+      {"org 0, $ffff : equb 1, 2", "logical PC out of bounds (check 'org' directive)"},
+      {"org 0, $ffff : equs \"ab\"", "logical PC out of bounds (check 'org' directive)"},
+      {"org 0, $ffff : equw 1", "logical PC out of bounds (check 'org' directive)"},
+      {"org 0, $fffd : equd 1", "logical PC out of bounds (check 'org' directive)"},
   };
   CHECK_ERROR_CASES(cases);
 }

@@ -227,8 +227,13 @@ TEST_F(IncbinTest, LogicalCounterBeyondTheTop) {
   EXPECT_EQ(failure("org 65500\nincbin " + quoted("data.bin") + ", 0, 100"),
             "logical PC out of bounds (check 'org' directive)");
   SetUp();
-  EXPECT_EQ(failure("org 65435\nincbin " + quoted("data.bin") + ", 0, 100"), "");
-  EXPECT_EQ(state.LPC, 65535);
+  EXPECT_EQ(failure("org 65437\nincbin " + quoted("data.bin") + ", 0, 100"),
+            "logical PC out of bounds (check 'org' directive)");
+  // A slice whose last byte lands on &ffff leaves the counters just past it.
+  SetUp();
+  EXPECT_EQ(failure("org 65436\nincbin " + quoted("data.bin") + ", 0, 100"), "");
+  EXPECT_EQ(state.PC, 65536);
+  EXPECT_EQ(state.LPC, 65536);
 }
 
 }  // namespace

@@ -323,19 +323,29 @@ TEST_F(ParseInstruction, CountersAdvanceByTheLength) {
 TEST_F(ParseInstruction, LogicalCounterBound) {
   const std::string out_of_bounds =
       "*** error in pass 1: file t.asm, line 3: logical PC out of bounds (check 'org' directive)\n";
-  // A two-byte instruction may end exactly at the top of memory.
-  state.PC = state.LPC = 65533;
-  ASSERT_EQ(parse("lda #1", NMOS).outcome.status, 0);
-  EXPECT_EQ(state.LPC, 65535);
-  // A three-byte one there is refused; PC has already moved.
-  state.PC = state.LPC = 65533;
+  // An instruction may end exactly at the top of memory: its last byte at
+  // &ffff leaves the counters at 65536.
+  struct AtTheTop {
+    const char* source;
+    int length;
+  };
+  for (const AtTheTop& c : {AtTheTop{"lda 300", 3}, AtTheTop{"lda #1", 2}, AtTheTop{"nop", 1}}) {
+    SCOPED_TRACE(c.source);
+    state.PC = state.LPC = 65536 - c.length;
+    ASSERT_EQ(parse(c.source, NMOS).outcome.status, 0);
+    EXPECT_EQ(state.PC, 65536);
+    EXPECT_EQ(state.LPC, 65536);
+  }
+  // One byte further, the last operand byte would lie at 65536: refused, and
+  // PC has already moved.
+  state.PC = state.LPC = 65534;
   Result r = parse("lda 300", NMOS);
   EXPECT_EQ(r.outcome.status, 1);
   EXPECT_EQ(r.outcome.err, out_of_bounds);
-  EXPECT_EQ(state.PC, 65536);
-  EXPECT_EQ(state.LPC, 65533);
-  // At 65535 even one byte is refused.
-  state.PC = state.LPC = 65535;
+  EXPECT_EQ(state.PC, 65537);
+  EXPECT_EQ(state.LPC, 65534);
+  // At 65536 even one byte is refused.
+  state.PC = state.LPC = 65536;
   r = parse("nop", NMOS);
   EXPECT_EQ(r.outcome.err, out_of_bounds);
   // PC itself is not range-checked.

@@ -35,7 +35,8 @@ TEST(State, SetLpcBounds) {
   const Case cases[] = {
       {0, true},
       {65535, true},
-      {65536, false},
+      {65536, true},  // just past a last byte at &ffff
+      {65537, false},
       {-1, false},
       {mpz_class("9223372036854775808"), false},   // 2^63
       {mpz_class("-9223372036854775809"), false},  // below -2^63
@@ -57,8 +58,15 @@ TEST(State, SetLpcBounds) {
       EXPECT_EQ(state.LPC, 7);
     }
   }
+  // The integer overload keeps the same bounds.
+  for (int64_t lpc : {int64_t{-1}, int64_t{65537}}) {
+    auto o = test::capture([&] { set_LPC(lpc, nullptr, 0); });
+    EXPECT_EQ(o.status, 1) << lpc;
+  }
+  reset_state();
   auto o = test::capture([] { set_LPC(int64_t{65536}, nullptr, 0); });
-  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(state.LPC, 65536);
 }
 
 TEST(State, InternedNamesAreShared) {

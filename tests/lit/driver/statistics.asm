@@ -69,8 +69,7 @@ elif CASE = 6
 elif CASE = 7
         org 0
         for i, 0, 65534 : equb i : next
-        org &ffff, 0     ; the last cell, with LPC kept in range
-        equb &ff
+        equb &ff         ; the last cell: the counters end at &10000
 endif
 if CASE > 1
         warn 0

@@ -56,11 +56,12 @@ elif CASE = 13
         org &fffd
         nop
         nop
-; The counter after the instruction must stay within 64 KB.
+; Every byte of the instruction must lie below &10000: here the operand
+; would land on it.
 ; C13: *** error in pass 1: file {{.*}}pass1-errors.asm, line [[@LINE+1]]: logical PC out of bounds (check 'org' directive)
         lda #1
 elif CASE = 14
-        org &fffd
+        org &fffe        ; from &fffd the instruction would end at &ffff
 ; C14: *** error in pass 1: file {{.*}}pass1-errors.asm, line [[@LINE+1]]: logical PC out of bounds (check 'org' directive)
         lda &1234
 endif
