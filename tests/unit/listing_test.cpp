@@ -3,27 +3,12 @@
 // starts in column 17 whatever the mode.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "frame/state.h"
+#include "linear_support.h"
 #include "output/output.h"
 
 namespace vorel {
 namespace {
-
-// What `write` puts into a stream, as text.
-template <class F>
-std::string written(F write) {
-  char* buf = nullptr;
-  size_t size = 0;
-  std::FILE* f = open_memstream(&buf, &size);
-  write(f);
-  std::fclose(f);
-  std::string text(buf, size);
-  std::free(buf);
-  return text;
-}
 
 LinearRecord data(int64_t pc, uint8_t byte) {
   LinearRecord r;
@@ -52,18 +37,11 @@ const std::string HEADER =
 class Listing : public testing::Test {
  protected:
   void SetUp() override { reset_state(); }
-  // A label record with `names` appended to the code.
   void labels(int64_t pc, std::initializer_list<const char*> names) {
-    LinearRecord r;
-    r.pc = pc;
-    r.kind = LinearKind::LABELS;
-    r.val = static_cast<uint32_t>(code.label_names.size());
-    r.count = static_cast<uint32_t>(names.size());
-    for (const char* n : names) code.label_names.push_back(intern(n));
-    code.records.push_back(r);
+    test::add_labels(code, pc, nullptr, names);
   }
   std::string listing() {
-    return written([&](std::FILE* f) { write_listing(code, f); });
+    return test::written([&](std::FILE* f) { write_listing(code, f); });
   }
   LinearCode code;
 };
@@ -122,7 +100,8 @@ TEST_F(Listing, DataRunsTakeConsecutiveDataRecordsOnly) {
   };
   for (const Case& c : cases) {
     size_t taken = 0;
-    std::string text = written([&](std::FILE* f) { taken = write_data_to_listing(c.records, f); });
+    std::string text =
+        test::written([&](std::FILE* f) { taken = write_data_to_listing(c.records, f); });
     EXPECT_EQ(taken, c.taken) << c.what;
     EXPECT_EQ(text, c.lines) << c.what;
   }

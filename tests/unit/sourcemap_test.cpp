@@ -3,11 +3,11 @@
 // and the whole document.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "frame/state.h"
+#include "linear_support.h"
 #include "output/output.h"
 
 namespace vorel {
@@ -88,14 +88,7 @@ class SourcemapCode : public testing::Test {
     state.source_files = {*a, *b};
   }
   void labels(int64_t pc, Name f, std::initializer_list<const char*> names) {
-    LinearRecord r;
-    r.pc = pc;
-    r.fname = f;
-    r.kind = LinearKind::LABELS;
-    r.val = static_cast<uint32_t>(code.label_names.size());
-    r.count = static_cast<uint32_t>(names.size());
-    for (const char* n : names) code.label_names.push_back(intern(n));
-    code.records.push_back(r);
+    test::add_labels(code, pc, f, names);
   }
   void record(LinearKind kind, int64_t pc, Name f, int line_nr = 0, int column = 0) {
     LinearRecord r;
@@ -107,14 +100,7 @@ class SourcemapCode : public testing::Test {
     code.records.push_back(r);
   }
   std::string document() {
-    char* buf = nullptr;
-    size_t size = 0;
-    std::FILE* f = open_memstream(&buf, &size);
-    write_sourcemap(code, f);
-    std::fclose(f);
-    std::string text(buf, size);
-    std::free(buf);
-    return text;
+    return test::written([&](std::FILE* f) { write_sourcemap(code, f); });
   }
   LinearCode code;
   Name a = nullptr, b = nullptr;
