@@ -1,6 +1,8 @@
 // The driver: one run from the command line to the exit status.
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <stdexcept>
@@ -54,12 +56,39 @@ static void enter_builtin_symbols() {
   add_to_nametable("VERSION", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(PROG_VERSION)));
 }
 
-// The debug build's dump of the name table under its header line.
-static void debug_nametable_dump(std::string_view title, bool leading_empty_line) {
+// A dump of the debug build under its header line, followed by an empty
+// line.
+static void debug_dump(std::string_view title, bool leading_empty_line,
+                       const std::function<void()>& dump) {
   if (leading_empty_line) print_message("", stdout);
   print_message("#################### " + std::string(title) + " ####################\n", stdout);
-  nametable_pretty_print();
+  dump();
   print_message("", stdout);
+}
+
+// Creates the report file at `path` (replacing one that is there), announces
+// it under -v, has `write` fill it and closes it. `kind` names the file in
+// the announce line and the messages. Every step is checked: a file that
+// cannot be created, written or closed ends the run with status 1, so a
+// short file never passes for a complete one.
+static void write_report_file(const std::string& path, std::string_view kind,
+                              void (*write)(const LinearCode&, std::FILE*),
+                              const LinearCode& linear_code) {
+  const std::string named = std::string(kind) + " file '" + path + "': ";
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), std::fclose);
+  if (!file) error("failed to create " + named + std::strerror(errno));
+  if (state.verbose_output)
+    print_message("\nCreating " + std::string(kind) + " \"" + path + "\"", stdout);
+  write(linear_code, file.get());
+
+  // The buffered contents go out here, once; a refused write shows in the
+  // flush, in the stream's error flag, or when the file is closed.
+  errno = 0;
+  const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+  int reason = errno;
+  const bool closed = std::fclose(file.release()) == 0;
+  if (written && !closed) reason = errno;
+  if (!written || !closed) error("failed to write " + named + std::strerror(reason ? reason : EIO));
 }
 
 // The main sequence; ends through `error` on any failure.
@@ -71,6 +100,8 @@ static void drive(int argc, char** argv) {
   // then the predefinitions in command-line order.
   Arguments args = parse_arguments(argc, argv, PROG_NAME, PROG_DESC);
   const std::string input_file = normalize_path(args.infile);
+  const std::optional<std::string> listing_file = normalize_path(args.l);
+  const std::optional<std::string> sourcemap_file = normalize_path(args.s);
   state.source_files.push_back(input_file);
   state.source_files_set.insert(input_file);
   state.verbose_output = args.v;
@@ -84,7 +115,7 @@ static void drive(int argc, char** argv) {
   if (verbose) section_header("PASS 1");
   std::vector<LineCommands> command_lines = pass1(input_file, ROOT_SCOPE, 0);
   poll_interrupt();
-  if constexpr (SHOW_DEBUG_INFO) debug_nametable_dump("NAMETABLE (PASS 1)", true);
+  if constexpr (SHOW_DEBUG_INFO) debug_dump("NAMETABLE (PASS 1)", true, nametable_pretty_print);
 
   // Between the passes only the pass number and the counters start over.
   state.current_pass = 2;
@@ -97,10 +128,17 @@ static void drive(int argc, char** argv) {
   if constexpr (SHOW_DEBUG_INFO) print_message("", stdout);
 
   MemoryImage image = code_to_memory_map(assembled_code.units);
-  if constexpr (SHOW_DEBUG_INFO) debug_nametable_dump("NAMETABLE (PASS 2)", false);
+  if constexpr (SHOW_DEBUG_INFO) {
+    debug_dump("ASSEMBLED", false, [&] { assemble_pretty_print(assembled_code.units); });
+    debug_dump("NAMETABLE (PASS 2)", false, nametable_pretty_print);
+  }
   if (!state.save_found) warning("no 'save' directive found");
   // Built whether or not a report asks for it; the reports only read it.
   const LinearCode linear_code = create_linear_code(assembled_code.units);
+  // The listing is complete and closed before the sourcemap is created, so
+  // when both name one path the sourcemap is what remains.
+  if (listing_file) write_report_file(*listing_file, "listing", write_listing, linear_code);
+  if (sourcemap_file) write_report_file(*sourcemap_file, "sourcemap", write_sourcemap, linear_code);
   if (verbose) print_statistics(image.total_bytes, image.data_bytes);
   // The last output step: the header stands alone when nothing is found.
   if (state.show_optimisations || SHOW_DEBUG_INFO) {

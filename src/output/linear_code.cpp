@@ -42,8 +42,7 @@ LinearCode create_linear_code(std::span<const CodeUnit> code) {
       r.column = u.column;
       r.kind = LinearKind::INSTRUCTION;
       r.cpu_type = u.cpu_type;
-      const int n = operand_count(u);
-      r.val = n == 2 ? u.operand[0] + 256u * u.operand[1] : n == 1 ? u.operand[0] : 0;
+      r.val = operand_value(u);
     }
     lc.records.push_back(r);
   }

@@ -31,6 +31,11 @@ int operand_count(const CodeUnit& u) {
   return instruction_length(instruction_table(u.cpu_type)[u.byte].mode) - 1;
 }
 
+uint32_t operand_value(const CodeUnit& u) {
+  const int n = operand_count(u);
+  return n == 2 ? u.operand[0] + 256u * u.operand[1] : n == 1 ? u.operand[0] : 0;
+}
+
 // The report of a guard test, kept out of the test itself, which runs for
 // every byte that pass 2 emits.
 [[noreturn, gnu::noinline]] static void guard_hit(int64_t address, Name fname, int line_nr) {

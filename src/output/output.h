@@ -1,11 +1,14 @@
 // The memory image and output interface: the code list that pass 2 builds,
-// the memory image built from it, range clearing, the linear code with the
-// optimisation report over it, and the export file body.
+// the memory image built from it, range clearing, the export file body, the
+// linear code and the reports made from it (listing, sourcemap and
+// optimisation report), and the code list's debug dump.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.h"
@@ -45,6 +48,9 @@ CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fn
                                int column);
 // Operand bytes of an instruction unit (0, 1 or 2), from its opcode's mode.
 int operand_count(const CodeUnit& u);
+// The operand of an instruction unit as one number: 0 without operand
+// bytes, the byte, or high * 256 + low.
+uint32_t operand_value(const CodeUnit& u);
 // Ends the run with "guard at &xxxx hit" at fname/line_nr when `address`, a
 // byte about to enter the code list, is guarded. Addresses outside memory
 // are never guarded (the image reports them).
@@ -126,6 +132,59 @@ inline int64_t linear_code_sort_key(const LinearRecord& r) { return r.pc; }
 // pass 1 recorded by address (all_labels_pc). Checks nothing: the memory
 // image has already refused addresses beyond memory and overlaps.
 LinearCode create_linear_code(std::span<const CodeUnit> code);
+
+// ---- Listing -------------------------------------------------------------------------
+
+// Writes the listing of the whole program to `f`, which stays open: the
+// header, then label lines, address lines, instruction lines and data lines
+// in the order of the linear code.
+void write_listing(const LinearCode& code, std::FILE* f);
+
+// Writes the data lines of the run of data records at consecutive
+// addresses at the front of `records` (the linear code from the listing's
+// current record on), up to 8 bytes a line, and returns how many records
+// the run took; 0 when the first record is no data record.
+size_t write_data_to_listing(std::span<const LinearRecord> records, std::FILE* f);
+
+// ---- Sourcemap -------------------------------------------------------------------------
+
+// Writes the sourcemap document to `f`, which stays open: the program's
+// name and version, the run's source files and one mapping for every
+// address that holds an instruction or labels.
+void write_sourcemap(const LinearCode& code, std::FILE* f);
+
+// True when one of WINELOADERNOEXEC, WINEPREFIX and WINEDEBUG is set, with
+// any value.
+bool running_under_wine();
+
+// A source path as the sourcemap lists it: under Wine a Windows path loses
+// its drive letter and colon; any other path stays as it is.
+std::string sourcemap_source_path(std::string_view path, bool under_wine);
+
+// A text with `"`, `\` and the control characters escaped as JSON strings
+// need them.
+std::string json_escape(std::string_view text);
+
+// The addresses that get a mapping, ascending: for each, the records of the
+// address-sorted `records` at that address, where an instruction or a label
+// record is among them. One walk over `records`.
+std::vector<std::span<const LinearRecord>> mapped_pcs(std::span<const LinearRecord> records);
+
+// The first instruction record, and the first label record, among the
+// records of one address; null when there is none.
+const LinearRecord* first_code_at_pc(std::span<const LinearRecord> at_pc);
+const LinearRecord* first_labels_at_pc(std::span<const LinearRecord> at_pc);
+
+// The names of the first label record among the records of one address;
+// empty when there is none.
+std::span<const Name> first_label_names(const LinearCode& code,
+                                        std::span<const LinearRecord> at_pc);
+
+// ---- Code list dump -----------------------------------------------------------------
+
+// The debug dump of a code list on the standard output stream: one line per
+// instruction (address, opcode, operand bytes, debug text) or data byte.
+void assemble_pretty_print(std::span<const CodeUnit> code);
 
 // ---- Optimisation report -----------------------------------------------------------
 

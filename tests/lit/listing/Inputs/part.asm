@@ -1,0 +1,4 @@
+; included by listing.asm
+        ldy #0
+.inner  iny
+        bne inner

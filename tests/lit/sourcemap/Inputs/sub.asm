@@ -1,0 +1,2 @@
+; included twice by sourcemap.asm
+        dey
