@@ -1,9 +1,11 @@
 ; The manual has a reference section for every directive, a row of the
-; function table for every function and a row of the option table for every
-; option.
+; function table for every function, a row of the option table for every
+; option and a row of the hint table for every hint of the optimisation
+; report.
 ; RUN: grep '^###' %S/../../../docs/manual.md | FileCheck --check-prefix=DIR %s
 ; RUN: grep '^| `' %S/../../../docs/manual.md | FileCheck --check-prefix=FN %s
 ; RUN: grep '^| `-' %S/../../../docs/manual.md | FileCheck --check-prefix=OPT %s
+; RUN: grep '^| `' %S/../../../docs/manual.md | FileCheck --check-prefix=HINT %s
 
 ; DIR-DAG: `org`
 ; DIR-DAG: `cpu`
@@ -70,3 +72,17 @@
 ; OPT-DAG: `-O`
 ; OPT-DAG: `-v`
 ; OPT-DAG: `-h`
+
+; HINT-DAG: `replace jsr+rts with jmp`
+; HINT-DAG: `pha+pla redundant?`
+; HINT-DAG: `php+plp redundant?`
+; HINT-DAG: `tax+txa redundant?`
+; HINT-DAG: `txa+tax redundant?`
+; HINT-DAG: `tay+tya redundant?`
+; HINT-DAG: `tya+tay redundant?`
+; HINT-DAG: `tsx+txs redundant?`
+; HINT-DAG: `txs+tsx redundant?`
+; HINT-DAG: `replace jmp with bxx (distance to target is … bytes)`
+; HINT-DAG: `cmp #&00 really necessary?`
+; HINT-DAG: `cmp #&80 really necessary?`
+; HINT-DAG: and the same for `cpx` and `cpy`
