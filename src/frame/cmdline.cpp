@@ -25,6 +25,19 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
+// The parser's error report, each line shown as messages show a user's
+// text: it quotes the arguments it rejects as they were given.
+static std::string parser_report(std::string_view report) {
+  std::string shown;
+  while (!report.empty()) {
+    const size_t end = std::min(report.find('\n'), report.size());
+    shown += text_for_message(report.substr(0, end));
+    if (end < report.size()) shown += '\n';
+    report.remove_prefix(std::min(end + 1, report.size()));
+  }
+  return shown;
+}
+
 Arguments parse_arguments(int argc, const char* const* argv, const std::string& prog_name,
                           const std::string& prog_desc) {
   static const std::string required = "required arguments";
@@ -65,7 +78,7 @@ Arguments parse_arguments(int argc, const char* const* argv, const std::string& 
     std::ostringstream out, err;
     const bool help = app.exit(e, out, err) == 0;
     print_message(out.str(), stdout, "");
-    print_message(err.str(), stderr, "");
+    print_message(parser_report(err.str()), stderr, "");
     throw ExitRequest{help ? 0 : 1};
   }
   if (d->count() > 0) args.D = std::move(defines);
@@ -198,7 +211,7 @@ void enter_predefinition(std::string_view value) {
 
   Name name = intern(ident);
   if (exists_in_nametable(name, ROOT_SCOPE))
-    predefinition_error("symbol '" + ident + "' in '-D' option already exists");
+    predefinition_error("symbol '" + text_for_message(ident) + "' in '-D' option already exists");
   add_to_nametable(name, ROOT_SCOPE, ROOT_SCOPE, std::move(rpn));
 }
 

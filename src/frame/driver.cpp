@@ -130,8 +130,9 @@ int run(int argc, char** argv) {
   }
   // The one flush of the run: a refused write must not end in status 0.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "*** error: failed to write to the standard output stream: %s\n",
-                 std::strerror(errno));
+    const std::string reason = std::strerror(errno);
+    print_message(compose_report(
+        "error", "failed to write to the standard output stream: " + reason, nullptr, 0));
     status = 1;
   }
   if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;

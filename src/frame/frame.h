@@ -345,6 +345,16 @@ std::string format_double(double d);
 std::string hex(const mpz_class& value, int width = 4);
 std::string hex(long long value, int width = 4);
 
+// A text from the user (a file name, a name, a token) as a message quotes
+// it: one message stays one line of sensible length whatever the text holds.
+// After `max_chars` characters the rest is cut and "..." shown in its place;
+// a line feed, carriage return and tab show as \n, \r and \t, and every
+// other control character (C0, DEL and C1) and every byte that is not part
+// of a valid UTF-8 character as \x and its two lower-case hexadecimal digits
+// per byte. Anything else is shown as it is.
+inline constexpr size_t MAX_QUOTED_CHARS = 200;
+std::string text_for_message(std::string_view text, size_t max_chars = MAX_QUOTED_CHARS);
+
 // ---------------------------------------------------------------------------
 // A flat hash table, for the indexes every name, value and operand goes
 // through: open addressing with linear probing over a power-of-two array of

@@ -30,7 +30,8 @@ std::string compose_report(std::string_view kind, std::string_view message,
   if (!fname && line_nr == -1) return r.append("command line: ").append(message);
   if (!info) r += "pass " + std::to_string(state.current_pass) + ": ";
   if (fname) {
-    r += "file " + *fname;
+    // A file name can hold any character but NUL: shown escaped, never cut.
+    r += "file " + text_for_message(*fname, std::string::npos);
     if (line_nr >= 1) r += ", line " + std::to_string(line_nr);
     r += ": ";
   } else if (line_nr >= 1) {

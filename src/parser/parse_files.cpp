@@ -45,7 +45,7 @@ struct BinaryFile {
 };
 [[noreturn]] void binary_file_failure(const LineParse& p, const std::string& path,
                                       const std::string& reason) {
-  p.fail("failed to open binary file '" + path + "': " + reason);
+  p.fail("failed to open binary file '" + text_for_message(path) + "': " + reason);
 }
 void open_binary_file(const LineParse& p, const std::string& path, BinaryFile& file) {
   struct stat st {};

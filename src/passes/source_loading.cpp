@@ -58,7 +58,7 @@ void for_each_source_line(std::string_view text, F f) {
 }
 
 [[noreturn]] void source_failure(const std::string& path, const char* reason) {
-  error("failed to open source file '" + path + "': " + reason);
+  error("failed to open source file '" + text_for_message(path) + "': " + reason);
 }
 
 // The whole file, read with the system's own calls so that a directory or a
@@ -100,7 +100,8 @@ std::vector<std::string> split_source_lines(std::string_view text) {
 }
 
 std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
-  if (state.verbose_output) print_message("Parsing \"" + input_file + "\"", stdout);
+  if (state.verbose_output)
+    print_message("Parsing \"" + text_for_message(input_file) + "\"", stdout);
   const std::string text = read_source_file(input_file);
   const Name fname = intern(input_file);
   std::vector<TokenisedLine> tokenised_lines;
