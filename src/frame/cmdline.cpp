@@ -165,8 +165,12 @@ std::string normalize_path(const std::string& p) {
   fs::path absolute = p.empty() ? fs::current_path(ec) : fs::absolute(fs::path(p), ec);
   if (ec) absolute = fs::path(p);
   fs::path resolved;
+  // A name that the system would cut short is only made absolute: neither
+  // its links nor its ".." may make it another, valid name; the open that
+  // it reaches refuses it.
+  if (file_name_fault(p)) resolved = absolute;
   // A link loop or an unreadable link: keep the lexical form.
-  if (!absolute.is_absolute() || !resolve_links(absolute, resolved))
+  else if (!absolute.is_absolute() || !resolve_links(absolute, resolved))
     resolved = absolute.lexically_normal();
   if (!resolved.has_filename() && resolved.has_relative_path()) resolved = resolved.parent_path();
 #ifdef _WIN32

@@ -114,8 +114,11 @@ static int report_escaped(std::string_view message) {
 int run(int argc, char** argv) {
   int status = 0;
   try {
-    // The state is set up before the handler is installed, so an interrupt
-    // that arrives at once is kept, not cleared with the rest of the state.
+    // Before any file is opened, so none takes the place of a closed
+    // standard stream. The state is set up before the handler is installed,
+    // so an interrupt that arrives at once is kept, not cleared with the
+    // rest of the state.
+    open_standard_descriptors();
     install_gmp_memory();
     reset_state();
     install_signal_handler();
@@ -131,8 +134,12 @@ int run(int argc, char** argv) {
   // The one flush of the run: a refused write must not end in status 0.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     const std::string reason = std::strerror(errno);
-    print_message(compose_report(
-        "error", "failed to write to the standard output stream: " + reason, nullptr, 0));
+    // A flush that the keyboard interrupt cut short reports the interrupt.
+    const std::string message = interrupt_pending
+                                    ? std::string("assembler interrupted by user")
+                                    : "failed to write to the standard output stream: " + reason;
+    // Written directly: nothing may end the run once more from here.
+    std::fputs((compose_report("error", message, nullptr, 0) + "\n").c_str(), stderr);
     status = 1;
   }
   if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;

@@ -195,7 +195,9 @@ Arguments parse_arguments(int argc, const char* const* argv, const std::string& 
 // The absolute path of a file name: relative to the working directory,
 // symbolic links followed, "." and ".." removed, no trailing separator but a
 // root's, "/" as separator. None stays none. Never fails: a path that cannot
-// be resolved keeps its lexically normal absolute form.
+// be resolved keeps its lexically normal absolute form; a name that
+// file_name_fault refuses is only made absolute and never reaches the file
+// system.
 std::optional<std::string> normalize_path(const std::optional<std::string>& p);
 std::string normalize_path(const std::string& p);
 // The text form of a resolved path: on Windows (`windows`) the drive part (a
@@ -206,6 +208,45 @@ std::string path_text(std::string_view resolved, bool windows);
 // Enters one -D value (<sym>=<expr>) into the root scope as an unevaluated
 // expression; every fault ends the run in the command-line shape.
 void enter_predefinition(std::string_view value);
+
+// ---------------------------------------------------------------------------
+// Files. Every file that the source or the command line names is opened
+// through file_name_fault, so a name the system would cut short never
+// reaches it; files are read through InputFile (output files: output.h).
+// No open waits on a FIFO or a device, and a call that the keyboard
+// interrupt cuts short ends the run with the interrupt's report.
+
+// Why `path` cannot name a file ("invalid file name": the system would read
+// it only up to a NUL byte), or null.
+const char* file_name_fault(std::string_view path);
+
+// A regular file open for reading; closed when the record goes.
+struct InputFile {
+  int fd = -1;
+  int64_t size_hint = 0;  // the size the file system gives; 0 for pseudo-files
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+};
+
+// Opens `path` for reading, a regular file only. The name is looked at
+// before it is opened, since opening a FIFO or a device can wait for ever;
+// false with `reason` set: "invalid file name", "not a regular file", or the
+// system's description (a folder gives that of EISDIR).
+bool open_input(InputFile& file, const std::string& path, std::string& reason);
+
+// Appends to `out` the file's bytes from `offset` on, up to its end or
+// until `limit` bytes were read. Reads to the end rather than trusting the
+// size hint, so pseudo-files give their real content. False with `reason`
+// set when a read fails.
+bool read_input(const InputFile& file, int64_t offset, size_t limit, std::string& out,
+                std::string& reason);
+
+// Opens /dev/null on each of the standard descriptors 0 to 2 that is
+// closed, so that no file the run opens takes the place of one of them and
+// receives its messages.
+void open_standard_descriptors();
 
 // ---------------------------------------------------------------------------
 // Messages. Reports are written in one write, never flushed here; the
