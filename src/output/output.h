@@ -100,6 +100,8 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 // keyboard interrupt) never destroys the previous good file nor leaves a
 // cut one: the text goes to a temporary file beside the target, which takes
 // the target's name only when it has been written and closed completely.
+// The temporary file is named ".vorel-" and six random characters; only a
+// killed process can leave one behind.
 //
 //   OutputFile out;
 //   if (!open_output(out, path))
@@ -123,9 +125,11 @@ struct OutputFile {
   std::string path;             // the target
   std::FILE* stream = nullptr;  // where the writer writes, while open
   std::string reason;           // why the last failed step failed
-  // How the text reaches the target.
-  std::string temp_path;  // the temporary file beside the target, while it exists
-  int device_fd = -1;     // a FIFO or a device, written at the commit
+  // How the text reaches the target: through the temporary file beside it,
+  // while that exists, or, for a FIFO or a device, open as `device_fd`, by
+  // the text the stream kept in memory (`device_text`, `device_size`).
+  std::string temp_path;
+  int device_fd = -1;
   char* device_text = nullptr;
   size_t device_size = 0;
 
@@ -141,9 +145,9 @@ struct OutputFile {
 // target is read-only or a folder, a FIFO has no reader.
 bool open_output(OutputFile& file, const std::string& path);
 
-// Writes `data` to the stream; false with `reason` set, and the file
-// abandoned, when the write fails. (Writers that print to the stream
-// directly learn of a failed write from commit_output.)
+// Writes `data` to the stream of an open file; false with `reason` set,
+// and the file abandoned, when the write fails. (Writers that print to the
+// stream directly learn of a failed write from commit_output.)
 bool write_output(OutputFile& file, std::string_view data);
 
 // Writes out what the stream holds and puts the file in the target's place.

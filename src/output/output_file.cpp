@@ -102,6 +102,7 @@ OutputFile::~OutputFile() { abandon_output(*this); }
 bool open_output(OutputFile& file, const std::string& path) {
   abandon_output(file);
   file.path = path;
+  file.reason.clear();
   if (const char* fault = file_name_fault(path)) {
     file.reason = fault;
     return false;
@@ -116,12 +117,12 @@ bool open_output(OutputFile& file, const std::string& path) {
     return fail(file, errno);
 
   int fd = make_temp_beside(file, exists ? st.st_mode & 0777 : new_file_mode());
-  if (fd < 0 && exists) {
-    // No temporary file can be made in the folder, but the file itself may
-    // be written: in place, as a plain overwrite would.
+  if (fd < 0 && exists && (errno == EACCES || errno == EPERM)) {
+    // The folder may not be written, but the file itself may: in place, as
+    // a plain overwrite would.
     abandon_output(file);
     file.path = path;
-    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
   }
   if (fd < 0) return fail(file, errno);
   file.stream = ::fdopen(fd, "w");
