@@ -6,28 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "frame/frame.h"
 #include "support.h"
 
 namespace vorel {
 namespace {
 
-namespace fs = std::filesystem;
-
 class Files : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("vorel_files_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string write(const std::string& name, const std::string& content) {
-    std::ofstream(dir / name, std::ios::binary) << content;
-    return (dir / name).string();
+  std::string path(const std::string& name) const { return dir.path + "/" + name; }
+  std::string write(const std::string& name, const std::string& content) const {
+    return dir.write(name, content);
   }
   // The reason open_input gives, or "open" when it opens the file.
   std::string open_reason(const std::string& path) {
@@ -35,7 +24,7 @@ class Files : public testing::Test {
     std::string reason;
     return open_input(file, path, reason) ? "open" : reason;
   }
-  fs::path dir;
+  test::TempDir dir;
 };
 
 TEST_F(Files, NameWithANulIsRefused) {
@@ -49,14 +38,14 @@ TEST_F(Files, NameWithANulIsRefused) {
 }
 
 TEST_F(Files, OnlyRegularFilesAreOpened) {
-  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
   // A FIFO without a writer would block an open for ever.
-  EXPECT_EQ(open_reason((dir / "fifo").string()), "not a regular file");
+  EXPECT_EQ(open_reason(path("fifo")), "not a regular file");
   EXPECT_EQ(open_reason("/dev/zero"), "not a regular file");
   EXPECT_EQ(open_reason("/dev/null"), "not a regular file");
-  EXPECT_EQ(open_reason(dir.string()), "Is a directory");
-  EXPECT_EQ(open_reason((dir / "none").string()), "No such file or directory");
-  EXPECT_EQ(open_reason((dir / "none" / "x").string()), "No such file or directory");
+  EXPECT_EQ(open_reason(dir.path), "Is a directory");
+  EXPECT_EQ(open_reason(path("none")), "No such file or directory");
+  EXPECT_EQ(open_reason(path("none/x")), "No such file or directory");
   EXPECT_EQ(open_reason(write("f", "") + "/x"), "Not a directory");
 }
 

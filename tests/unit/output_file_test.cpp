@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,26 +18,14 @@
 namespace vorel {
 namespace {
 
-namespace fs = std::filesystem;
-
 class OutputFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("vorel_output_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
-  }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
+  std::string path(const std::string& name) const { return dir.path + "/" + name; }
   std::string write(const std::string& name, const std::string& content) const {
-    std::ofstream(dir / name, std::ios::binary) << content;
-    return path(name);
+    return dir.write(name, content);
   }
   std::string read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
+    std::ifstream in(path(name), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -44,7 +33,8 @@ class OutputFiles : public testing::Test {
   // The names in the folder, sorted.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
-    for (const auto& e : fs::directory_iterator(dir)) found.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+      found.push_back(e.path().filename());
     std::sort(found.begin(), found.end());
     return found;
   }
@@ -53,7 +43,7 @@ class OutputFiles : public testing::Test {
     return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
   }
   using Names = std::vector<std::string>;
-  fs::path dir;
+  test::TempDir dir;
 };
 
 TEST_F(OutputFiles, TheTargetIsReplacedOnlyAtTheCommit) {
@@ -125,7 +115,7 @@ TEST_F(OutputFiles, TargetsThatCannotBeCreated) {
     std::string reason;
   } cases[] = {
       {path("none/out.txt"), "No such file or directory"},
-      {dir.string(), "Is a directory"},
+      {dir.path, "Is a directory"},
       {write("file", "") + "/out.txt", "Not a directory"},
       {path("a") + std::string("\0b", 2), "invalid file name"},
   };
@@ -148,13 +138,14 @@ TEST_F(OutputFiles, ReadOnlyTargetsAndFolders) {
   // In a folder that may not be written, an existing file that may is
   // written in place; a new one cannot be made.
   ASSERT_EQ(::chmod(locked.c_str(), 0644), 0);
-  ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0555), 0);
   ASSERT_TRUE(open_output(out, locked)) << out.reason;
   ASSERT_TRUE(write_output(out, "new"));
   ASSERT_TRUE(commit_output(out)) << out.reason;
   EXPECT_EQ(read("locked.txt"), "new");
   EXPECT_FALSE(open_output(out, path("new.txt")));
   EXPECT_EQ(out.reason, "Permission denied");
+  ::chmod(dir.path.c_str(), 0755);
 }
 
 TEST_F(OutputFiles, FifosAreWrittenInPlaceWithoutWaitingForAReader) {
