@@ -14,10 +14,6 @@ namespace {
 
 class Files : public testing::Test {
  protected:
-  std::string path(const std::string& name) const { return dir.path + "/" + name; }
-  std::string write(const std::string& name, const std::string& content) const {
-    return dir.write(name, content);
-  }
   // The reason open_input gives, or "open" when it opens the file.
   std::string open_reason(const std::string& path) {
     InputFile file;
@@ -32,27 +28,27 @@ TEST_F(Files, NameWithANulIsRefused) {
   EXPECT_EQ(file_name_fault(""), nullptr);
   EXPECT_STREQ(file_name_fault(std::string("a\0b", 3)), "invalid file name");
   // Not even the name before the NUL, which exists, is opened.
-  const std::string path = write("a", "text");
+  const std::string path = dir.write("a", "text");
   EXPECT_EQ(open_reason(path + std::string("\0b", 2)), "invalid file name");
   EXPECT_EQ(open_reason(path), "open");
 }
 
 TEST_F(Files, OnlyRegularFilesAreOpened) {
-  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
   // A FIFO without a writer would block an open for ever.
-  EXPECT_EQ(open_reason(path("fifo")), "not a regular file");
+  EXPECT_EQ(open_reason(dir.at("fifo")), "not a regular file");
   EXPECT_EQ(open_reason("/dev/zero"), "not a regular file");
   EXPECT_EQ(open_reason("/dev/null"), "not a regular file");
   EXPECT_EQ(open_reason(dir.path), "Is a directory");
-  EXPECT_EQ(open_reason(path("none")), "No such file or directory");
-  EXPECT_EQ(open_reason(path("none/x")), "No such file or directory");
-  EXPECT_EQ(open_reason(write("f", "") + "/x"), "Not a directory");
+  EXPECT_EQ(open_reason(dir.at("none")), "No such file or directory");
+  EXPECT_EQ(open_reason(dir.at("none/x")), "No such file or directory");
+  EXPECT_EQ(open_reason(dir.write("f", "") + "/x"), "Not a directory");
 }
 
 TEST_F(Files, ReadsFromAnOffsetToTheEndOrTheLimit) {
   InputFile file;
   std::string reason;
-  ASSERT_TRUE(open_input(file, write("f", "0123456789"), reason)) << reason;
+  ASSERT_TRUE(open_input(file, dir.write("f", "0123456789"), reason)) << reason;
   EXPECT_EQ(file.size_hint, 10);
   struct Case {
     int64_t offset;
@@ -88,7 +84,7 @@ TEST_F(Files, PseudoFilesGiveTheirRealContent) {
 TEST_F(Files, ReadingPollsTheKeyboardInterrupt) {
   InputFile file;
   std::string reason;
-  ASSERT_TRUE(open_input(file, write("f", "text"), reason)) << reason;
+  ASSERT_TRUE(open_input(file, dir.write("f", "text"), reason)) << reason;
   interrupt_pending = 1;
   std::string out;
   auto o = test::capture([&] { read_input(file, 0, std::string::npos, out, reason); });

@@ -20,12 +20,8 @@ namespace {
 
 class OutputFiles : public testing::Test {
  protected:
-  std::string path(const std::string& name) const { return dir.path + "/" + name; }
-  std::string write(const std::string& name, const std::string& content) const {
-    return dir.write(name, content);
-  }
   std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
+    std::ifstream in(dir.at(name), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -47,9 +43,9 @@ class OutputFiles : public testing::Test {
 };
 
 TEST_F(OutputFiles, TheTargetIsReplacedOnlyAtTheCommit) {
-  write("out.txt", "previous");
+  dir.write("out.txt", "previous");
   OutputFile out;
-  ASSERT_TRUE(open_output(out, path("out.txt"))) << out.reason;
+  ASSERT_TRUE(open_output(out, dir.at("out.txt"))) << out.reason;
   ASSERT_TRUE(write_output(out, "new "));
   print_message("text", out.stream);
   std::fflush(out.stream);
@@ -62,10 +58,10 @@ TEST_F(OutputFiles, TheTargetIsReplacedOnlyAtTheCommit) {
 }
 
 TEST_F(OutputFiles, AbandonedFileLeavesTheTargetAndNoTemporaryFile) {
-  write("out.txt", "previous");
+  dir.write("out.txt", "previous");
   {
     OutputFile out;
-    ASSERT_TRUE(open_output(out, path("out.txt"))) << out.reason;
+    ASSERT_TRUE(open_output(out, dir.at("out.txt"))) << out.reason;
     write_output(out, "half");
     abandon_output(out);
     abandon_output(out);  // harmless twice
@@ -75,17 +71,17 @@ TEST_F(OutputFiles, AbandonedFileLeavesTheTargetAndNoTemporaryFile) {
   // A new file that is abandoned never appears.
   {
     OutputFile out;
-    ASSERT_TRUE(open_output(out, path("new.txt"))) << out.reason;
+    ASSERT_TRUE(open_output(out, dir.at("new.txt"))) << out.reason;
     write_output(out, "half");
   }
   EXPECT_EQ(names(), Names{"out.txt"});
 }
 
 TEST_F(OutputFiles, AnErrorWhileWritingRemovesTheTemporaryFile) {
-  write("out.txt", "previous");
+  dir.write("out.txt", "previous");
   auto o = test::capture([&] {
     OutputFile out;
-    if (!open_output(out, path("out.txt"))) return;
+    if (!open_output(out, dir.at("out.txt"))) return;
     write_output(out, "half");
     error("stopped while writing");
   });
@@ -95,17 +91,17 @@ TEST_F(OutputFiles, AnErrorWhileWritingRemovesTheTemporaryFile) {
 }
 
 TEST_F(OutputFiles, PermissionsOfTheReplacedFileOrOfANewOne) {
-  const std::string old = write("old.bin", "x");
+  const std::string old = dir.write("old.bin", "x");
   ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
   const mode_t mask = ::umask(027);
   for (const char* name : {"old.bin", "new.bin"}) {
     OutputFile out;
-    ASSERT_TRUE(open_output(out, path(name))) << out.reason;
+    ASSERT_TRUE(open_output(out, dir.at(name))) << out.reason;
     ASSERT_TRUE(commit_output(out)) << out.reason;
   }
   ::umask(mask);
-  EXPECT_EQ(mode_of(path("old.bin")), 0640u);
-  EXPECT_EQ(mode_of(path("new.bin")), 0640u);
+  EXPECT_EQ(mode_of(dir.at("old.bin")), 0640u);
+  EXPECT_EQ(mode_of(dir.at("new.bin")), 0640u);
   EXPECT_EQ(read("old.bin"), "");
 }
 
@@ -114,10 +110,10 @@ TEST_F(OutputFiles, TargetsThatCannotBeCreated) {
     std::string path;
     std::string reason;
   } cases[] = {
-      {path("none/out.txt"), "No such file or directory"},
+      {dir.at("none/out.txt"), "No such file or directory"},
       {dir.path, "Is a directory"},
-      {write("file", "") + "/out.txt", "Not a directory"},
-      {path("a") + std::string("\0b", 2), "invalid file name"},
+      {dir.write("file", "") + "/out.txt", "Not a directory"},
+      {dir.at("a") + std::string("\0b", 2), "invalid file name"},
   };
   for (const Case& c : cases) {
     OutputFile out;
@@ -129,7 +125,7 @@ TEST_F(OutputFiles, TargetsThatCannotBeCreated) {
 
 TEST_F(OutputFiles, ReadOnlyTargetsAndFolders) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const std::string locked = write("locked.txt", "previous");
+  const std::string locked = dir.write("locked.txt", "previous");
   ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
   OutputFile out;
   EXPECT_FALSE(open_output(out, locked));
@@ -143,19 +139,19 @@ TEST_F(OutputFiles, ReadOnlyTargetsAndFolders) {
   ASSERT_TRUE(write_output(out, "new"));
   ASSERT_TRUE(commit_output(out)) << out.reason;
   EXPECT_EQ(read("locked.txt"), "new");
-  EXPECT_FALSE(open_output(out, path("new.txt")));
+  EXPECT_FALSE(open_output(out, dir.at("new.txt")));
   EXPECT_EQ(out.reason, "Permission denied");
   ::chmod(dir.path.c_str(), 0755);
 }
 
 TEST_F(OutputFiles, FifosAreWrittenInPlaceWithoutWaitingForAReader) {
-  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
   OutputFile out;
-  EXPECT_FALSE(open_output(out, path("fifo")));
+  EXPECT_FALSE(open_output(out, dir.at("fifo")));
   EXPECT_EQ(out.reason, "No such device or address");
-  const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  const int reader = ::open(dir.at("fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  ASSERT_TRUE(open_output(out, path("fifo"))) << out.reason;
+  ASSERT_TRUE(open_output(out, dir.at("fifo"))) << out.reason;
   print_message("through the fifo", out.stream);
   ASSERT_TRUE(commit_output(out)) << out.reason;
   char buffer[64] = {};

@@ -36,9 +36,11 @@ struct TempDir {
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
+  // The absolute path of `name` in the directory.
+  std::string at(const std::string& name) const { return path + "/" + name; }
   // Writes `content` byte for byte and returns the file's absolute path.
   std::string write(const std::string& name, const std::string& content) const {
-    std::string full = path + "/" + name;
+    std::string full = at(name);
     std::ofstream(full, std::ios::binary) << content;
     return full;
   }
