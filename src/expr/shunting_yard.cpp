@@ -167,7 +167,7 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
       op_stack.pop_back();
     } else {
       // Label definitions, "#", ".", "!", "*=", "^=", unsupported characters.
-      error("unexpected token '" + token_to_string(token) + "'", fname, line_nr);
+      error("unexpected token '" + token_text_for_message(token) + "'", fname, line_nr);
     }
     prev_kind = token.kind;
     prev_op = op;

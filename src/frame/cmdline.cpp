@@ -25,6 +25,19 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
+// The parser's error report, each line shown as messages show a user's
+// text: it quotes the arguments it rejects as they were given.
+static std::string parser_report(std::string_view report) {
+  std::string shown;
+  while (!report.empty()) {
+    const size_t end = std::min(report.find('\n'), report.size());
+    shown += text_for_message(report.substr(0, end));
+    if (end < report.size()) shown += '\n';
+    report.remove_prefix(std::min(end + 1, report.size()));
+  }
+  return shown;
+}
+
 Arguments parse_arguments(int argc, const char* const* argv, const std::string& prog_name,
                           const std::string& prog_desc) {
   static const std::string required = "required arguments";
@@ -65,7 +78,7 @@ Arguments parse_arguments(int argc, const char* const* argv, const std::string& 
     std::ostringstream out, err;
     const bool help = app.exit(e, out, err) == 0;
     print_message(out.str(), stdout, "");
-    print_message(err.str(), stderr, "");
+    print_message(parser_report(err.str()), stderr, "");
     throw ExitRequest{help ? 0 : 1};
   }
   if (d->count() > 0) args.D = std::move(defines);
@@ -152,8 +165,12 @@ std::string normalize_path(const std::string& p) {
   fs::path absolute = p.empty() ? fs::current_path(ec) : fs::absolute(fs::path(p), ec);
   if (ec) absolute = fs::path(p);
   fs::path resolved;
+  // A name that the system would cut short is only made absolute: neither
+  // its links nor its ".." may make it another, valid name; the open that
+  // it reaches refuses it.
+  if (file_name_fault(p)) resolved = absolute;
   // A link loop or an unreadable link: keep the lexical form.
-  if (!absolute.is_absolute() || !resolve_links(absolute, resolved))
+  else if (!absolute.is_absolute() || !resolve_links(absolute, resolved))
     resolved = absolute.lexically_normal();
   if (!resolved.has_filename() && resolved.has_relative_path()) resolved = resolved.parent_path();
 #ifdef _WIN32
@@ -198,7 +215,7 @@ void enter_predefinition(std::string_view value) {
 
   Name name = intern(ident);
   if (exists_in_nametable(name, ROOT_SCOPE))
-    predefinition_error("symbol '" + ident + "' in '-D' option already exists");
+    predefinition_error("symbol '" + text_for_message(ident) + "' in '-D' option already exists");
   add_to_nametable(name, ROOT_SCOPE, ROOT_SCOPE, std::move(rpn));
 }
 

@@ -74,21 +74,16 @@ static void debug_dump(std::string_view title, bool leading_empty_line,
 static void write_report_file(const std::string& path, std::string_view kind,
                               void (*write)(const LinearCode&, std::FILE*),
                               const LinearCode& linear_code) {
-  const std::string named = std::string(kind) + " file '" + path + "': ";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), std::fclose);
-  if (!file) error("failed to create " + named + std::strerror(errno));
+  const std::string named = std::string(kind) + " file '" + text_for_message(path) + "': ";
+  // Written beside the target and put in its place only when complete, so
+  // a failure never leaves a cut report nor destroys the previous one.
+  OutputFile file;
+  if (!open_output(file, path)) error("failed to create " + named + file.reason);
   if (state.verbose_output)
-    print_message("\nCreating " + std::string(kind) + " \"" + path + "\"", stdout);
-  write(linear_code, file.get());
-
-  // The buffered contents go out here, once; a refused write shows in the
-  // flush, in the stream's error flag, or when the file is closed.
-  errno = 0;
-  const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
-  int reason = errno;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (written && !closed) reason = errno;
-  if (!written || !closed) error("failed to write " + named + std::strerror(reason ? reason : EIO));
+    print_message("\nCreating " + std::string(kind) + " \"" + text_for_message(path) + "\"",
+                  stdout);
+  write(linear_code, file.stream);
+  if (!commit_output(file)) error("failed to write " + named + file.reason);
 }
 
 // The main sequence; ends through `error` on any failure.
@@ -159,8 +154,11 @@ static int report_escaped(std::string_view message) {
 int run(int argc, char** argv) {
   int status = 0;
   try {
-    // The state is set up before the handler is installed, so an interrupt
-    // that arrives at once is kept, not cleared with the rest of the state.
+    // Before any file is opened, so none takes the place of a closed
+    // standard stream. The state is set up before the handler is installed,
+    // so an interrupt that arrives at once is kept, not cleared with the
+    // rest of the state.
+    open_standard_descriptors();
     install_gmp_memory();
     reset_state();
     install_signal_handler();
@@ -175,8 +173,13 @@ int run(int argc, char** argv) {
   }
   // The one flush of the run: a refused write must not end in status 0.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "*** error: failed to write to the standard output stream: %s\n",
-                 std::strerror(errno));
+    const std::string reason = std::strerror(errno);
+    // A flush that the keyboard interrupt cut short reports the interrupt.
+    const std::string message = interrupt_pending
+                                    ? std::string("assembler interrupted by user")
+                                    : "failed to write to the standard output stream: " + reason;
+    // Written directly: nothing may end the run once more from here.
+    std::fputs((compose_report("error", message, nullptr, 0) + "\n").c_str(), stderr);
     status = 1;
   }
   if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;

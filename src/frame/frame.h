@@ -195,7 +195,9 @@ Arguments parse_arguments(int argc, const char* const* argv, const std::string& 
 // The absolute path of a file name: relative to the working directory,
 // symbolic links followed, "." and ".." removed, no trailing separator but a
 // root's, "/" as separator. None stays none. Never fails: a path that cannot
-// be resolved keeps its lexically normal absolute form.
+// be resolved keeps its lexically normal absolute form; a name that
+// file_name_fault refuses is only made absolute and never reaches the file
+// system.
 std::optional<std::string> normalize_path(const std::optional<std::string>& p);
 std::string normalize_path(const std::string& p);
 // The text form of a resolved path: on Windows (`windows`) the drive part (a
@@ -206,6 +208,45 @@ std::string path_text(std::string_view resolved, bool windows);
 // Enters one -D value (<sym>=<expr>) into the root scope as an unevaluated
 // expression; every fault ends the run in the command-line shape.
 void enter_predefinition(std::string_view value);
+
+// ---------------------------------------------------------------------------
+// Files. Every file that the source or the command line names is opened
+// through file_name_fault, so a name the system would cut short never
+// reaches it; files are read through InputFile (output files: output.h).
+// No open waits on a FIFO or a device, and a call that the keyboard
+// interrupt cuts short ends the run with the interrupt's report.
+
+// Why `path` cannot name a file ("invalid file name": the system would read
+// it only up to a NUL byte), or null.
+const char* file_name_fault(std::string_view path);
+
+// A regular file open for reading; closed when the record goes.
+struct InputFile {
+  int fd = -1;
+  int64_t size_hint = 0;  // the size the file system gives; 0 for pseudo-files
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+};
+
+// Opens `path` for reading, a regular file only. The name is looked at
+// before it is opened, since opening a FIFO or a device can wait for ever;
+// false with `reason` set: "invalid file name", "not a regular file", or the
+// system's description (a folder gives that of EISDIR).
+bool open_input(InputFile& file, const std::string& path, std::string& reason);
+
+// Appends to `out` the file's bytes from `offset` on, up to its end or
+// until `limit` bytes were read. Reads to the end rather than trusting the
+// size hint, so pseudo-files give their real content. False with `reason`
+// set when a read fails.
+bool read_input(const InputFile& file, int64_t offset, size_t limit, std::string& out,
+                std::string& reason);
+
+// Opens /dev/null on each of the standard descriptors 0 to 2 that is
+// closed, so that no file the run opens takes the place of one of them and
+// receives its messages.
+void open_standard_descriptors();
 
 // ---------------------------------------------------------------------------
 // Messages. Reports are written in one write, never flushed here; the
@@ -344,6 +385,16 @@ std::string format_double(double d);
 // "-" followed by the zero-padded magnitude.
 std::string hex(const mpz_class& value, int width = 4);
 std::string hex(long long value, int width = 4);
+
+// A text from the user (a file name, a name, a token) as a message quotes
+// it: one message stays one line of sensible length whatever the text holds.
+// After `max_chars` characters the rest is cut and "..." shown in its place;
+// a line feed, carriage return and tab show as \n, \r and \t, and every
+// other control character (C0, DEL and C1) and every byte that is not part
+// of a valid UTF-8 character as \x and its two lower-case hexadecimal digits
+// per byte. Anything else is shown as it is.
+inline constexpr size_t MAX_QUOTED_CHARS = 200;
+std::string text_for_message(std::string_view text, size_t max_chars = MAX_QUOTED_CHARS);
 
 // ---------------------------------------------------------------------------
 // A flat hash table, for the indexes every name, value and operand goes

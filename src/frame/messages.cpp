@@ -1,5 +1,8 @@
 // Reports: errors, warnings and information messages in their five shapes,
 // and the keyboard interrupt.
+#include <signal.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "frame/state.h"
@@ -13,8 +16,13 @@ void print_message(std::string_view message, std::FILE* file, std::string_view e
   text.reserve(message.size() + end.size());
   text.append(message).append(end);
   // One write per message; a refused write shows up in ferror() and is
-  // reported when the streams are flushed at the end of the run.
-  std::fwrite(text.data(), 1, text.size(), file);
+  // reported when the streams are flushed at the end of the run. A write
+  // that the keyboard interrupt cut short (a full pipe) is the interrupt.
+  if (std::fwrite(text.data(), 1, text.size(), file) < text.size() && errno == EINTR &&
+      interrupt_pending) {
+    std::clearerr(file);
+    report_interrupt();
+  }
 }
 
 [[noreturn]] void exit(const std::string* message, int status) {
@@ -30,7 +38,8 @@ std::string compose_report(std::string_view kind, std::string_view message,
   if (!fname && line_nr == -1) return r.append("command line: ").append(message);
   if (!info) r += "pass " + std::to_string(state.current_pass) + ": ";
   if (fname) {
-    r += "file " + *fname;
+    // A file name can hold any character but NUL: shown escaped, never cut.
+    r += "file " + text_for_message(*fname, std::string::npos);
     if (line_nr >= 1) r += ", line " + std::to_string(line_nr);
     r += ": ";
   } else if (line_nr >= 1) {
@@ -68,7 +77,15 @@ void info_msg(std::string_view message, const std::string& fname, int line_nr) {
 
 void signal_handler(int /*signal*/) { interrupt_pending = 1; }
 
-void install_signal_handler() { std::signal(SIGINT, signal_handler); }
+// Without SA_RESTART: a system call that waits (a write to a full pipe)
+// returns at the interrupt, so the run can report it at once.
+void install_signal_handler() {
+  struct sigaction action {};
+  action.sa_handler = signal_handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+}
 
 [[noreturn]] void report_interrupt() {
   interrupt_pending = 0;

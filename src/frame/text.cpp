@@ -1,6 +1,9 @@
-// Shared text helpers: case mapping, the text of a double, hexadecimal text.
+// Shared text helpers: case mapping, the text of a double, hexadecimal text,
+// user text in messages.
 #include <unicode/ucasemap.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -137,6 +140,60 @@ std::string hex(long long value, int width) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, mag, 16);
   return signed_hex(value < 0, std::string_view(buf, static_cast<size_t>(res.ptr - buf)), width);
+}
+
+namespace {
+
+void append_byte_escape(std::string& out, unsigned char byte) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  out.append("\\x").append(1, DIGITS[byte >> 4]).append(1, DIGITS[byte & 15]);
+}
+
+// The escape of a one-byte character, or null when it shows as it is.
+const char* named_escape(unsigned char c) {
+  switch (c) {
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      return nullptr;
+  }
+}
+
+bool is_control(int32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
+}  // namespace
+
+std::string text_for_message(std::string_view text, size_t max_chars) {
+  std::string out;
+  out.reserve(std::min(text.size(), max_chars) + 3);
+  size_t k = 0;
+  for (size_t chars = 0; k < text.size() && chars < max_chars; ++chars) {
+    // One character: a valid UTF-8 sequence, or the ill-formed bytes that
+    // U8_NEXT steps over (a negative code point).
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data() + k);
+    const int32_t available = static_cast<int32_t>(std::min<size_t>(text.size() - k, 4));
+    int32_t length = 0;
+    UChar32 c;
+    U8_NEXT(bytes, length, available, c);
+    const std::string_view sequence = text.substr(k, static_cast<size_t>(length));
+    k += static_cast<size_t>(length);
+    if (c >= 0 && !is_control(c)) {
+      out.append(sequence);
+      continue;
+    }
+    const char* named = c >= 0 ? named_escape(static_cast<unsigned char>(c)) : nullptr;
+    if (named) {
+      out.append(named);
+    } else {
+      for (char b : sequence) append_byte_escape(out, static_cast<unsigned char>(b));
+    }
+  }
+  if (k < text.size()) out.append("...");
+  return out;
 }
 
 }  // namespace vorel

@@ -68,7 +68,7 @@ static void write_constant(std::FILE* f, std::string_view name, Name fname, int 
       val = to_result(*plain);
   }
   if (!isnumber(val, fname, line_nr) && !is_text(val))
-    error("symbol '" + std::string(name) +
+    error("symbol '" + text_for_message(name) +
               "' in 'export' directive must evaluate to a number or string",
           fname, line_nr);
   std::string line(name);

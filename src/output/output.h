@@ -1,7 +1,8 @@
 // The memory image and output interface: the code list that pass 2 builds,
 // the memory image built from it, range clearing, the export file body, the
 // linear code and the reports made from it (listing, sourcemap and
-// optimisation report), and the code list's debug dump.
+// optimisation report), the code list's debug dump, and the output files
+// every file the run writes goes through.
 #pragma once
 
 #include <cstdint>
@@ -201,5 +202,71 @@ void write_optimisations(const LinearCode& code);
 // stays open. A constant that is neither a number nor a text ends the run at
 // fname/line_nr.
 void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int line_nr);
+
+// ---- Output files ---------------------------------------------------------------
+
+// Every file the run writes (a saved block, its .inf file, an export file,
+// the listing, the sourcemap) is written through an OutputFile, so that a
+// failure half way (a full disk, an error in the middle of the text, a
+// keyboard interrupt) never destroys the previous good file nor leaves a
+// cut one: the text goes to a temporary file beside the target, which takes
+// the target's name only when it has been written and closed completely.
+// The temporary file is named ".vorel-" and six random characters; only a
+// killed process can leave one behind.
+//
+//   OutputFile out;
+//   if (!open_output(out, path))
+//     error("failed to create ... '" + text_for_message(path) + "': " + out.reason);
+//   print_message(line, out.stream);  // or fwrite, or any writer of a FILE*
+//   if (!commit_output(out))
+//     error("failed to write ... '" + text_for_message(path) + "': " + out.reason);
+//
+// A run that ends on the way (`error` throws) abandons the file in the
+// record's destructor: the temporary file is removed, the target stays as
+// it was. The file's permissions are those of the target it replaces, or
+// those a new file gets.
+//
+// Targets that cannot be replaced are written in place: a FIFO or a device
+// gets the whole text at the commit, opened at once without waiting for a
+// reader (a FIFO without one fails with the system's reason) and written in
+// a way the keyboard interrupt can cut short; an existing file beside which
+// no temporary file can be made (a folder the run may not write to) is
+// truncated and written directly.
+struct OutputFile {
+  std::string path;             // the target
+  std::FILE* stream = nullptr;  // where the writer writes, while open
+  std::string reason;           // why the last failed step failed
+  // How the text reaches the target: through the temporary file beside it,
+  // while that exists, or, for a FIFO or a device, open as `device_fd`, by
+  // the text the stream kept in memory (`device_text`, `device_size`).
+  std::string temp_path;
+  int device_fd = -1;
+  char* device_text = nullptr;
+  size_t device_size = 0;
+
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+};
+
+// Opens `file` for the target `path` (a normalised path) with an empty text.
+// False with `reason` set when it cannot be created: the name is refused
+// ("invalid file name"), the folder is missing or may not be written, the
+// target is read-only or a folder, a FIFO has no reader.
+bool open_output(OutputFile& file, const std::string& path);
+
+// Writes `data` to the stream of an open file; false with `reason` set,
+// and the file abandoned, when the write fails. (Writers that print to the
+// stream directly learn of a failed write from commit_output.)
+bool write_output(OutputFile& file, std::string_view data);
+
+// Writes out what the stream holds and puts the file in the target's place.
+// False with `reason` set, and the file abandoned, when any write fails.
+bool commit_output(OutputFile& file);
+
+// Closes the stream and removes the temporary file; the target is left as
+// it was. Harmless on a file that is not open.
+void abandon_output(OutputFile& file);
 
 }  // namespace vorel

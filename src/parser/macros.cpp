@@ -27,7 +27,7 @@ void parse_macro_directive(LineParse& p) {
   state.in_macro_def = "@" + macro_name;
   ++p.i;
   if (exists_in_nametable(state.in_macro_def, ROOT_SCOPE))
-    p.fail("macro '" + macro_name + "' already exists");
+    p.fail("macro '" + text_for_message(macro_name) + "' already exists");
   auto info = std::make_shared<MacroInfo>();
   if (p.cur().kind == TOKEN::IDENTIFIER) {
     info->macro_params.push_back(p.cur().v.name);
@@ -96,7 +96,8 @@ MacroExpansion expand_macro(const MacroInfo& info, TokenView tokens, Name fname,
   // conversion measures it, never evaluated.
   do {
     if (bound >= nparams)
-      error("too many arguments in call to macro '" + macro_name + "'", fname, line_nr);
+      error("too many arguments in call to macro '" + text_for_message(macro_name) + "'", fname,
+            line_nr);
     ++i;
     const size_t step = static_cast<size_t>(shunting_yard(tokens.sub(i), fname, line_nr).step);
     out.push_back(make_identifier(info.macro_params[bound]));
@@ -107,7 +108,8 @@ MacroExpansion expand_macro(const MacroInfo& info, TokenView tokens, Name fname,
     ++bound;
   } while (tokens[i].kind == TOKEN::COMMA);
   if (bound != nparams)
-    error("too few arguments in call to macro '" + macro_name + "'", fname, line_nr);
+    error("too few arguments in call to macro '" + text_for_message(macro_name) + "'", fname,
+          line_nr);
   out.insert(out.end(), info.macro_body.begin(), info.macro_body.end());
   out.push_back(make_token(TOKEN::RIGHT_BRACE));
   mx.step = static_cast<int>(i);

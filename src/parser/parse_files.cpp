@@ -1,10 +1,6 @@
 // include and incbin: the statements that read other files in pass 1.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 
 #include "expr/expr.h"
 #include "frame/state.h"
@@ -30,48 +26,34 @@ FileOperand read_file_operand(const LineParse& p, size_t k, std::string_view wor
   return FileOperand{share_rpn(std::move(e.rpn)), std::move(path), static_cast<size_t>(e.step)};
 }
 
-// A regular file opened for reading, with its size from the file system.
-// Anything else (missing, a directory, a FIFO, a device) ends the run with
-// the system's reason; a FIFO is never opened, so it cannot block the run.
-struct BinaryFile {
-  int fd = -1;
-  int64_t size = 0;
-  BinaryFile() = default;
-  BinaryFile(const BinaryFile&) = delete;
-  BinaryFile& operator=(const BinaryFile&) = delete;
-  ~BinaryFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 [[noreturn]] void binary_file_failure(const LineParse& p, const std::string& path,
                                       const std::string& reason) {
-  p.fail("failed to open binary file '" + path + "': " + reason);
+  p.fail("failed to open binary file '" + text_for_message(path) + "': " + reason);
 }
-void open_binary_file(const LineParse& p, const std::string& path, BinaryFile& file) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) binary_file_failure(p, path, std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) binary_file_failure(p, path, std::strerror(EISDIR));
-  if (!S_ISREG(st.st_mode)) binary_file_failure(p, path, "not a regular file");
-  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.fd < 0) binary_file_failure(p, path, std::strerror(errno));
-  if (::fstat(file.fd, &st) != 0) binary_file_failure(p, path, std::strerror(errno));
-  file.size = static_cast<int64_t>(st.st_size);
-}
-std::vector<uint8_t> read_slice(const LineParse& p, const std::string& path, BinaryFile& file,
-                                int64_t start, int64_t length) {
-  std::vector<uint8_t> data(static_cast<size_t>(length));
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::pread(file.fd, data.data() + done, data.size() - done,
-                        static_cast<off_t>(start + static_cast<int64_t>(done)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      binary_file_failure(p, path, std::strerror(errno));
-    }
-    if (n == 0) binary_file_failure(p, path, "the file is shorter than its size");
-    done += static_cast<size_t>(n);
-  }
-  return data;
+
+// No slice longer than the address space passes the counter check, so no
+// more of a file than one byte beyond that is ever read.
+constexpr size_t WINDOW = 65536 + 1;
+// Offsets beyond this are past the end of any file.
+constexpr int64_t MAX_OFFSET = INT64_MAX - static_cast<int64_t>(WINDOW);
+
+// What an incbin takes from its file: the bytes from the start offset on (at
+// most WINDOW) and the file's size as far as the slice rules need it.
+struct BinaryWindow {
+  std::string bytes;
+  int64_t size = 0;
+};
+BinaryWindow read_window(const LineParse& p, const std::string& path, const InputFile& file,
+                         int64_t start) {
+  BinaryWindow w;
+  std::string reason;
+  if (!read_input(file, start, WINDOW, w.bytes, reason)) binary_file_failure(p, path, reason);
+  const int64_t end = start + static_cast<int64_t>(w.bytes.size());
+  // Read to its end, the file's size is exact, pseudo-files included; past
+  // the window only the file system can tell, and a larger size than the
+  // window reaches only decides which error a slice too long gets.
+  w.size = w.bytes.size() < WINDOW ? end : std::max(end, file.size_hint);
+  return w;
 }
 
 }  // namespace
@@ -98,8 +80,9 @@ void parse_include(LineParse& p) {
 void parse_incbin(LineParse& p) {
   FileOperand f = read_file_operand(p, p.i + 1, "incbin");
   p.i += 1 + f.step;
-  BinaryFile file;
-  open_binary_file(p, f.path, file);
+  InputFile file;
+  std::string reason;
+  if (!open_input(file, f.path, reason)) binary_file_failure(p, f.path, reason);
 
   // One optional numeric operand after a comma, as an integer.
   auto numeric = [&](const std::string& what) {
@@ -116,31 +99,33 @@ void parse_incbin(LineParse& p) {
   };
   int64_t start = 0;
   SharedRpn rpn_start, rpn_length;
-  if (p.cur().kind == TOKEN::COMMA) {
-    const std::string what = "start offset for 'incbin' directive";
-    auto [rpn, v] = numeric(what);
-    if (v < 0 || v >= file.size) p.fail(what + " is invalid");
+  const std::string start_what = "start offset for 'incbin' directive";
+  const bool has_start = p.cur().kind == TOKEN::COMMA;
+  if (has_start) {
+    auto [rpn, v] = numeric(start_what);
+    if (v < 0 || v > MAX_OFFSET) p.fail(start_what + " is invalid");
     start = v.get_si();
     rpn_start = std::move(rpn);
   }
-  int64_t length = file.size - start;
+  const BinaryWindow window = read_window(p, f.path, file, start);
+  if (has_start && start >= window.size) p.fail(start_what + " is invalid");
+  int64_t length = window.size - start;
   if (p.cur().kind == TOKEN::COMMA) {  // only after a start, which took the first comma
     const std::string what = "length value for 'incbin' directive";
     auto [rpn, v] = numeric(what);
-    if (v < 0 || start + v > file.size) p.fail(what + " is invalid");
+    if (v < 0 || start + v > window.size) p.fail(what + " is invalid");
     length = v.get_si();
     rpn_length = std::move(rpn);
   }
   if (!rpn_start) rpn_start = default_rpn(start);
   if (!rpn_length) rpn_length = default_rpn(length);
 
-  // The counters are checked before the bytes are read: a slice that cannot
-  // fit the address space is refused before it takes any memory.
+  // A slice that fits the address space lies within the window.
   state.PC += length;
   set_LPC(state.LPC + length, p.fname, p.line_nr);
   IncbinCmd cmd;
-  cmd.data =
-      std::make_shared<const std::vector<uint8_t>>(read_slice(p, f.path, file, start, length));
+  cmd.data = std::make_shared<const std::vector<uint8_t>>(
+      window.bytes.begin(), window.bytes.begin() + static_cast<ptrdiff_t>(length));
   cmd.rpn = std::move(f.rpn);
   cmd.binfile = intern(f.path);
   cmd.rpn_incbin_start = std::move(rpn_start);

@@ -104,7 +104,7 @@ mpz_class integer_part(const Value& v, std::string_view what, const LineParse& p
 void define_label(LineParse& p, const Token& label) {
   Name name = label.v.name;
   const ScopeId dir = p.dir;
-  auto already = [&] { p.fail("symbol '" + *name + "' already exists"); };
+  auto already = [&] { p.fail("symbol '" + text_for_message(*name) + "' already exists"); };
   const Value lpc = mpz_class(static_cast<long>(state.LPC));
   switch (token_scope(label)) {
     case SCOPE::ROOT:
@@ -141,7 +141,7 @@ void parse_assignment(LineParse& p) {
   if (*sym == "$LPC") p.fail("cannot assign a value to @");
   const ScopeId dir = p.dir;
   const ScopeId up = nametable_level_up(dir);
-  auto already = [&] { p.fail("symbol '" + *sym + "' already exists"); };
+  auto already = [&] { p.fail("symbol '" + text_for_message(*sym) + "' already exists"); };
   auto expression = [&] {
     RpnStep rs = shunting_yard(p.from(p.i + 2), p.fname, p.line_nr);
     p.i += 2 + static_cast<size_t>(rs.step);
@@ -315,7 +315,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
         } else if (const MacroInfo* macro = find_macro(t.v.name)) {
           parse_macro_call(p, *macro);
         } else {
-          p.fail("unexpected identifier '" + *t.v.name + "'");
+          p.fail("unexpected identifier '" + text_for_message(*t.v.name) + "'");
         }
       }
     }

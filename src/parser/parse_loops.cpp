@@ -110,7 +110,7 @@ LoopBack parse_next(LineParse& p) {
   // Only a number can be advanced; a stored expression of that name in a
   // brace block is as wrong as no entry at all.
   if (current == nullptr || is_text(*current))
-    p.fail("can't find 'for' loop variable '" + *loop.for_var +
+    p.fail("can't find 'for' loop variable '" + text_for_message(*loop.for_var) +
            "' (unmatched curly braces in for/next?)");
   const Value& value = *current;  // entries never move, and none is stored before its last use
 

@@ -14,8 +14,9 @@ namespace vorel {
 // Reads the file at the normalised path `input_file` (announced first with
 // -v) and returns the tokenised lines of its lines that have tokens. Lines
 // end at LF, CRLF or a lone CR; trailing white space is dropped, and one
-// leading byte-order mark. A file that cannot be read ends the run with
-// "failed to open source file '<path>': <reason>".
+// leading byte-order mark. A file that cannot be read, or that is no
+// regular file, ends the run with "failed to open source file '<path>':
+// <reason>".
 std::vector<TokenisedLine> load_source_file(const std::string& input_file);
 
 // Splits a file's text into its lines with trailing white space removed.

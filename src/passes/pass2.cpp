@@ -14,7 +14,8 @@ using namespace pass2_detail;
 CodeList pass2(const std::vector<LineCommands>& command_lines, ScopeId dir) {
   if (state.verbose_output && !command_lines.empty()) {
     const Name first = command_lines.front().fname;
-    print_message("Assembling \"" + (first ? *first : std::string()) + "\"", stdout);
+    print_message("Assembling \"" + text_for_message(first ? *first : std::string()) + "\"",
+                  stdout);
   }
   CodeList code;
   for (const LineCommands& entry : command_lines) {

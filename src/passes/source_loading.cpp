@@ -1,11 +1,5 @@
 // Source file loading: the first stage of pass 1 for every source file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "frame/state.h"
 #include "passes/pass1_parts.h"
@@ -57,36 +51,19 @@ void for_each_source_line(std::string_view text, F f) {
   if (start < text.size()) f(strip_trailing_white_space(text.substr(start), scratch));
 }
 
-[[noreturn]] void source_failure(const std::string& path, const char* reason) {
-  error("failed to open source file '" + path + "': " + reason);
+[[noreturn]] void source_failure(const std::string& path, const std::string& reason) {
+  error("failed to open source file '" + text_for_message(path) + "': " + reason);
 }
 
-// The whole file, read with the system's own calls so that a directory or a
-// read failure is reported rather than read as an empty file.
+// The whole file. Only a regular file is read: a FIFO or a device could
+// block the run or never end.
 std::string read_source_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) source_failure(path, std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int reason = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    source_failure(path, std::strerror(reason));
-  }
+  InputFile file;
+  std::string reason;
+  if (!open_input(file, path, reason)) source_failure(path, reason);
   std::string text;
-  if (S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int reason = errno;
-      ::close(fd);
-      source_failure(path, std::strerror(reason));
-    }
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  if (::close(fd) != 0) source_failure(path, std::strerror(errno));
+  text.reserve(static_cast<size_t>(file.size_hint));
+  if (!read_input(file, 0, std::string::npos, text, reason)) source_failure(path, reason);
   return text;
 }
 
@@ -100,7 +77,8 @@ std::vector<std::string> split_source_lines(std::string_view text) {
 }
 
 std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
-  if (state.verbose_output) print_message("Parsing \"" + input_file + "\"", stdout);
+  if (state.verbose_output)
+    print_message("Parsing \"" + text_for_message(input_file) + "\"", stdout);
   const std::string text = read_source_file(input_file);
   const Name fname = intern(input_file);
   std::vector<TokenisedLine> tokenised_lines;
@@ -108,6 +86,7 @@ std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
   // Each line is tokenised straight from the file's text.
   int line_nr = 0;
   for_each_source_line(text, [&](std::string_view source_line) {
+    poll_interrupt();  // a large file answers the keyboard interrupt at once
     TokenisedLine line = tokenise(source_line, fname, ++line_nr);
     if (!line.empty()) tokenised_lines.push_back(std::move(line));
   });

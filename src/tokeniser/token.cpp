@@ -249,7 +249,7 @@ std::string token_text_for_message(const Token& token) {
   std::string text = token_to_string(token);
   // The prefix operators' backquote is internal; a lone "`" is shown whole.
   if (text.size() >= 2 && text[0] == '`') text.erase(0, 1);
-  return text;
+  return text_for_message(text);
 }
 
 }  // namespace vorel

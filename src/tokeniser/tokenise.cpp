@@ -268,10 +268,9 @@ std::pair<size_t, std::string> scan_string(std::u32string_view line, Name fname,
     if (line[k] == '\\') {
       const char32_t next = line[k + 1];
       if (!is_escapable(next)) {
-        std::string message = "unknown escaped char '\\";
-        append_utf8(message, next);
-        message += '\'';
-        error(message, fname, line_nr);
+        std::string escaped;
+        append_utf8(escaped, next);
+        error("unknown escaped char '\\" + text_for_message(escaped) + "'", fname, line_nr);
       }
       text += static_cast<char>(next);
       k += 2;

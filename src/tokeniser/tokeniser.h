@@ -92,7 +92,8 @@ std::string rpn_to_string(const std::vector<Token>& rpn);
 std::string escape_string(std::string_view s);
 // A token's display text as messages quote it ("unexpected token '…'",
 // "syntax error near '…'"): one leading backquote is dropped when the text
-// has two or more characters, so NEG, LOBYTE and HIBYTE read "-", "<", ">".
+// has two or more characters, so NEG, LOBYTE and HIBYTE read "-", "<", ">";
+// the rest as text_for_message shows a user's text (cut, escaped).
 std::string token_text_for_message(const Token& token);
 
 // The tokeniser names each anonymous label "$ANON" and a running number;

@@ -76,6 +76,14 @@ TEST_F(CommandLine, RejectedCommandLines) {
   }
 }
 
+TEST_F(CommandLine, RejectedArgumentsAreQuotedEscaped) {
+  Arguments a;
+  auto o = parse({"a.asm", "b\x1b[2J"}, a);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("b\\x1b[2J\n"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find('\x1b'), std::string::npos) << o.err;
+}
+
 TEST_F(CommandLine, HelpShowsGroupsValueNamesAndTexts) {
   Arguments a;
   auto o = parse({"-h"}, a);
@@ -169,6 +177,15 @@ TEST_F(Paths, FollowsSymbolicLinksAndNeverThrows) {
   fs::create_symlink(root / "loop2", root / "loop1");
   fs::create_symlink(root / "loop1", root / "loop2");
   EXPECT_EQ(normalize_path(std::string("loop1/x")), at("/loop1/x"));
+}
+
+TEST_F(Paths, ANameHoldingANulIsNeverResolved) {
+  // The system would see the name only up to the NUL, here a link: the name
+  // is only made absolute, its NUL kept for the open to refuse.
+  fs::create_symlink(root / "dir" / "sub", root / "a");
+  const std::string name("a\0b/../c", 8);
+  EXPECT_EQ(normalize_path(name), at("/") + name);
+  EXPECT_EQ(normalize_path(std::string("a\0b", 3)), at("/") + std::string("a\0b", 3));
 }
 
 // ---- -D predefinitions --------------------------------------------------------------

@@ -67,6 +67,14 @@ TEST_F(Messages, PassNumberAndMessageTextAreWrittenUnchanged) {
   EXPECT_EQ(info.out, "# info: \n");
 }
 
+TEST_F(Messages, FileNameInTheHeadIsEscapedButNeverCut) {
+  const std::string long_name = "/" + std::string(300, 'd') + "/f.asm";
+  auto e = test::capture([&] { error("m", intern(long_name), 2); });
+  EXPECT_EQ(e.err, "*** error in pass 1: file " + long_name + ", line 2: m\n");
+  auto w = test::capture([] { warning("m", intern("a\nb\x1b.asm"), 0); });
+  EXPECT_EQ(w.err, "*** warning in pass 1: file a\\nb\\x1b.asm: m\n");
+}
+
 TEST_F(Messages, WarningSwitchSilencesOnlyWarnings) {
   state.warn_state = 0;
   EXPECT_EQ(test::capture([] { warning("w"); }).err, "");

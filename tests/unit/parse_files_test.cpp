@@ -104,6 +104,27 @@ TEST_F(ParseFilesTest, MissingIncludedFileIsReportedWithItsPathAlone) {
                                  "': No such file or directory\n");
 }
 
+TEST_F(ParseFilesTest, OnlyRegularFilesAreIncluded) {
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+  for (const std::string& name : {normalize_path(path("pipe")), std::string("/dev/zero")}) {
+    run = test::run_pass1(dir, "include \"" + name + "\"");
+    EXPECT_EQ(run.outcome.err, "*** error in pass 1: failed to open source file '" + name +
+                                   "': not a regular file\n");
+  }
+}
+
+TEST_F(ParseFilesTest, AFileNameHoldingANulIsRefused) {
+  // The name up to the NUL exists, and is neither included nor read.
+  dir.write("a", ".cut\n");
+  const std::string name = path("a") + std::string("\0b", 2);
+  run = test::run_pass1(dir, "include \"" + name + "\"");
+  EXPECT_EQ(run.outcome.err, "*** error in pass 1: failed to open source file '" + path("a") +
+                                 "\\x00b': invalid file name\n");
+  EXPECT_FALSE(exists_in_nametable("cut", ROOT_SCOPE));
+  EXPECT_EQ(failure("incbin \"" + name + "\""),
+            "failed to open binary file '" + path("a") + "\\x00b': invalid file name");
+}
+
 TEST_F(ParseFilesTest, IncludeDepthLimit) {
   // A chain of 200 files below the main file is allowed; an include in the
   // file at depth 200 fails before its operand is looked at.
@@ -221,6 +242,55 @@ TEST_F(IncbinTest, AFifoIsRefusedWithoutBeingOpened) {
   EXPECT_EQ(
       failure("incbin " + quoted("pipe")),
       "failed to open binary file '" + normalize_path(path("pipe")) + "': not a regular file");
+}
+
+TEST_F(IncbinTest, PseudoFilesAreReadToTheirEnd) {
+  // /proc gives its files the size 0.
+  run = test::run_pass1(dir, "incbin \"/proc/self/status\"\nincbin \"/proc/self/status\", 0, 5");
+  ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+  const auto& whole = *command_shape<IncbinCmd>(first_command());
+  ASSERT_GT(whole.data->size(), 5u);
+  EXPECT_EQ(whole.val_incbin_length, static_cast<int64_t>(whole.data->size()));
+  const auto& slice = *command_shape<IncbinCmd>(run.lines.at(1).commands.at(0));
+  EXPECT_EQ(std::string(slice.data->begin(), slice.data->end()), "Name:");
+  EXPECT_EQ(failure("incbin \"/proc/self/status\", 1000000"),
+            "start offset for 'incbin' directive is invalid");
+}
+
+// Only what can fit the address space is read of a file; the slice rules
+// hold for larger files all the same.
+TEST_F(IncbinTest, FilesLargerThanTheAddressSpace) {
+  std::string bytes(70000, '\0');
+  for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>(k % 251);
+  dir.write("large.bin", bytes);
+  const std::string file = quoted("large.bin");
+  struct Case {
+    std::string operands;
+    std::string error;  // empty: accepted
+    int64_t first, count;
+  } cases[] = {
+      {"", "logical PC out of bounds (check 'org' directive)", 0, 0},
+      {", 4463", "logical PC out of bounds (check 'org' directive)", 0, 0},
+      {", 4464", "", 4464, 65536},  // fills memory up to &FFFF exactly
+      {", 4465", "", 4465, 65535},
+      {", 69999", "", 69999, 1},
+      {", 70000", "start offset for 'incbin' directive is invalid", 0, 0},
+      {", 0, 65535", "", 0, 65535},
+      {", 0, 65536", "", 0, 65536},
+      {", 0, 70000", "logical PC out of bounds (check 'org' directive)", 0, 0},
+      {", 0, 70001", "length value for 'incbin' directive is invalid", 0, 0},
+      {", 9223372036854775807", "start offset for 'incbin' directive is invalid", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    dir.write("large.bin", bytes);
+    EXPECT_EQ(failure("incbin " + file + c.operands), c.error) << c.operands;
+    if (!c.error.empty()) continue;
+    const auto& cmd = *command_shape<IncbinCmd>(first_command());
+    EXPECT_EQ(std::string(cmd.data->begin(), cmd.data->end()),
+              bytes.substr(static_cast<size_t>(c.first), static_cast<size_t>(c.count)))
+        << c.operands;
+  }
 }
 
 TEST_F(IncbinTest, LogicalCounterBeyondTheTop) {

@@ -174,28 +174,6 @@ inline std::string message_of(const std::string& err) {
   return err.substr(at + 2, err.size() - at - 3);
 }
 
-// A fresh directory for the files of one test, removed afterwards.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char pattern[] = "/tmp/vorel-pass1-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path = made ? made : "/tmp";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  // Writes `content` byte for byte and returns the file's absolute path.
-  std::string write(const std::string& name, const std::string& content) const {
-    std::string full = path + "/" + name;
-    std::ofstream(full, std::ios::binary) << content;
-    return full;
-  }
-};
-
 // One whole run of pass 1 over a source text written to a file.
 struct Pass1Run {
   Outcome outcome;

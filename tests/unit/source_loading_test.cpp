@@ -76,6 +76,10 @@ TEST_F(SourceLoadingTest, FilesThatCannotBeRead) {
   o = test::capture([&] { load_source_file(dir.path + "/none.asm"); });
   EXPECT_EQ(o.err, "*** error in pass 1: failed to open source file '" + dir.path +
                        "/none.asm': No such file or directory\n");
+  ASSERT_EQ(mkfifo((dir.path + "/pipe.asm").c_str(), 0600), 0);
+  o = test::capture([&] { load_source_file(dir.path + "/pipe.asm"); });
+  EXPECT_EQ(o.err, "*** error in pass 1: failed to open source file '" + dir.path +
+                       "/pipe.asm': not a regular file\n");
   if (geteuid() != 0) {  // permissions do not bind the superuser
     const std::string path = dir.write("locked.asm", "nop\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);

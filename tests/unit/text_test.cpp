@@ -1,5 +1,5 @@
 // Shared text helpers: case mapping in the root locale, the shortest text of
-// a double, hexadecimal text.
+// a double, hexadecimal text, and a user's text as messages show it.
 #include <gtest/gtest.h>
 #include <unicode/uloc.h>
 
@@ -111,6 +111,46 @@ TEST(Hex, WidthAndSign) {
   mpz_class big("123456789abcdef0123", 16);
   EXPECT_EQ(hex(big), "123456789abcdef0123");
   EXPECT_EQ(hex(-big, 30), "-00000000000123456789abcdef0123");
+}
+
+TEST(TextForMessage, ControlCharactersAndInvalidBytesAreEscaped) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {"plain name_1", "plain name_1"},
+      {"a\nb\rc\td", "a\\nb\\rc\\td"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {"\x7f\x01\x1f", "\\x7f\\x01\\x1f"},
+      // C1 controls (here CSI, U+009B) as their two UTF-8 bytes.
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b"
+       "2J"},
+      // Other characters beyond ASCII stay; a backslash stays as it is.
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 a\\n", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 a\\n"},
+      // Bytes that are no UTF-8: a lone continuation, a cut sequence, 0xff.
+      {"\x80x", "\\x80x"},
+      {"\xe2\x82", "\\xe2\\x82"},
+      {"a\xff", "a\\xff"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_for_message(c.text), c.shown) << c.text;
+}
+
+TEST(TextForMessage, LongTextsAreCutAfter200Characters) {
+  const std::string exact(200, 'x');
+  EXPECT_EQ(text_for_message(exact), exact);
+  EXPECT_EQ(text_for_message(exact + "y"), exact + "...");
+  EXPECT_EQ(text_for_message(std::string(1 << 20, 'z')), std::string(200, 'z') + "...");
+  // Characters are counted, not bytes, and an escape is one character.
+  std::string accents;
+  for (int k = 0; k < 201; ++k) accents += "\xc3\xa9";
+  EXPECT_EQ(text_for_message(accents), accents.substr(0, 400) + "...");
+  EXPECT_EQ(text_for_message(std::string(201, '\n')).size(), 2u * 200 + 3);
+  // Without a limit nothing is cut.
+  EXPECT_EQ(text_for_message(exact + "y\n", std::string::npos), exact + "y\\n");
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
-; Every way an export fails, one case per run; a name is tested only after
-; the file and its header are written.
+; Every way an export fails, one case per run. A failure leaves the previous
+; file as it was, also one found after the header or part of the body was
+; written, and no temporary file behind.
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
-; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10
-; RUN: wc -l < e.txt | FileCheck --check-prefix=HEADER %s
-; HEADER: 4
-; RUN: %errcases %s 11
-; RUN: wc -l < e.txt | FileCheck --check-prefix=BODY %s
-; BODY: 7
-; RUN: %errcases %s 12
+; RUN: printf 'previous\n' > e.txt && cp e.txt want
+; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10 11 12
+; RUN: cmp e.txt want
+; RUN: ls -A | FileCheck --check-prefix=FILES --match-full-lines %s
+; FILES: e.txt
+; FILES-NEXT: want
+; FILES-NOT: {{.}}
 
 macro poke
 endmacro

@@ -13,19 +13,19 @@
 ; BYTES: ff e9 a0 e9 c3 e2 82
 ;
 ; A control character that is not white space, the delete character and a
-; NUL byte: the statement parser quotes each as it stands.
+; NUL byte: the statement parser quotes each, escaped.
 ; RUN: printf 'nop \001\n' > ctrl.asm
 ; RUN: not %vorel ctrl.asm 2> err.txt
-; RUN: cat -v err.txt | FileCheck %s --check-prefix=CTRL
-; CTRL: *** error in pass 1: file {{.*}}ctrl.asm, line 1: unexpected token '^A'
+; RUN: FileCheck %s --check-prefix=CTRL < err.txt
+; CTRL: *** error in pass 1: file {{.*}}ctrl.asm, line 1: unexpected token '\x01'
 ; RUN: printf 'nop \177\n' > del.asm
 ; RUN: not %vorel del.asm 2> err.txt
-; RUN: cat -v err.txt | FileCheck %s --check-prefix=DEL
-; DEL: *** error in pass 1: file {{.*}}del.asm, line 1: unexpected token '^?'
+; RUN: FileCheck %s --check-prefix=DEL < err.txt
+; DEL: *** error in pass 1: file {{.*}}del.asm, line 1: unexpected token '\x7f'
 ; RUN: printf 'x = 1 \000 2\n' > nul.asm
 ; RUN: not %vorel nul.asm 2> err.txt
-; RUN: cat -v err.txt | FileCheck %s --check-prefix=NUL
-; NUL: *** error in pass 1: file {{.*}}nul.asm, line 1: unexpected token '^@'
+; RUN: FileCheck %s --check-prefix=NUL < err.txt
+; NUL: *** error in pass 1: file {{.*}}nul.asm, line 1: unexpected token '\x00'
 ;
 ; Separators 28 to 31 and the Latin-1 no-break space are white space.
 ; RUN: printf 'org &2000\n.s\n\034nop\035:\036\037lda\240#1\n.e\nsave "ws.bin", s, e\n' > ws.asm

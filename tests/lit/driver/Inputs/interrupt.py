@@ -1,12 +1,14 @@
-"""Sends SIGINT to a vorel run while it waits on a FIFO, then lets it go on.
+"""Sends SIGINT to a vorel run while it waits to write, and checks that the
+run reports it at once rather than after the wait.
 
 usage: interrupt.py <pass1|pass2> <vorel> <source> <workdir>
 
-pass1: the input file itself is a FIFO; the signal arrives once vorel has
-       opened it and waits to read the source.
-pass2: the source saves a 64 KB block to a FIFO whose buffer holds 4 KB; the
-       signal arrives once vorel has started writing and waits for room.
-Prints the exit status and the standard error text of the run.
+pass1: with -v, the source includes an empty file many times, so pass 1
+       writes progress lines to a pipe that holds 4 KB and that nobody reads.
+pass2: the source saves a 64 KB block to a FIFO whose buffer holds 4 KB.
+Once the pipe is full, the signal is sent; the run's report must come while
+the pipe is still full, and only then is the pipe read empty. Prints the
+exit status and the standard error text of the run.
 """
 import fcntl
 import os
@@ -14,48 +16,48 @@ import select
 import signal
 import subprocess
 import sys
+import termios
 import time
 
 F_SETPIPE_SZ = 1031
+PIPE_SIZE = 4096
 
 mode, vorel, source, workdir = sys.argv[1:5]
 os.chdir(workdir)
 signal.alarm(60)  # never hang the test suite
 
 
-def start(*args):
-    return subprocess.Popen([vorel, *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+def wait_until_full(fd):
+    while True:
+        waiting = bytearray(4)
+        fcntl.ioctl(fd, termios.FIONREAD, waiting)
+        if int.from_bytes(waiting, sys.byteorder) >= PIPE_SIZE:
+            return
+        time.sleep(0.01)
 
 
 if mode == "pass1":
-    os.mkfifo("input.asm")
-    run = start("input.asm")
-    # A writer can open the FIFO only once vorel holds it open for reading.
-    fd = None
-    while fd is None and run.poll() is None:
-        try:
-            fd = os.open("input.asm", os.O_WRONLY | os.O_NONBLOCK)
-        except OSError:
-            time.sleep(0.01)
-    if fd is not None:
-        run.send_signal(signal.SIGINT)
-        with open(source, "rb") as src:
-            os.set_blocking(fd, True)
-            os.write(fd, src.read())
-        os.close(fd)
+    open("empty.asm", "w").close()
+    read_fd, write_fd = os.pipe()
+    fcntl.fcntl(write_fd, F_SETPIPE_SZ, PIPE_SIZE)
+    run = subprocess.Popen([vorel, "-v", "-D", "CASE=1", source], stdout=write_fd,
+                           stderr=subprocess.PIPE)
+    os.close(write_fd)
 else:
     os.mkfifo("block.bin")
-    fd = os.open("block.bin", os.O_RDONLY | os.O_NONBLOCK)
-    fcntl.fcntl(fd, F_SETPIPE_SZ, 4096)
-    run = start(source)
-    select.select([fd], [], [])  # vorel has begun to write the block
-    time.sleep(0.2)
-    run.send_signal(signal.SIGINT)
-    os.set_blocking(fd, True)
-    while os.read(fd, 65536):
-        pass
-    os.close(fd)
-
-err = run.stderr.read().decode()
+    read_fd = os.open("block.bin", os.O_RDONLY | os.O_NONBLOCK)
+    fcntl.fcntl(read_fd, F_SETPIPE_SZ, PIPE_SIZE)
+    run = subprocess.Popen([vorel, "-D", "CASE=2", source], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE)
+wait_until_full(read_fd)
+run.send_signal(signal.SIGINT)
+# The report comes while the pipe is still full: the write was cut short.
+ready, _, _ = select.select([run.stderr], [], [], 10)
+err = os.read(run.stderr.fileno(), 65536).decode() if ready else "(no report while blocked)\n"
+os.set_blocking(read_fd, True)
+while os.read(read_fd, 65536):
+    pass
+os.close(read_fd)
+err += run.stderr.read().decode()
 print("status", run.wait())
 sys.stdout.write(err)

@@ -1,0 +1,98 @@
+// Files that the source and the command line name: the check of a name
+// before it reaches the system, and reading without ever blocking.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "frame/frame.h"
+
+namespace vorel {
+
+const char* file_name_fault(std::string_view path) {
+  return path.find('\0') == std::string_view::npos ? nullptr : "invalid file name";
+}
+
+InputFile::~InputFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+// Why a file described by `st` cannot be read as a source or binary file.
+static const char* not_readable_kind(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  return nullptr;
+}
+
+bool open_input(InputFile& file, const std::string& path, std::string& reason) {
+  if (const char* fault = file_name_fault(path)) {
+    reason = fault;
+    return false;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (const char* kind = not_readable_kind(st)) {
+    reason = kind;
+    return false;
+  }
+  // Without waiting even if the name now stands for a FIFO, and looked at
+  // again once open, since the file may have been replaced in between.
+  while ((file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+    if (errno != EINTR) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    poll_interrupt();
+  }
+  if (::fstat(file.fd, &st) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (const char* kind = not_readable_kind(st)) {
+    reason = kind;
+    return false;
+  }
+  file.size_hint = static_cast<int64_t>(st.st_size);
+  return true;
+}
+
+bool read_input(const InputFile& file, int64_t offset, size_t limit, std::string& out,
+                std::string& reason) {
+  char buffer[65536];
+  size_t done = 0;
+  while (done < limit) {
+    // A large file answers the keyboard interrupt while it is read.
+    poll_interrupt();
+    const size_t want = std::min(limit - done, sizeof buffer);
+    const ssize_t n = ::pread(file.fd, buffer, want, static_cast<off_t>(offset + done));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reason = std::strerror(errno);
+      return false;
+    }
+    out.append(buffer, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void open_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one, since those below it are open.
+    const int null_fd = ::open("/dev/null", O_RDWR);
+    if (null_fd >= 0 && null_fd != fd) {
+      ::dup2(null_fd, fd);
+      ::close(null_fd);
+    }
+  }
+}
+
+}  // namespace vorel

@@ -1,0 +1,120 @@
+// Files the run reads: names with a NUL byte, the regular-file check that
+// comes before any open, reading to the end whatever size the file system
+// gives, and the standard descriptors opened at start-up.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "frame/frame.h"
+#include "support.h"
+
+namespace vorel {
+namespace {
+
+class Files : public testing::Test {
+ protected:
+  // The reason open_input gives, or "open" when it opens the file.
+  std::string open_reason(const std::string& path) {
+    InputFile file;
+    std::string reason;
+    return open_input(file, path, reason) ? "open" : reason;
+  }
+  test::TempDir dir;
+};
+
+TEST_F(Files, NameWithANulIsRefused) {
+  EXPECT_EQ(file_name_fault("a/b.asm"), nullptr);
+  EXPECT_EQ(file_name_fault(""), nullptr);
+  EXPECT_STREQ(file_name_fault(std::string("a\0b", 3)), "invalid file name");
+  // Not even the name before the NUL, which exists, is opened.
+  const std::string path = dir.write("a", "text");
+  EXPECT_EQ(open_reason(path + std::string("\0b", 2)), "invalid file name");
+  EXPECT_EQ(open_reason(path), "open");
+}
+
+TEST_F(Files, OnlyRegularFilesAreOpened) {
+  ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
+  // A FIFO without a writer would block an open for ever.
+  EXPECT_EQ(open_reason(dir.at("fifo")), "not a regular file");
+  EXPECT_EQ(open_reason("/dev/zero"), "not a regular file");
+  EXPECT_EQ(open_reason("/dev/null"), "not a regular file");
+  EXPECT_EQ(open_reason(dir.path), "Is a directory");
+  EXPECT_EQ(open_reason(dir.at("none")), "No such file or directory");
+  EXPECT_EQ(open_reason(dir.at("none/x")), "No such file or directory");
+  EXPECT_EQ(open_reason(dir.write("f", "") + "/x"), "Not a directory");
+}
+
+TEST_F(Files, ReadsFromAnOffsetToTheEndOrTheLimit) {
+  InputFile file;
+  std::string reason;
+  ASSERT_TRUE(open_input(file, dir.write("f", "0123456789"), reason)) << reason;
+  EXPECT_EQ(file.size_hint, 10);
+  struct Case {
+    int64_t offset;
+    size_t limit;
+    std::string text;
+  } cases[] = {
+      {0, std::string::npos, "0123456789"},
+      {3, std::string::npos, "3456789"},
+      {3, 4, "3456"},
+      {9, 5, "9"},
+      {10, 5, ""},
+      {1000, 5, ""},
+      {0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "<";
+    EXPECT_TRUE(read_input(file, c.offset, c.limit, out, reason)) << reason;
+    EXPECT_EQ(out, "<" + c.text) << c.offset << " " << c.limit;
+  }
+}
+
+TEST_F(Files, PseudoFilesGiveTheirRealContent) {
+  InputFile file;
+  std::string reason;
+  ASSERT_TRUE(open_input(file, "/proc/self/status", reason)) << reason;
+  EXPECT_EQ(file.size_hint, 0);
+  std::string text;
+  ASSERT_TRUE(read_input(file, 0, std::string::npos, text, reason)) << reason;
+  EXPECT_EQ(text.substr(0, 5), "Name:");
+  EXPECT_NE(text.find("\nPid:"), std::string::npos);
+}
+
+TEST_F(Files, ReadingPollsTheKeyboardInterrupt) {
+  InputFile file;
+  std::string reason;
+  ASSERT_TRUE(open_input(file, dir.write("f", "text"), reason)) << reason;
+  interrupt_pending = 1;
+  std::string out;
+  auto o = test::capture([&] { read_input(file, 0, std::string::npos, out, reason); });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "*** error in pass 1: assembler interrupted by user\n");
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(Files, ClosedStandardDescriptorsGetDevNull) {
+  struct stat null_st {};
+  ASSERT_EQ(::stat("/dev/null", &null_st), 0);
+  const int saved = ::dup(0);
+  ASSERT_GE(saved, 0);
+  ::close(0);
+  open_standard_descriptors();
+  struct stat st {};
+  const bool open = ::fstat(0, &st) == 0;
+  ::dup2(saved, 0);
+  ::close(saved);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(st.st_rdev, null_st.st_rdev);
+  // Open descriptors are left alone.
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(::fstat(2, &before), 0);
+  open_standard_descriptors();
+  ASSERT_EQ(::fstat(2, &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_dev, before.st_dev);
+}
+
+}  // namespace
+}  // namespace vorel
