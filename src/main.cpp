@@ -1,3 +1,3 @@
-#include "frame/frame.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) { return vorel::run(argc, argv); }

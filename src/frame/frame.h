@@ -7,7 +7,6 @@
 #include <gmpxx.h>
 
 #include <array>
-#include <bit>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -165,32 +164,12 @@ struct NameTraits {
 const NameTraits& name_traits(Name name);
 
 // ---------------------------------------------------------------------------
-// The driver: one whole run of the assembler; returns the exit status.
-int run(int argc, char** argv);
-
 // Gives GMP free lists for its one- and two-limb blocks (see gmp_memory.cpp);
 // safe to call at any time and more than once. The driver calls it first.
 void install_gmp_memory();
 
 // ---------------------------------------------------------------------------
-// Command line.
-
-// The parsed command line, one field per option (-h excepted). Values are
-// the texts as given; an absent option is none (for -D: no sequence).
-struct Arguments {
-  std::string infile;
-  std::optional<std::vector<std::string>> D;  // one value per -D, in order
-  std::optional<std::string> l;
-  bool O = false;
-  std::optional<std::string> s;
-  bool v = false;
-};
-
-// Parses the process's arguments (argv[0], the program's own name, is not
-// read). -h prints the help and ends the run with status 0; a command line
-// the parser rejects ends it with the parser's report and status 1.
-Arguments parse_arguments(int argc, const char* const* argv, const std::string& prog_name,
-                          const std::string& prog_desc);
+// Paths.
 
 // The absolute path of a file name: relative to the working directory,
 // symbolic links followed, "." and ".." removed, no trailing separator but a
@@ -204,10 +183,6 @@ std::string normalize_path(const std::string& p);
 // drive letter, or the server and share of a network path) in lower case;
 // then every backslash a forward slash.
 std::string path_text(std::string_view resolved, bool windows);
-
-// Enters one -D value (<sym>=<expr>) into the root scope as an unevaluated
-// expression; every fault ends the run in the command-line shape.
-void enter_predefinition(std::string_view value);
 
 // ---------------------------------------------------------------------------
 // Files. Every file that the source or the command line names is opened
@@ -395,73 +370,5 @@ std::string hex(long long value, int width = 4);
 // per byte. Anything else is shown as it is.
 inline constexpr size_t MAX_QUOTED_CHARS = 200;
 std::string text_for_message(std::string_view text, size_t max_chars = MAX_QUOTED_CHARS);
-
-// ---------------------------------------------------------------------------
-// A flat hash table, for the indexes every name, value and operand goes
-// through: open addressing with linear probing over a power-of-two array of
-// cells never more than half full, so a lookup is one hash and mostly one
-// probe, and an insertion allocates nothing but the occasional doubling.
-// A Cell's default value is the empty cell; it has `bool empty() const` and
-// `uint64_t hash() const` (the hash its entry was stored under, cheap to
-// read). The callers' predicates compare entries whose hashes match.
-template <class Cell, size_t FIRST_SIZE = 64>
-class FlatCells {
- public:
-  size_t size() const { return count_; }
-  void clear() {
-    cells_.clear();
-    count_ = 0;
-  }
-
-  // The cell of hash `h` whose entry satisfies `same`, or null.
-  template <class Same>
-  const Cell* find(uint64_t h, Same same) const {
-    if (cells_.empty()) return nullptr;
-    for (size_t i = home(h);; i = (i + 1) & (cells_.size() - 1)) {
-      const Cell& c = cells_[i];
-      if (c.empty()) return nullptr;
-      if (c.hash() == h && same(c)) return &c;
-    }
-  }
-
-  // The cell of hash `h` whose entry satisfies `same`, or else the cell
-  // `make()` gives, stored where it belongs; the flag tells whether it is new.
-  template <class Same, class Make>
-  std::pair<Cell*, bool> find_or_add(uint64_t h, Same same, Make make) {
-    if (2 * (count_ + 1) > cells_.size()) grow();
-    for (size_t i = home(h);; i = (i + 1) & (cells_.size() - 1)) {
-      Cell& c = cells_[i];
-      if (c.empty()) {
-        c = make();
-        ++count_;
-        return {&c, true};
-      }
-      if (c.hash() == h && same(c)) return {&c, false};
-    }
-  }
-
- private:
-  // The top bits of the product depend on every bit of the hash.
-  size_t home(uint64_t h) const {
-    return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
-
-  void grow() {
-    std::vector<Cell> old = std::move(cells_);
-    cells_.clear();
-    cells_.resize(old.empty() ? FIRST_SIZE : 2 * old.size());
-    shift_ = 64 - std::countr_zero(cells_.size());
-    for (Cell& c : old) {
-      if (c.empty()) continue;
-      size_t i = home(c.hash());
-      while (!cells_[i].empty()) i = (i + 1) & (cells_.size() - 1);
-      cells_[i] = std::move(c);
-    }
-  }
-
-  std::vector<Cell> cells_;
-  size_t count_ = 0;
-  int shift_ = 64;  // 64 - log2 of the number of cells
-};
 
 }  // namespace vorel

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "frame/flat_cells.h"
 #include "frame/frame.h"
 #include "symbols/symbols.h"
 

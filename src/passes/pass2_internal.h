@@ -11,7 +11,7 @@
 #include "expr/expr.h"
 #include "frame/frame.h"
 #include "output/output.h"
-#include "parser/parser.h"
+#include "records/records.h"
 #include "passes/passes.h"
 
 namespace vorel::pass2_detail {

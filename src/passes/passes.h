@@ -10,8 +10,8 @@
 
 namespace vorel {
 
-struct LineCommands;  // parser/parser.h
-struct Command;       // parser/parser.h
+struct LineCommands;  // records/records.h
+struct Command;       // records/records.h
 struct CodeList;      // output/output.h
 
 // Reads, tokenises and parses `input_file` (a normalised path) starting in

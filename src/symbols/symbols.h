@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "frame/flat_cells.h"
 #include "frame/frame.h"
 #include "tokeniser/tokeniser.h"
 

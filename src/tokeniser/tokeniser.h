@@ -122,4 +122,18 @@ void append_utf8(std::string& out, char32_t c);
 // Debug dump of a file's tokenised lines.
 void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines);
 
+// ---------------------------------------------------------------------------
+// Source loading: the first stage of pass 1 for every source file.
+
+// Reads the file at the normalised path `input_file` (announced first with
+// -v) and returns the tokenised lines of its lines that have tokens. Lines
+// end at LF, CRLF or a lone CR; trailing white space is dropped, and one
+// leading byte-order mark. A file that cannot be read, or that is no
+// regular file, ends the run with "failed to open source file '<path>':
+// <reason>".
+std::vector<TokenisedLine> load_source_file(const std::string& input_file);
+
+// Splits a file's text into its lines with trailing white space removed.
+std::vector<std::string> split_source_lines(std::string_view text);
+
 }  // namespace vorel

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "driver/driver.h"
 #include "frame/state.h"
 #include "output/output.h"
 #include "parser/parser.h"

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "frame/state.h"
-#include "passes/pass1_parts.h"
 #include "tokeniser/tokeniser.h"
 
 namespace vorel {

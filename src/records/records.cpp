@@ -1,5 +1,5 @@
 // Small readers shared by every user of the command records.
-#include "parser/parser.h"
+#include "records/records.h"
 
 #include "frame/state.h"
 

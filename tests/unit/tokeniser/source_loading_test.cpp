@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "pass1_support.h"
-#include "passes/pass1_parts.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 namespace {

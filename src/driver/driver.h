@@ -1,0 +1,39 @@
+// The top layer: one whole run of the assembler, the command line and the
+// -D predefinitions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorel {
+
+// The driver: one whole run of the assembler; returns the exit status.
+int run(int argc, char** argv);
+
+// ---------------------------------------------------------------------------
+// Command line.
+
+// The parsed command line, one field per option (-h excepted). Values are
+// the texts as given; an absent option is none (for -D: no sequence).
+struct Arguments {
+  std::string infile;
+  std::optional<std::vector<std::string>> D;  // one value per -D, in order
+  std::optional<std::string> l;
+  bool O = false;
+  std::optional<std::string> s;
+  bool v = false;
+};
+
+// Parses the process's arguments (argv[0], the program's own name, is not
+// read). -h prints the help and ends the run with status 0; a command line
+// the parser rejects ends it with the parser's report and status 1.
+Arguments parse_arguments(int argc, const char* const* argv, const std::string& prog_name,
+                          const std::string& prog_desc);
+
+// Enters one -D value (<sym>=<expr>) into the root scope as an unevaluated
+// expression; every fault ends the run in the command-line shape.
+void enter_predefinition(std::string_view value);
+
+}  // namespace vorel

@@ -1,0 +1,312 @@
+// The hand-off from pass 1 to pass 2: the command records that pass 1 leaves
+// for pass 2 and the per-line entries of the command lines.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "frame/frame.h"
+#include "symbols/symbols.h"
+
+namespace vorel {
+
+// An expression kept in a record: shared and immutable, so records copy
+// cheaply. Never null; the empty list stands for "no expression".
+using SharedRpn = std::shared_ptr<const RpnList>;
+SharedRpn share_rpn(RpnList rpn);
+// The same list shared with every equal list interned during the run (see
+// RpnPool): for the operands of records, which are often alike.
+SharedRpn intern_rpn(RpnList rpn);
+
+struct LineCommands;
+using CommandLines = std::vector<LineCommands>;
+
+// A value that pass 1 recorded for pass 2 to compare with, or none; read
+// like a std::optional<Value>. The value itself is interned (see
+// intern_value), so a record holds one pointer and equal values, such as the
+// bytes of data directives, are kept once.
+class RecordedValue {
+ public:
+  RecordedValue() = default;
+  RecordedValue(std::nullopt_t) {}
+  RecordedValue(Value v) : value_(intern_value(std::move(v))) {}
+  RecordedValue(std::optional<Value> v) : value_(v ? intern_value(std::move(*v)) : nullptr) {}
+  explicit operator bool() const { return value_ != nullptr; }
+  bool has_value() const { return value_ != nullptr; }
+  const Value& operator*() const { return *value_; }
+  const Value* operator->() const { return value_; }
+  friend bool operator==(const RecordedValue& a, const Value& b) { return a && *a == b; }
+
+ private:
+  const Value* value_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Command records. Each shape names its CMD_TYPE in `kind`; a DIRECTIVE
+// shape also carries its directive word in lower case (a static text), and
+// every shape but DirLevelCmd ends with `eval_scope`, the scope current at
+// the statement, in which pass 2 evaluates the record's expressions.
+// Records are made once in pass 1 and only read afterwards.
+
+// One instruction statement.
+struct InstructionCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::INSTRUCTION;
+  int opcode = 0;           // chosen in pass 1, from the table of `cpu_type`
+  SharedRpn rpn;            // operand expression; empty for implied/accumulator
+  RecordedValue pass1_val;  // as parse_instruction returned it
+  ScopeId eval_scope = ROOT_SCOPE;
+  bool force_absmode = false;  // a "!" followed the mnemonic
+  CPU cpu_type = CPU::_6502;   // processor in force at the statement
+  int column = 0;              // 1-based column of the mnemonic
+};
+
+// A scope change: `dir` is the scope current from this record on.
+struct DirLevelCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIR_LEVEL;
+  ScopeId dir = ROOT_SCOPE;
+};
+
+// cpu (0 or 1), canvas (0..255), skip (the byte count, 0 or more) and align
+// (the alignment, 1 or more; only made when pass 1 inserted bytes): one
+// operand and its pass-1 integer.
+struct IntCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  int64_t pass1_val = 0;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// org: the new PC and LPC. Without a second operand `rpn_lpc` is the very
+// same list as `rpn_pc` and `val_lpc` equals `val_pc`.
+struct OrgCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "org";
+  SharedRpn rpn_pc;
+  int64_t val_pc = 0;
+  SharedRpn rpn_lpc;
+  int64_t val_lpc = 0;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// equb or equs, one per operand. `pass1_val` is the text when the operand
+// was a text, the integer (truncated toward zero, not reduced) when it was a
+// number, none when it was unresolved and one byte was reserved.
+struct ByteDataCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  RecordedValue pass1_val;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// One unevaluated operand: equw and equd (one per operand), randomize,
+// assert (one per operand), guard (one per operand; one with an empty `rpn`
+// for a guard without operands) and warn (the switch value; the INTEGER -1
+// in decimal notation when the statement gives none).
+struct ExprCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// print and error. Word "print": one per operand, then the line-end record
+// (`rpn` one STRING token holding "\n"); for an `error` statement these go to
+// stderr and are followed by one record of word "error" whose `rpn` is one
+// STRING token holding "user generated error".
+struct PrintCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  std::FILE* stream = stdout;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// if or elif whose condition pass 1 evaluated: the condition and its pass-1
+// value (an integer or a double, never a text).
+struct CondCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  std::string_view word;
+  SharedRpn rpn;
+  Value pass1_val;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// for: the three expressions with the values the loop used (all integers, or
+// all doubles when any was a double; the step never 0). `eval_scope` is the
+// scope outside the loop. Made once per execution of the loop.
+struct ForCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "for";
+  SharedRpn rpn_for_start;
+  Value for_start;
+  SharedRpn rpn_for_end;
+  Value for_end;
+  SharedRpn rpn_for_step;
+  Value for_step;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// include: the file-name expression, the normalised path and the included
+// file's command lines from its nested pass 1.
+struct IncludeCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "include";
+  SharedRpn rpn;
+  Name inc_path = nullptr;
+  std::shared_ptr<const CommandLines> inc_commands;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// incbin: the file-name expression, the normalised path, the bytes kept
+// (exactly `val_incbin_length` of them, from offset `val_incbin_start`), and
+// the start and length expressions with their values. An omitted start or
+// length has a one-token HEXADECIMAL INTEGER expression of its value.
+struct IncbinCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "incbin";
+  SharedRpn rpn;
+  Name binfile = nullptr;
+  std::shared_ptr<const std::vector<uint8_t>> data;
+  SharedRpn rpn_incbin_start;
+  int64_t val_incbin_start = 0;
+  SharedRpn rpn_incbin_length;
+  int64_t val_incbin_length = 0;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// export: the file-name expression and the names to export, each once, in
+// first-appearance order (a macro as "@" and its name); empty for "all".
+struct ExportCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "export";
+  SharedRpn rpn_fname;
+  std::shared_ptr<const std::vector<Name>> exports;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// save: five expressions. An omitted `exec_addr` or `reload_addr` is its own
+// copy of `start_addr`.
+struct SaveCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "save";
+  SharedRpn save_fname;
+  SharedRpn start_addr;
+  SharedRpn end_addr;
+  SharedRpn exec_addr;
+  SharedRpn reload_addr;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// copyblock: source start, source end (exclusive) and destination.
+struct CopyblockCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "copyblock";
+  SharedRpn copyblock_start;
+  SharedRpn copyblock_end;
+  SharedRpn copyblock_dest;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// clear: start and end (exclusive).
+struct ClearCmd {
+  static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  static constexpr std::string_view word = "clear";
+  SharedRpn clear_start;
+  SharedRpn clear_end;
+  ScopeId eval_scope = ROOT_SCOPE;
+};
+
+// A shape held behind a shared pointer. The few shapes larger than the
+// common ones (instructions, data, scope changes) are boxed so that a record
+// is no larger than those; records are immutable, so sharing is safe.
+template <class Shape>
+struct Boxed {
+  std::shared_ptr<const Shape> shape;
+};
+inline constexpr size_t MAX_INLINE_SHAPE = 48;
+template <class Shape>
+using stored_shape_t = std::conditional_t<(sizeof(Shape) > MAX_INLINE_SHAPE), Boxed<Shape>, Shape>;
+
+using CommandShape =
+    std::variant<stored_shape_t<InstructionCmd>, stored_shape_t<DirLevelCmd>,
+                 stored_shape_t<IntCmd>, stored_shape_t<OrgCmd>, stored_shape_t<ByteDataCmd>,
+                 stored_shape_t<ExprCmd>, stored_shape_t<PrintCmd>, stored_shape_t<CondCmd>,
+                 stored_shape_t<ForCmd>, stored_shape_t<IncludeCmd>, stored_shape_t<IncbinCmd>,
+                 stored_shape_t<ExportCmd>, stored_shape_t<SaveCmd>, stored_shape_t<CopyblockCmd>,
+                 stored_shape_t<ClearCmd>>;
+
+template <class T, class V>
+struct is_command_shape : std::false_type {};
+template <class T, class... Ts>
+struct is_command_shape<T, std::variant<Ts...>>
+    : std::bool_constant<(std::is_same_v<stored_shape_t<T>, Ts> || ...)> {};
+
+// A command record: its shape, then its kind. Made only from a shape, so the
+// kind always agrees with it. The kind sits in the shape's tail padding.
+struct Command {
+  [[no_unique_address]] CommandShape shape;
+  CMD_TYPE kind;
+  template <class Shape>
+  requires is_command_shape<Shape, CommandShape>::value Command(Shape s)
+      : shape(store(std::move(s))), kind(Shape::kind) {}
+
+ private:
+  template <class Shape>
+  static stored_shape_t<Shape> store(Shape s) {
+    if constexpr (std::is_same_v<stored_shape_t<Shape>, Shape>)
+      return s;
+    else
+      return Boxed<Shape>{std::make_shared<const Shape>(std::move(s))};
+  }
+};
+static_assert(sizeof(Command) <= MAX_INLINE_SHAPE + 8);
+
+// The record's shape when it is a `Shape`, else null.
+template <class Shape>
+const Shape* command_shape(const Command& cmd) {
+  const auto* s = std::get_if<stored_shape_t<Shape>>(&cmd.shape);
+  if constexpr (std::is_same_v<stored_shape_t<Shape>, Shape>)
+    return s;
+  else
+    return s ? s->shape.get() : nullptr;
+}
+
+// Calls f with the record's shape (a boxed one unboxed), as std::visit does.
+template <class Shape>
+const Shape& unbox(const Shape& s) {
+  return s;
+}
+template <class Shape>
+const Shape& unbox(const Boxed<Shape>& b) {
+  return *b.shape;
+}
+template <class F>
+decltype(auto) visit_command(F&& f, const Command& cmd) {
+  return std::visit([&f](const auto& s) -> decltype(auto) { return f(unbox(s)); }, cmd.shape);
+}
+
+// The directive word of a DIRECTIVE record; empty for the other kinds.
+std::string_view directive_word(const Command& cmd);
+// The scope a record's expressions are evaluated in; for a DIR_LEVEL record
+// the scope it makes current.
+ScopeId command_scope(const Command& cmd);
+
+// One entry of the command lines: the location of the parsed line and the
+// records of one parse of it (possibly none).
+struct LineCommands {
+  Name fname = nullptr;
+  int line_nr = 0;
+  std::vector<Command> commands;
+};
+
+}  // namespace vorel
