@@ -63,8 +63,7 @@ struct Previous {
 // instruction's line.
 void test_pairs(const LinearRecord& r, const Previous& prev) {
   for (const PairRule& rule : PAIR_RULES)
-    if (prev.opcode == rule.first && r.opcode == rule.second &&
-        prev.pc == r.pc - rule.first_length)
+    if (prev.opcode == rule.first && r.opcode == rule.second && prev.pc == r.pc - rule.first_length)
       info_msg(rule.message, r.fname, prev.line_nr);
 }
 
@@ -86,8 +85,8 @@ void test_compare(const LinearRecord& r) {
                          : r.opcode == CPY_IMM ? "cpy"
                                                : nullptr;
   if (mnemonic == nullptr || (r.val != 0 && r.val != 0x80)) return;
-  info_msg(std::string("possible optimisation: ") + mnemonic + " #&" + hex(static_cast<long long>(r.val), 2) +
-               " really necessary?",
+  info_msg(std::string("possible optimisation: ") + mnemonic + " #&" +
+               hex(static_cast<long long>(r.val), 2) + " really necessary?",
            r.fname, r.line_nr);
 }
 

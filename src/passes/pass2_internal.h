@@ -11,8 +11,8 @@
 #include "expr/expr.h"
 #include "frame/frame.h"
 #include "output/output.h"
-#include "records/records.h"
 #include "passes/passes.h"
+#include "records/records.h"
 
 namespace vorel::pass2_detail {
 

@@ -84,8 +84,8 @@ TEST_F(LinearCodeTest, LabelsStandBeforeCodeAtTheirAddressInAddressOrder) {
   label(0x1900, "start", a);
   label(0x1900, "$ANON000001", b);
   label(0x3000, "after", a);  // past the last byte: a record of its own
-  LinearCode lc = create_linear_code(std::vector{
-      make_data_unit(0x2000, 1, a, 9), instr(0x1900, 0xea, CPU::_6502, {}, b, 4, 5)});
+  LinearCode lc = create_linear_code(
+      std::vector{make_data_unit(0x2000, 1, a, 9), instr(0x1900, 0xea, CPU::_6502, {}, b, 4, 5)});
   ASSERT_EQ(lc.records.size(), 5u);
   const LinearKind kinds[] = {LinearKind::LABELS, LinearKind::INSTRUCTION, LinearKind::LABELS,
                               LinearKind::DATA, LinearKind::LABELS};

@@ -185,8 +185,8 @@ TEST_F(Optimisations, IndirectJumpsAreNotExamined) {
 }
 
 TEST_F(Optimisations, ImmediateComparesWithZeroOrEightyOnly) {
-  const std::pair<uint8_t, const char*> immediates[] = {{0xc9, "cmp"}, {0xe0, "cpx"},
-                                                        {0xc0, "cpy"}};
+  const std::pair<uint8_t, const char*> immediates[] = {
+      {0xc9, "cmp"}, {0xe0, "cpx"}, {0xc0, "cpy"}};
   for (const auto& [op, mnemonic] : immediates) {
     for (uint32_t val : {0u, 0x80u, 1u, 0x7fu, 0x81u, 0xffu}) {
       code = {};
