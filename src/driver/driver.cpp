@@ -13,6 +13,7 @@
 #include "parser/parser.h"
 #include "passes/passes.h"
 #include "symbols/symbols.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 
@@ -80,7 +81,7 @@ static void write_report_file(const std::string& path, std::string_view kind,
   // a failure never leaves a cut report nor destroys the previous one.
   OutputFile file;
   if (!open_output(file, path)) error("failed to create " + named + file.reason);
-  if (state.verbose_output)
+  if (frame_state.verbose_output)
     print_message("\nCreating " + std::string(kind) + " \"" + text_for_message(path) + "\"",
                   stdout);
   write(linear_code, file.stream);
@@ -98,25 +99,25 @@ static void drive(int argc, char** argv) {
   const std::string input_file = normalize_path(args.infile);
   const std::optional<std::string> listing_file = normalize_path(args.l);
   const std::optional<std::string> sourcemap_file = normalize_path(args.s);
-  state.source_files.push_back(input_file);
-  state.source_files_set.insert(input_file);
-  state.verbose_output = args.v;
-  state.show_optimisations = args.O;
+  tokeniser_state.source_files.push_back(input_file);
+  tokeniser_state.source_files_set.insert(input_file);
+  frame_state.verbose_output = args.v;
+  frame_state.show_optimisations = args.O;
   if (args.D)
     for (const std::string& value : *args.D) enter_predefinition(value);
   poll_interrupt();
 
   // The debug build shows the headers and statistics even without -v.
-  const bool verbose = state.verbose_output || SHOW_DEBUG_INFO;
+  const bool verbose = frame_state.verbose_output || SHOW_DEBUG_INFO;
   if (verbose) section_header("PASS 1");
   std::vector<LineCommands> command_lines = pass1(input_file, ROOT_SCOPE, 0);
   poll_interrupt();
   if constexpr (SHOW_DEBUG_INFO) debug_dump("NAMETABLE (PASS 1)", true, nametable_pretty_print);
 
   // Between the passes only the pass number and the counters start over.
-  state.current_pass = 2;
-  state.PC = 0;
-  state.LPC = 0;
+  frame_state.current_pass = 2;
+  frame_state.PC = 0;
+  frame_state.LPC = 0;
 
   if (verbose) section_header("PASS 2");
   CodeList assembled_code = pass2(command_lines, ROOT_SCOPE);
@@ -128,7 +129,7 @@ static void drive(int argc, char** argv) {
     debug_dump("ASSEMBLED", false, [&] { assemble_pretty_print(assembled_code.units); });
     debug_dump("NAMETABLE (PASS 2)", false, nametable_pretty_print);
   }
-  if (!state.save_found) warning("no 'save' directive found");
+  if (!passes_state.save_found) warning("no 'save' directive found");
   // Built whether or not a report asks for it; the reports only read it.
   const LinearCode linear_code = create_linear_code(assembled_code.units);
   // The listing is complete and closed before the sourcemap is created, so
@@ -137,7 +138,7 @@ static void drive(int argc, char** argv) {
   if (sourcemap_file) write_report_file(*sourcemap_file, "sourcemap", write_sourcemap, linear_code);
   if (verbose) print_statistics(image.total_bytes, image.data_bytes);
   // The last output step: the header stands alone when nothing is found.
-  if (state.show_optimisations || SHOW_DEBUG_INFO) {
+  if (frame_state.show_optimisations || SHOW_DEBUG_INFO) {
     section_header("OPTIMISATIONS");
     write_optimisations(linear_code);
   }

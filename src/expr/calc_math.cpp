@@ -41,8 +41,8 @@ mpz_class high_byte(const mpz_class& z) {
 
 Value random_number(const mpz_class& n, const CalcSite& site) {
   if (n <= 0) calc_error(site, "rnd() not defined for negative values or 0");
-  if (n == 1) return state.random.draw_double();
-  return state.random.draw_int(mpz_class(1), n);
+  if (n == 1) return expr_state.random.draw_double();
+  return expr_state.random.draw_int(mpz_class(1), n);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ Value defined(const std::string& text, const CalcSite& site) {
 // "time$(": the start time of the run, in the default or the given format.
 Value start_time(const std::string& format, const CalcSite& site) {
   std::tm when{};
-  const std::time_t t = state.datetime_asmstart;
+  const std::time_t t = frame_state.datetime_asmstart;
   localtime_r(&t, &when);
   std::string out;
   switch (format_time(when, format.empty() ? "%a,%d %b %Y.%H:%M:%S" : format, out)) {

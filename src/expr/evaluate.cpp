@@ -127,7 +127,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
             pure = false;
         }
         // In pass 2 the entry found becomes its Value for good.
-        if (state.current_pass == 2) update_in_nametable_upstream(sym, dir, v);
+        if (frame_state.current_pass == 2) update_in_nametable_upstream(sym, dir, v);
         out.push_back(literal_token(v));
         if (sub_height + 1 > height) height = sub_height + 1;
         continue;

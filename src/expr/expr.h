@@ -2,6 +2,8 @@
 // symbol substitution, evaluation and the calculator.
 #pragma once
 
+#include <gmpxx.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -134,5 +136,20 @@ EvaluatedOperand fully_evaluated_rpn_or_error(const std::vector<Token>& tokens, 
 // The one Value of a fully substituted expression in reverse Polish order.
 // Every fault ends the run through `error` with fname and line_nr.
 Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr);
+
+// The pseudo-random generator of `rnd(` and `randomize`.
+struct RandomGenerator {
+  std::unique_ptr<gmp_randclass> gen;
+  void seed_from_system();
+  void seed_from_value(const Value& v);  // same value, same sequence
+  double draw_double();                  // uniform in [0, 1), 53 random bits
+  mpz_class draw_int(const mpz_class& lo, const mpz_class& hi);  // closed range
+};
+
+// The expression layer's part of the assembler state.
+struct ExprState {
+  RandomGenerator random;
+};
+extern ExprState& expr_state;
 
 }  // namespace vorel

@@ -36,7 +36,7 @@ std::string compose_report(std::string_view kind, std::string_view message,
   std::string r = info ? "# info: " : "*** " + std::string(kind) + " in ";
   // The command-line shape is the only one without a pass number.
   if (!fname && line_nr == -1) return r.append("command line: ").append(message);
-  if (!info) r += "pass " + std::to_string(state.current_pass) + ": ";
+  if (!info) r += "pass " + std::to_string(frame_state.current_pass) + ": ";
   if (fname) {
     // A file name can hold any character but NUL: shown escaped, never cut.
     r += "file " + text_for_message(*fname, std::string::npos);
@@ -59,7 +59,7 @@ std::string compose_report(std::string_view kind, std::string_view message,
 }
 
 void warning(std::string_view message, Name fname, int line_nr) {
-  if (state.warn_state == 0) return;
+  if (frame_state.warn_state == 0) return;
   print_message(compose_report("warning", message, fname, line_nr));
 }
 

@@ -7,8 +7,6 @@
 
 namespace vorel {
 
-AssemblerState& state = *new AssemblerState;
-
 namespace {
 
 uint64_t text_hash(std::string_view text) {
@@ -77,12 +75,13 @@ const Value* ValuePool::intern(Value v) {
       .first->value;
 }
 
-const Value* intern_value(Value v) { return state.value_pool.intern(std::move(v)); }
+const Value* intern_value(Value v) { return frame_state.value_pool.intern(std::move(v)); }
 
 Name intern(std::string_view text) {
-  if (Name known = state.name_index.find(text)) return known;
-  const std::string& s = state.name_pool.emplace_back(InternedName{std::string(text), {}}).text;
-  state.name_index.insert(&s);
+  if (Name known = frame_state.name_index.find(text)) return known;
+  const std::string& s =
+      frame_state.name_pool.emplace_back(InternedName{std::string(text), {}}).text;
+  frame_state.name_index.insert(&s);
   return &s;
 }
 
@@ -98,109 +97,6 @@ const NameTraits& name_traits(Name name) {
   return entry.traits;
 }
 
-static bool same_value(const Value& a, const Value& b) {
-  if (a.index() != b.index()) return false;
-  if (is_float(a)) {
-    double x = std::get<double>(a), y = std::get<double>(b);
-    return (std::isnan(x) && std::isnan(y)) || x == y;
-  }
-  return a == b;
-}
-
-bool ForInfo::operator==(const ForInfo& o) const {
-  return line_i == o.line_i && token_t == o.token_t && for_var == o.for_var &&
-         same_value(for_end, o.for_end) && same_value(for_step, o.for_step) && file_id == o.file_id;
-}
-
-void RandomGenerator::seed_from_system() {
-  std::random_device rd;
-  mpz_class seed = 0;
-  for (int i = 0; i < 4; ++i) {
-    seed <<= 32;
-    seed += static_cast<unsigned long>(rd());
-  }
-  gen = std::make_unique<gmp_randclass>(gmp_randinit_mt);
-  gen->seed(seed);
-}
-
-void RandomGenerator::seed_from_value(const Value& v) {
-  // Every value maps to one integer seed; equal values give equal seeds.
-  mpz_class seed;
-  if (is_int(v)) {
-    seed = std::get<mpz_class>(v);
-    if (seed < 0)
-      seed = -seed * 2 + 1;  // keep negative seeds distinct
-    else
-      seed *= 2;
-  } else if (is_float(v)) {
-    double d = std::get<double>(v);
-    uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    mpz_import(seed.get_mpz_t(), 1, 1, sizeof bits, 0, 0, &bits);
-    seed = seed * 3 + 1;
-  } else {
-    const std::string& s = std::get<std::string>(v);
-    seed = 1;
-    if (!s.empty()) {
-      mpz_class bytes;
-      mpz_import(bytes.get_mpz_t(), s.size(), 1, 1, 0, 0, s.data());
-      seed = (bytes << 8) + 2;
-    }
-  }
-  gen = std::make_unique<gmp_randclass>(gmp_randinit_mt);
-  gen->seed(seed);
-}
-
-double RandomGenerator::draw_double() {
-  if (!gen) seed_from_system();
-  mpz_class bits = gen->get_z_bits(53);
-  return std::ldexp(static_cast<double>(bits.get_ui()), -53);
-}
-
-mpz_class RandomGenerator::draw_int(const mpz_class& lo, const mpz_class& hi) {
-  if (!gen) seed_from_system();
-  mpz_class span = hi - lo + 1;
-  if (span <= 0) return lo;
-  return lo + gen->get_z_range(span);
-}
-
-void reset_state() {
-  AssemblerState& s = state;
-  s.nametable.clear();
-  s.nametable_next_level.assign(MAX_SCOPE + 10, 0);
-  s.if_stack.clear();
-  s.if_env = ENV_TYPE::TRUE_BLOCK;
-  s.for_stack.clear();
-  s.in_macro_def.clear();
-  s.early_macro_defs.clear();
-  s.current_pass = 1;
-  s.PC = 0;
-  s.LPC = 0;
-  s.datetime_asmstart = std::time(nullptr);
-  s.random.seed_from_system();
-  s.guard_addresses.reset();
-  s.save_found = false;
-  s.anon_label_counter = 0;
-  s.all_labels_pc.clear();
-  s.all_labels_lpc.clear();
-  s.verbose_output = false;
-  s.canvas_value = 0;
-  s.cpu_type = CPU::_6502;
-  s.global_constants.clear();
-  s.global_constants_set.clear();
-  s.show_optimisations = false;
-  s.warn_state = 1;
-  s.prev_warn_state = s.warn_state;
-  s.source_files.clear();
-  s.source_files_set.clear();
-  s.scopes.clear();
-  s.rpn_pool.clear();
-  s.name_index.clear();
-  s.name_pool.clear();
-  s.value_pool.clear();
-  interrupt_pending = 0;
-}
-
 static constexpr std::string_view LPC_MESSAGE = "logical PC out of bounds (check 'org' directive)";
 
 // Every caller passes LPC plus the bytes it has just emitted or reserved, so
@@ -208,12 +104,12 @@ static constexpr std::string_view LPC_MESSAGE = "logical PC out of bounds (check
 // byte at &FFFF (a vector table) and refuses every byte at 65536 or beyond.
 void set_LPC(const mpz_class& lpc, Name fname, int line_nr) {
   if (lpc < 0 || lpc > COUNTER_TOP) error(LPC_MESSAGE, fname, line_nr);
-  state.LPC = lpc.get_si();
+  frame_state.LPC = lpc.get_si();
 }
 
 void set_LPC(int64_t lpc, Name fname, int line_nr) {
   if (lpc < 0 || lpc > COUNTER_TOP) error(LPC_MESSAGE, fname, line_nr);
-  state.LPC = lpc;
+  frame_state.LPC = lpc;
 }
 
 }  // namespace vorel

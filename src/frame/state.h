@@ -1,66 +1,24 @@
-// The one program-wide assembler state. Every mutable value of a run lives
-// here, so a run can be repeated in one process by resetting it.
-// Subsystem headers never include this file; their sources do.
+// The frame's share of the assembler state. Every mutable value of a run
+// lives in the one assembler state, made of one part per layer: each layer
+// declares its part in its own header and reaches it through a reference
+// (here `frame_state`); the whole is made in the driver, so a run can be
+// repeated in one process by resetting it.
 #pragma once
 
 #include <gmpxx.h>
 
-#include <bitset>
 #include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "frame/flat_cells.h"
 #include "frame/frame.h"
-#include "symbols/symbols.h"
 
 namespace vorel {
-
-// One open conditional block.
-struct IfInfo {
-  BLK_TYPE kind;
-  ENV_TYPE saved_env;  // the if_env in force before the block's `if`
-  bool branch_taken;
-  bool operator==(const IfInfo&) const = default;
-};
-
-// One open for loop. NaN compares equal to itself here, so an untouched
-// entry always equals its copy.
-struct ForInfo {
-  int line_i;   // index of the line holding the `for` in its file's lines
-  int token_t;  // position in that line of the token that ends the `for`
-  Name for_var;
-  Value for_end;
-  Value for_step;
-  const void* file_id;     // identity of the file whose lines `line_i` indexes
-  int64_t iterations = 1;  // iterations begun so far; not part of equality
-  bool operator==(const ForInfo& o) const;
-};
-
-struct LabelAtPC {
-  Name name;
-  int64_t lpc;
-  Name fname;
-};
-struct LabelAtLPC {
-  Name name;
-  int64_t pc;
-};
-
-// The pseudo-random generator of `rnd(` and `randomize`.
-struct RandomGenerator {
-  std::unique_ptr<gmp_randclass> gen;
-  void seed_from_system();
-  void seed_from_value(const Value& v);  // same value, same sequence
-  double draw_double();                  // uniform in [0, 1), 53 random bits
-  mpz_class draw_int(const mpz_class& lo, const mpz_class& hi);  // closed range
-};
 
 // One interned name. A Name points at `text`, the first member of this
 // standard-layout record, so interned() finds the record without a lookup.
@@ -127,38 +85,18 @@ inline InternedName& interned(Name name) {
   return const_cast<InternedName&>(*reinterpret_cast<const InternedName*>(name));
 }
 
-struct AssemblerState {
-  NameTable nametable;
-  std::vector<int64_t> nametable_next_level;
-  std::vector<IfInfo> if_stack;
-  ENV_TYPE if_env = ENV_TYPE::TRUE_BLOCK;
-  std::vector<ForInfo> for_stack;
-  std::string in_macro_def;
-  std::unordered_set<std::string> early_macro_defs;
+// The frame's part: the pass, the counters, the options and the pools of
+// interned names and values.
+struct FrameState {
   int current_pass = 1;
   int64_t PC = 0;
   int64_t LPC = 0;
-  std::time_t datetime_asmstart = 0;
-  std::bitset<65536> guard_addresses;
-  bool save_found = false;
-  int64_t anon_label_counter = 0;
-  std::unordered_map<int64_t, std::vector<LabelAtPC>> all_labels_pc;
-  std::unordered_map<int64_t, std::vector<LabelAtLPC>> all_labels_lpc;
-  bool verbose_output = false;
-  int canvas_value = 0;
   CPU cpu_type = CPU::_6502;
-  std::vector<Name> global_constants;
-  std::unordered_set<Name> global_constants_set;
+  std::time_t datetime_asmstart = 0;
+  bool verbose_output = false;
   bool show_optimisations = false;
   int warn_state = 1;
   int prev_warn_state = 1;
-  std::vector<std::string> source_files;
-  std::unordered_set<std::string> source_files_set;
-
-  // Supporting state of the subsystems.
-  RandomGenerator random;
-  ScopeArena scopes;
-  RpnPool rpn_pool;
   std::deque<InternedName> name_pool;
   NameLookup name_index;
   ValuePool value_pool;
@@ -167,10 +105,11 @@ struct AssemblerState {
 // Never destroyed: tearing down millions of names, scopes and entries at
 // process exit costs as much as a large part of the run and serves nothing.
 // reset_state() still gives a fresh state within one process.
-extern AssemblerState& state;
+extern FrameState& frame_state;
 
-// Gives every field its initial value (the built-in symbols are entered by
-// the driver, which owns that step). Also empties the name pool.
+// Gives every part of the state its initial value (the built-in symbols are
+// entered by the driver, which owns that step). Also empties the name pool.
+// Defined with the whole state, in the driver.
 void reset_state();
 
 // The highest value of the program counters after an advance: they may

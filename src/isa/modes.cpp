@@ -36,7 +36,7 @@ OperandForm plain_or_indexed(RpnList rpn, int n, TokenView tokens) {
 // a comma, optionally ",y". NOTSET when the "(" fits neither.
 OperandForm parenthesised(std::string_view str_lower_mnem, TokenView tokens, Name fname,
                           int line_nr) {
-  CPU cpu = state.cpu_type;
+  CPU cpu = frame_state.cpu_type;
   // Inside the "(" the bracket that closes it closes nothing, so the
   // conversion gives up exactly when the "(" closes before any comma.
   RpnStep inner = shunting_yard(tokens.sub(1), fname, line_nr, false);
@@ -65,7 +65,7 @@ OperandForm parenthesised(std::string_view str_lower_mnem, TokenView tokens, Nam
 OperandForm determine_addressing_mode(const Token& mnem, std::string_view str_lower_mnem,
                                       TokenView tokens, Name fname, int line_nr) {
   const Token& first = tokens[0];
-  CPU cpu = state.cpu_type;
+  CPU cpu = frame_state.cpu_type;
 
   // "#" e: immediate, whatever the mnemonic (a branch included).
   if (first.kind == TOKEN::HASH) {

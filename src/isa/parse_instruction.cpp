@@ -49,7 +49,7 @@ ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId
                                     int line_nr, bool force_absmode) {
   const std::string& mnem_text = *mnem.v.name;
   const std::string& str_lower_mnem = *name_traits(mnem.v.name).lower;
-  const CPU cpu = state.cpu_type;
+  const CPU cpu = frame_state.cpu_type;
 
   OperandForm form = determine_addressing_mode(mnem, str_lower_mnem, tokens, fname, line_nr);
   ParsedInstruction result;
@@ -85,8 +85,8 @@ ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId
 
   // Reserve the instruction's bytes; PC gets no range check here.
   int length = instruction_length(mode);
-  state.PC += length;
-  set_LPC(state.LPC + length, fname, line_nr);
+  frame_state.PC += length;
+  set_LPC(frame_state.LPC + length, fname, line_nr);
   return result;
 }
 

@@ -91,7 +91,7 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
   for (Name g : glob) {
     std::string_view name = *g;
     if (!name.empty() && name[0] == '@') macros.push_back(name.substr(1));
-    if (state.global_constants_set.count(g))
+    if (symbols_state.global_constants_set.count(g))
       constants.push_back(name);
     else if (is_integer_entry(root_entry(name)))
       labels.push_back(name);

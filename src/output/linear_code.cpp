@@ -5,17 +5,18 @@
 
 #include "frame/state.h"
 #include "output/output.h"
+#include "symbols/symbols.h"
 
 namespace vorel {
 
 LinearCode create_linear_code(std::span<const CodeUnit> code) {
   LinearCode lc;
-  lc.records.reserve(state.all_labels_pc.size() + code.size());
+  lc.records.reserve(symbols_state.all_labels_pc.size() + code.size());
 
   // Label records first, so that the stable sort leaves each one before the
   // code at its own address. The map's order does not matter: every address
   // has one key.
-  for (const auto& [pc, entries] : state.all_labels_pc) {
+  for (const auto& [pc, entries] : symbols_state.all_labels_pc) {
     if (entries.empty()) continue;
     LinearRecord r;
     r.pc = pc;

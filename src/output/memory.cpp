@@ -44,7 +44,7 @@ uint32_t operand_value(const CodeUnit& u) {
 
 void guard_test(int64_t address, Name fname, int line_nr) {
   if (address >= 0 && address < MEMORY_SIZE &&
-      state.guard_addresses.test(static_cast<size_t>(address)))
+      output_state.guard_addresses.test(static_cast<size_t>(address)))
     guard_hit(address, fname, line_nr);
 }
 
@@ -84,7 +84,7 @@ MemoryImage code_to_memory_map(std::span<const CodeUnit> code) {
     image.total_bytes += 1 + n;
   }
   // The fill reads the canvas value now, after every byte is placed.
-  const int16_t canvas = static_cast<int16_t>(state.canvas_value);
+  const int16_t canvas = static_cast<int16_t>(output_state.canvas_value);
   for (int a = 0; a < MEMORY_SIZE; ++a)
     if (cells[a] == UNWRITTEN) cells[a] = canvas;
   return image;

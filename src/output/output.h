@@ -5,6 +5,7 @@
 // every file the run writes goes through.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -268,5 +269,13 @@ bool commit_output(OutputFile& file);
 // Closes the stream and removes the temporary file; the target is left as
 // it was. Harmless on a file that is not open.
 void abandon_output(OutputFile& file);
+
+// The output layer's part of the assembler state: the guarded addresses and
+// the value of unwritten memory.
+struct OutputState {
+  std::bitset<65536> guard_addresses;
+  int canvas_value = 0;
+};
+extern OutputState& output_state;
 
 }  // namespace vorel

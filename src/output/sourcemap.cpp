@@ -7,6 +7,7 @@
 
 #include "frame/state.h"
 #include "output/output.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 
@@ -88,7 +89,8 @@ void put_line(std::FILE* f, std::string_view piece) { print_message(piece, f); }
 class SourceIndex {
  public:
   SourceIndex() {
-    for (size_t i = 0; i < state.source_files.size(); ++i) index_.emplace(state.source_files[i], i);
+    for (size_t i = 0; i < tokeniser_state.source_files.size(); ++i)
+      index_.emplace(tokeniser_state.source_files[i], i);
   }
   // Every file that a record names is a source file of the run.
   size_t of(Name fname) {
@@ -109,10 +111,12 @@ class SourceIndex {
 
 void write_sources(std::FILE* f) {
   const bool under_wine = running_under_wine();
-  for (size_t i = 0; i < state.source_files.size(); ++i) {
+  for (size_t i = 0; i < tokeniser_state.source_files.size(); ++i) {
     // The comma ends the line of the entry before; the last has none.
     if (i > 0) put_line(f, ",");
-    put(f, "    \"" + json_escape(sourcemap_source_path(state.source_files[i], under_wine)) + "\"");
+    put(f, "    \"" +
+               json_escape(sourcemap_source_path(tokeniser_state.source_files[i], under_wine)) +
+               "\"");
   }
   put_line(f, "");
 }

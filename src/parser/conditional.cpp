@@ -2,6 +2,7 @@
 // if_env, and an evaluated condition leaves a record for pass 2.
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "parser/parser.h"
 #include "parser/parser_internal.h"
 
 namespace vorel {
@@ -20,7 +21,7 @@ EvaluatedOperand condition(TokenView tokens, ScopeId dir, Name fname, int line_n
 }
 
 IfResult evaluated(EvaluatedOperand&& e, std::string_view word, ScopeId dir, bool taken) {
-  state.if_env = taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK;
+  parser_state.if_env = taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK;
   const int step = 1 + e.step;
   return IfResult{Command(CondCmd{word, intern_rpn(std::move(e.rpn)), std::move(e.val), dir}),
                   step};
@@ -30,13 +31,13 @@ IfResult evaluated(EvaluatedOperand&& e, std::string_view word, ScopeId dir, boo
 
 IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
   const WORD word = special_word(tokens[0]);
-  auto& stack = state.if_stack;
+  auto& stack = parser_state.if_stack;
   switch (word) {
     case WORD::IF: {
-      if (state.if_env != ENV_TYPE::TRUE_BLOCK) {
+      if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) {
         // Inside an untaken branch: the whole block is skipped unseen.
-        stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, state.if_env, false});
-        state.if_env = ENV_TYPE::DUMMY_BLOCK;
+        stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, parser_state.if_env, false});
+        parser_state.if_env = ENV_TYPE::DUMMY_BLOCK;
         return IfResult{std::nullopt, 1};
       }
       EvaluatedOperand e = condition(tokens, dir, fname, line_nr, "if");
@@ -50,7 +51,7 @@ IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
       const ENV_TYPE saved = stack.back().saved_env;
       if (stack.back().branch_taken) {
         stack.back() = IfInfo{BLK_TYPE::ELIF_BLOCK, saved, true};
-        state.if_env = ENV_TYPE::FALSE_BLOCK;
+        parser_state.if_env = ENV_TYPE::FALSE_BLOCK;
         return IfResult{std::nullopt, 1};
       }
       EvaluatedOperand e = condition(tokens, dir, fname, line_nr, "elif");
@@ -63,14 +64,14 @@ IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
         error("else without matching if or elif", fname, line_nr);
       const bool was_taken = stack.back().branch_taken;
       stack.back() = IfInfo{BLK_TYPE::ELSE_BLOCK, stack.back().saved_env, true};
-      state.if_env = was_taken ? ENV_TYPE::FALSE_BLOCK : ENV_TYPE::TRUE_BLOCK;
+      parser_state.if_env = was_taken ? ENV_TYPE::FALSE_BLOCK : ENV_TYPE::TRUE_BLOCK;
       return IfResult{std::nullopt, 1};
     }
     case WORD::ENDIF: {
       if (stack.empty()) error("endif without matching if, elif or else", fname, line_nr);
-      state.if_env = stack.back().saved_env;
+      parser_state.if_env = stack.back().saved_env;
       stack.pop_back();
-      if (state.if_env == ENV_TYPE::TRUE_BLOCK && !is_eoi(tokens[1].kind))
+      if (parser_state.if_env == ENV_TYPE::TRUE_BLOCK && !is_eoi(tokens[1].kind))
         error("unexpected token '" + token_text_for_message(tokens[1]) + "'", fname, line_nr);
       return IfResult{std::nullopt, 1};
     }

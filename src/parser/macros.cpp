@@ -4,6 +4,7 @@
 
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "parser/parser.h"
 #include "parser/parser_internal.h"
 
 namespace vorel {
@@ -24,9 +25,9 @@ void parse_macro_directive(LineParse& p) {
   const Token& name_token = p.cur();
   if (name_token.kind != TOKEN::IDENTIFIER) p.fail("directive 'macro' needs a name");
   const std::string& macro_name = *name_token.v.name;
-  state.in_macro_def = "@" + macro_name;
+  parser_state.in_macro_def = "@" + macro_name;
   ++p.i;
-  if (exists_in_nametable(state.in_macro_def, ROOT_SCOPE))
+  if (exists_in_nametable(parser_state.in_macro_def, ROOT_SCOPE))
     p.fail("macro '" + text_for_message(macro_name) + "' already exists");
   auto info = std::make_shared<MacroInfo>();
   if (p.cur().kind == TOKEN::IDENTIFIER) {
@@ -43,14 +44,14 @@ void parse_macro_directive(LineParse& p) {
       ++p.i;
     }
   }
-  add_to_nametable(intern(state.in_macro_def), ROOT_SCOPE, ROOT_SCOPE, std::move(info));
+  add_to_nametable(intern(parser_state.in_macro_def), ROOT_SCOPE, ROOT_SCOPE, std::move(info));
 }
 
 // While a macro is recorded: every token up to `endmacro` or the end of the
 // line is appended, in place, to the stored body; a line the definition
 // continues past adds a COLON.
 void record_macro_tokens(LineParse& p) {
-  MacroInfo& info = macro_info_of(state.in_macro_def);
+  MacroInfo& info = macro_info_of(parser_state.in_macro_def);
   for (;;) {
     const Token& t = p.cur();
     if (t.kind == TOKEN::EOL) break;
@@ -58,7 +59,7 @@ void record_macro_tokens(LineParse& p) {
     if (w == WORD::MACRO) p.fail("macro definition within macro definition is not allowed");
     ++p.i;
     if (w == WORD::ENDMACRO) {
-      state.in_macro_def.clear();
+      parser_state.in_macro_def.clear();
       return;
     }
     info.macro_body.push_back(t);

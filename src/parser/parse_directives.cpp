@@ -5,6 +5,7 @@
 
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "output/output.h"
 #include "parser/parser_internal.h"
 
 namespace vorel {
@@ -64,7 +65,7 @@ void parse_cpu(LineParse& p) {
   IntOperand o = next_int_operand(p, "cpu");
   check_range(p, o.val, 0, 1, "cpu");
   const long v = o.val.get_si();
-  state.cpu_type = v == 0 ? CPU::_6502 : CPU::_65C02;
+  frame_state.cpu_type = v == 0 ? CPU::_6502 : CPU::_65C02;
   p.emit(IntCmd{"cpu", o.rpn, v, p.dir});
 }
 
@@ -72,7 +73,7 @@ void parse_cpu(LineParse& p) {
 void parse_canvas(LineParse& p) {
   IntOperand o = next_int_operand(p, "canvas");
   check_range(p, o.val, 0, 255, "canvas");
-  state.canvas_value = static_cast<int>(o.val.get_si());
+  output_state.canvas_value = static_cast<int>(o.val.get_si());
   p.emit(IntCmd{"canvas", o.rpn, o.val.get_si(), p.dir});
 }
 
@@ -91,8 +92,8 @@ void parse_org(LineParse& p) {
     cmd.rpn_lpc = lpc.rpn;
     cmd.val_lpc = lpc.val.get_si();
   }
-  state.PC = cmd.val_pc;
-  state.LPC = cmd.val_lpc;
+  frame_state.PC = cmd.val_pc;
+  frame_state.LPC = cmd.val_lpc;
   cmd.eval_scope = p.dir;
   p.emit(std::move(cmd));
 }
@@ -101,10 +102,10 @@ void parse_org(LineParse& p) {
 // past the last cell.
 void parse_skip(LineParse& p) {
   IntOperand o = next_int_operand(p, "skip");
-  if (o.val < 0 || state.PC + o.val > COUNTER_TOP) out_of_range(p, "skip");
+  if (o.val < 0 || frame_state.PC + o.val > COUNTER_TOP) out_of_range(p, "skip");
   const long v = o.val.get_si();
-  state.PC += v;
-  set_LPC(state.LPC + v, p.fname, p.line_nr);
+  frame_state.PC += v;
+  set_LPC(frame_state.LPC + v, p.fname, p.line_nr);
   p.emit(IntCmd{"skip", o.rpn, v, p.dir});
 }
 
@@ -113,13 +114,13 @@ void parse_skip(LineParse& p) {
 void parse_align(LineParse& p) {
   IntOperand o = next_int_operand(p, "align");
   if (o.val < 0) out_of_range(p, "align");
-  const mpz_class pc = static_cast<long>(state.PC);
+  const mpz_class pc = static_cast<long>(frame_state.PC);
   if (o.val > 0 && pc % o.val != 0) {
     mpz_class next_pc = (pc / o.val + 1) * o.val;
     if (next_pc > COUNTER_TOP) out_of_range(p, "align");
-    const long delta = next_pc.get_si() - state.PC;
-    state.PC = next_pc.get_si();
-    set_LPC(state.LPC + delta, p.fname, p.line_nr);
+    const long delta = next_pc.get_si() - frame_state.PC;
+    frame_state.PC = next_pc.get_si();
+    set_LPC(frame_state.LPC + delta, p.fname, p.line_nr);
     p.emit(IntCmd{"align", o.rpn, o.val.get_si(), p.dir});
   }
 }
@@ -149,13 +150,13 @@ void parse_data(LineParse& p, std::string_view symlow) {
         val = Value(integer_part(to_value(std::move(r)),
                                  "value for '" + std::string(word) + "' directive", p));
       }
-      state.PC += size;
-      set_LPC(state.LPC + size, p.fname, p.line_nr);
+      frame_state.PC += size;
+      set_LPC(frame_state.LPC + size, p.fname, p.line_nr);
       p.emit(ByteDataCmd{word, std::move(rpn), std::move(val), p.dir});
     } else {
       p.emit(ExprCmd{word, std::move(rpn), p.dir});
-      state.PC += width;
-      set_LPC(state.LPC + width, p.fname, p.line_nr);
+      frame_state.PC += width;
+      set_LPC(frame_state.LPC + width, p.fname, p.line_nr);
     }
   });
 }

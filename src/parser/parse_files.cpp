@@ -5,6 +5,7 @@
 #include "expr/expr.h"
 #include "frame/state.h"
 #include "parser/parser_internal.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 
@@ -64,7 +65,8 @@ void parse_include(LineParse& p) {
   if (p.inc_depth >= MAX_INCLUDE)
     p.fail("maximum depth for source inclusion reached (circular 'include' directives?)");
   FileOperand f = read_file_operand(p, p.i + 1, "include");
-  if (state.source_files_set.insert(f.path).second) state.source_files.push_back(f.path);
+  if (tokeniser_state.source_files_set.insert(f.path).second)
+    tokeniser_state.source_files.push_back(f.path);
   p.i += 1 + f.step;
   CommandLines lines = p.pass1_func(f.path, p.dir, p.inc_depth + 1);
   IncludeCmd cmd;
@@ -121,8 +123,8 @@ void parse_incbin(LineParse& p) {
   if (!rpn_length) rpn_length = default_rpn(length);
 
   // A slice that fits the address space lies within the window.
-  state.PC += length;
-  set_LPC(state.LPC + length, p.fname, p.line_nr);
+  frame_state.PC += length;
+  set_LPC(frame_state.LPC + length, p.fname, p.line_nr);
   IncbinCmd cmd;
   cmd.data = std::make_shared<const std::vector<uint8_t>>(
       window.bytes.begin(), window.bytes.begin() + static_cast<ptrdiff_t>(length));

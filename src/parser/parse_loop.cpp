@@ -10,7 +10,9 @@
 #include "expr/expr.h"
 #include "frame/state.h"
 #include "isa/isa.h"
+#include "parser/parser.h"
 #include "parser/parser_internal.h"
+#include "symbols/symbols.h"
 
 namespace vorel {
 
@@ -105,7 +107,7 @@ void define_label(LineParse& p, const Token& label) {
   Name name = label.v.name;
   const ScopeId dir = p.dir;
   auto already = [&] { p.fail("symbol '" + text_for_message(*name) + "' already exists"); };
-  const Value lpc = mpz_class(static_cast<long>(state.LPC));
+  const Value lpc = mpz_class(static_cast<long>(frame_state.LPC));
   switch (token_scope(label)) {
     case SCOPE::ROOT:
       if (exists_in_nametable(name, ROOT_SCOPE)) already();
@@ -123,12 +125,13 @@ void define_label(LineParse& p, const Token& label) {
       add_to_nametable(name, dir, dir, lpc);
       break;
   }
-  state.all_labels_pc[state.PC].push_back(LabelAtPC{name, state.LPC, p.fname});
-  state.all_labels_lpc[state.LPC].push_back(LabelAtLPC{name, state.PC});
+  symbols_state.all_labels_pc[frame_state.PC].push_back(LabelAtPC{name, frame_state.LPC, p.fname});
+  symbols_state.all_labels_lpc[frame_state.LPC].push_back(LabelAtLPC{name, frame_state.PC});
 }
 
 static void add_global_constant(Name sym) {
-  if (state.global_constants_set.insert(sym).second) state.global_constants.push_back(sym);
+  if (symbols_state.global_constants_set.insert(sym).second)
+    symbols_state.global_constants.push_back(sym);
 }
 
 // <identifier> ("=" | "*=" | "^=" | param-binding) <expression>: binds the
@@ -198,7 +201,7 @@ static void parse_instruction_statement(LineParse& p) {
   cmd.pass1_val = std::move(pi.val);
   cmd.eval_scope = p.dir;
   cmd.force_absmode = force_absmode;
-  cmd.cpu_type = state.cpu_type;
+  cmd.cpu_type = frame_state.cpu_type;
   cmd.column = mnem.column;
   p.emit(std::move(cmd));
   p.i = operand + static_cast<size_t>(pi.step);
@@ -250,12 +253,12 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
 
   for (;;) {
     if (p.i >= p.line.length() + EOL_PADDING) p.fail("unexpected end of line");
-    if (!state.in_macro_def.empty()) record_macro_tokens(p);
+    if (!parser_state.in_macro_def.empty()) record_macro_tokens(p);
     if (p.cur().kind == TOKEN::EOL) return finish(p, -1, 0);
 
     // Inside a block opened in a skipped branch only nested if/endif count:
     // handle_if opens and closes them without evaluating anything.
-    if (state.if_env == ENV_TYPE::DUMMY_BLOCK) {
+    if (parser_state.if_env == ENV_TYPE::DUMMY_BLOCK) {
       const WORD w = special_word(p.cur());
       if (w == WORD::IF || w == WORD::ENDIF) handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
       ++p.i;
@@ -263,7 +266,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
     }
 
     // In an untaken branch every position is offered to handle_if.
-    if (state.if_env == ENV_TYPE::FALSE_BLOCK) {
+    if (parser_state.if_env == ENV_TYPE::FALSE_BLOCK) {
       IfResult r = handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
       p.i += r.step != 0 ? static_cast<size_t>(r.step) : 1;
       if (r.cmd) p.commands.push_back(std::move(*r.cmd));
@@ -275,7 +278,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
       IfResult r = handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
       p.i += static_cast<size_t>(r.step);
       if (r.cmd) p.commands.push_back(std::move(*r.cmd));
-      if (state.if_env != ENV_TYPE::TRUE_BLOCK) continue;
+      if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) continue;
     }
 
     // Statement prefixes: labels, colons and braces.
@@ -303,7 +306,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
       } else {
         const NameTraits& word = name_traits(t.v.name);
         const std::string_view symlow = *word.lower;
-        if (has_instruction_mode_type(symlow, state.cpu_type)) {
+        if (has_instruction_mode_type(symlow, frame_state.cpu_type)) {
           parse_instruction_statement(p);
         } else if (word.directive) {
           // A conditional word after a prefix goes to handle_if next turn.

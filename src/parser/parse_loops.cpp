@@ -2,11 +2,28 @@
 // iteration's scope and pushes the loop on for_stack; a `next` that loops
 // sends pass 1 back to the token that ended the `for` statement, in a fresh
 // scope for the next iteration.
+#include <cmath>
+
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "parser/parser.h"
 #include "parser/parser_internal.h"
 
 namespace vorel {
+
+static bool same_value(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (is_float(a)) {
+    double x = std::get<double>(a), y = std::get<double>(b);
+    return (std::isnan(x) && std::isnan(y)) || x == y;
+  }
+  return a == b;
+}
+
+bool ForInfo::operator==(const ForInfo& o) const {
+  return line_i == o.line_i && token_t == o.token_t && for_var == o.for_var &&
+         same_value(for_end, o.for_end) && same_value(for_step, o.for_step) && file_id == o.file_id;
+}
 
 namespace {
 
@@ -93,8 +110,9 @@ void parse_for(LineParse& p) {
   p.dir = nametable_level_down(outer);
   p.emit(DirLevelCmd{p.dir});
   add_to_nametable(for_var, p.dir, p.dir, start.val);
-  state.for_stack.push_back(ForInfo{p.current_i, static_cast<int>(p.i), for_var, std::move(end.val),
-                                    std::move(step.val), &p.tokenised_lines, 1});
+  parser_state.for_stack.push_back(ForInfo{p.current_i, static_cast<int>(p.i), for_var,
+                                           std::move(end.val), std::move(step.val),
+                                           &p.tokenised_lines, 1});
 }
 
 // next: advances the innermost loop of this file; while it goes on, the
@@ -102,9 +120,9 @@ void parse_for(LineParse& p) {
 LoopBack parse_next(LineParse& p) {
   // A loop opened in another file cannot be resumed here: its line index
   // means nothing among this file's lines.
-  if (state.for_stack.empty() || state.for_stack.back().file_id != &p.tokenised_lines)
+  if (parser_state.for_stack.empty() || parser_state.for_stack.back().file_id != &p.tokenised_lines)
     p.fail("no matching 'for' was found for 'next' directive");
-  ForInfo& loop = state.for_stack.back();
+  ForInfo& loop = parser_state.for_stack.back();
   SymbolLookup found = lookup_in_nametable(loop.for_var, p.dir);
   const Value* current = found.entry ? std::get_if<Value>(found.entry) : nullptr;
   // Only a number can be advanced; a stored expression of that name in a
@@ -121,7 +139,7 @@ LoopBack parse_next(LineParse& p) {
   const bool goes_on = (direction > 0 && less_equal(next, loop.for_end)) ||
                        (direction < 0 && less_equal(loop.for_end, next));
   if (!goes_on) {
-    state.for_stack.pop_back();
+    parser_state.for_stack.pop_back();
     ++p.i;
     return LoopBack{};
   }

@@ -67,4 +67,35 @@ struct MacroExpansion {
 // `tokens` (the macro must exist). The arguments are copied, not evaluated.
 MacroExpansion expand_macro(TokenView tokens, Name fname, int line_nr);
 
+// One open conditional block.
+struct IfInfo {
+  BLK_TYPE kind;
+  ENV_TYPE saved_env;  // the if_env in force before the block's `if`
+  bool branch_taken;
+  bool operator==(const IfInfo&) const = default;
+};
+
+// One open for loop. NaN compares equal to itself here, so an untouched
+// entry always equals its copy.
+struct ForInfo {
+  int line_i;   // index of the line holding the `for` in its file's lines
+  int token_t;  // position in that line of the token that ends the `for`
+  Name for_var;
+  Value for_end;
+  Value for_step;
+  const void* file_id;     // identity of the file whose lines `line_i` indexes
+  int64_t iterations = 1;  // iterations begun so far; not part of equality
+  bool operator==(const ForInfo& o) const;
+};
+
+// The parser's part of the assembler state: the open conditionals and loops
+// and the macro being defined.
+struct ParserState {
+  std::vector<IfInfo> if_stack;
+  ENV_TYPE if_env = ENV_TYPE::TRUE_BLOCK;
+  std::vector<ForInfo> for_stack;
+  std::string in_macro_def;
+};
+extern ParserState& parser_state;
+
 }  // namespace vorel

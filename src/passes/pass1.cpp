@@ -14,8 +14,8 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
 
   // What the file must leave as it found it.
   const ScopeId org_dir = dir;
-  const std::vector<IfInfo> org_if_stack = state.if_stack;
-  const std::vector<ForInfo> org_for_stack = state.for_stack;
+  const std::vector<IfInfo> org_if_stack = parser_state.if_stack;
+  const std::vector<ForInfo> org_for_stack = parser_state.for_stack;
 
   CommandLines command_lines;
   command_lines.reserve(tokenised_lines.size());
@@ -39,10 +39,10 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
     }
   }
 
-  if (state.for_stack != org_for_stack) error("missing next(s) at end of file", fname);
+  if (parser_state.for_stack != org_for_stack) error("missing next(s) at end of file", fname);
   if (dir != org_dir) error("unmatched curly braces {} at end of file", fname);
-  if (state.if_stack != org_if_stack) error("missing endif(s) at end of file", fname);
-  if (!state.in_macro_def.empty()) error("missing endmacro at end of file", fname);
+  if (parser_state.if_stack != org_if_stack) error("missing endif(s) at end of file", fname);
+  if (!parser_state.in_macro_def.empty()) error("missing endmacro at end of file", fname);
 
   if constexpr (SHOW_DEBUG_INFO) {
     print_message("#################### COMMANDS ####################\n", stdout);

@@ -12,7 +12,7 @@ using namespace pass2_detail;
 // ---- Driver ------------------------------------------------------------------------
 
 CodeList pass2(const std::vector<LineCommands>& command_lines, ScopeId dir) {
-  if (state.verbose_output && !command_lines.empty()) {
+  if (frame_state.verbose_output && !command_lines.empty()) {
     const Name first = command_lines.front().fname;
     print_message("Assembling \"" + text_for_message(first ? *first : std::string()) + "\"",
                   stdout);
@@ -165,14 +165,14 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
 }
 
 void emit_data_byte(uint8_t byte, const LineContext& ctx) {
-  guard_test(state.PC, ctx.fname, ctx.line_nr);
-  ctx.code.push_back(make_data_unit(state.PC, byte, ctx.fname, ctx.line_nr));
+  guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
+  ctx.code.push_back(make_data_unit(frame_state.PC, byte, ctx.fname, ctx.line_nr));
   advance_counters(1, ctx);
 }
 
 void advance_counters(int64_t n, const LineContext& ctx) {
-  state.PC += n;
-  set_LPC(state.LPC + n, ctx.fname, ctx.line_nr);
+  frame_state.PC += n;
+  set_LPC(frame_state.LPC + n, ctx.fname, ctx.line_nr);
 }
 
 std::string display_text(const EvalResult& v) {

@@ -5,6 +5,7 @@
 
 #include "frame/state.h"
 #include "passes/pass2_internal.h"
+#include "passes/passes.h"
 #include "symbols/symbols.h"
 #include "tokeniser/tokeniser.h"
 
@@ -58,7 +59,7 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
               "': " + out.reason,
           ctx.fname, ctx.line_nr);
 
-  if (state.verbose_output) {
+  if (frame_state.verbose_output) {
     print_message("  >> Saving memory block [&" + hex(start, 4) + ", &" + hex(end, 4) + ") = &" +
                       hex(length, 4) + " (" + std::to_string(length) + ") bytes to \"" +
                       text_for_message(path) + "\"",
@@ -67,7 +68,7 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
                       text_for_message(base) + " " + fields,
                   stdout);
   }
-  state.save_found = true;
+  passes_state.save_found = true;
 }
 
 // ---- export ----------------------------------------------------------------------
@@ -83,7 +84,7 @@ static bool is_reserved(std::string_view name) { return is_builtin_symbol(name) 
 // built-in symbols and the anonymous labels.
 static std::vector<Name> all_globals() {
   std::vector<Name> names;
-  for (const NameSlot& slot : state.nametable.slots) {
+  for (const NameSlot& slot : symbols_state.nametable.slots) {
     if (slot.key.scope != ROOT_SCOPE) continue;
     std::string_view n = *slot.key.name;
     if (is_builtin_symbol(n)) continue;

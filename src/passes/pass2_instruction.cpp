@@ -66,9 +66,9 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
             ctx.fname, ctx.line_nr);
 
   // The opcode.
-  guard_test(state.PC, ctx.fname, ctx.line_nr);
-  ctx.code.push_back(make_instruction_unit(state.PC, static_cast<uint8_t>(c.opcode), c.cpu_type,
-                                           ctx.fname, ctx.line_nr, c.column));
+  guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
+  ctx.code.push_back(make_instruction_unit(frame_state.PC, static_cast<uint8_t>(c.opcode),
+                                           c.cpu_type, ctx.fname, ctx.line_nr, c.column));
   const size_t unit = ctx.code.size() - 1;
   advance_counters(1, ctx);
 
@@ -76,8 +76,8 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   if (operand_bytes == 0) return;
 
   if (operand_bytes == 2) {
-    guard_test(state.PC, ctx.fname, ctx.line_nr);
-    guard_test(state.PC + 1, ctx.fname, ctx.line_nr);
+    guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
+    guard_test(frame_state.PC + 1, ctx.fname, ctx.line_nr);
     ctx.code[unit].operand[0] = static_cast<uint8_t>(value & 0xff);
     ctx.code[unit].operand[1] = static_cast<uint8_t>(value >> 8);
     advance_counters(2, ctx);
@@ -88,7 +88,7 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   if (mode == MODE::RELATIVE) {
     // Measured in the logical address space from the next instruction;
     // nothing wraps around the 64 KB.
-    int64_t delta = value - (state.LPC + 1);
+    int64_t delta = value - (frame_state.LPC + 1);
     if (delta < -128)
       error("branch out of range by " + std::to_string(-delta - 128) + " bytes", ctx.fname,
             ctx.line_nr);
@@ -97,7 +97,7 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
             ctx.line_nr);
     byte = delta < 0 ? delta + 256 : delta;
   }
-  guard_test(state.PC, ctx.fname, ctx.line_nr);
+  guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
   ctx.code[unit].operand[0] = static_cast<uint8_t>(byte);
   advance_counters(1, ctx);
 }

@@ -1,6 +1,8 @@
 // The message and check directives in pass 2: print, error, warn,
 // randomize, assert and guard. None emits code or moves a counter.
+#include "expr/expr.h"
 #include "frame/state.h"
+#include "output/output.h"
 #include "passes/pass2_internal.h"
 
 namespace vorel::pass2_detail {
@@ -25,17 +27,17 @@ void assemble_warn(const ExprCmd& c, const LineContext& ctx) {
   if (n < -1 || n > 1) error("value in 'warn' directive is out of range", ctx.fname, ctx.line_nr);
   // One level of memory: -1 restores the setting before the latest 0 or 1.
   if (n == -1) {
-    state.warn_state = state.prev_warn_state;
+    frame_state.warn_state = frame_state.prev_warn_state;
   } else {
-    state.prev_warn_state = state.warn_state;
-    state.warn_state = static_cast<int>(n.get_si());
+    frame_state.prev_warn_state = frame_state.warn_state;
+    frame_state.warn_state = static_cast<int>(n.get_si());
   }
 }
 
 void assemble_randomize(const ExprCmd& c, const LineContext& ctx) {
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
   require_resolved(val, "randomize", ctx);
-  state.random.seed_from_value(to_value(std::move(val)));
+  expr_state.random.seed_from_value(to_value(std::move(val)));
 }
 
 void assemble_assert(const ExprCmd& c, const LineContext& ctx) {
@@ -49,7 +51,7 @@ void assemble_assert(const ExprCmd& c, const LineContext& ctx) {
 void assemble_guard(const ExprCmd& c, const LineContext& ctx) {
   // A guard without operand lifts every guard.
   if (!c.rpn || c.rpn->empty()) {
-    state.guard_addresses.reset();
+    output_state.guard_addresses.reset();
     return;
   }
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
@@ -57,7 +59,7 @@ void assemble_guard(const ExprCmd& c, const LineContext& ctx) {
   reject_text(val, "guard", ctx);
   mpz_class a = integer_part(val, "value in 'guard' directive", ctx);
   if (a < 0 || a > 65535) error("value out of range for directive 'guard'", ctx.fname, ctx.line_nr);
-  state.guard_addresses.set(a.get_ui());
+  output_state.guard_addresses.set(a.get_ui());
 }
 
 }  // namespace vorel::pass2_detail

@@ -1,6 +1,7 @@
 // The setting and counter directives in pass 2: cpu, canvas, skip, align and
 // org confirm their pass-1 value and then apply it as pass 1 did.
 #include "frame/state.h"
+#include "output/output.h"
 #include "passes/pass2_internal.h"
 
 namespace vorel::pass2_detail {
@@ -19,14 +20,14 @@ void assemble_int_directive(const IntCmd& c, const LineContext& ctx) {
   check_recorded(c.rpn, c.pass1_val, c.eval_scope, c.word, ctx);
   const int64_t n = c.pass1_val;
   if (c.word == "cpu") {
-    state.cpu_type = n == 0 ? CPU::_6502 : CPU::_65C02;
+    frame_state.cpu_type = n == 0 ? CPU::_6502 : CPU::_65C02;
   } else if (c.word == "canvas") {
-    state.canvas_value = static_cast<int>(n);
+    output_state.canvas_value = static_cast<int>(n);
   } else if (c.word == "skip") {
     advance_counters(n, ctx);
   } else if (c.word == "align") {
     // PC stands where pass 1 made the record, so it is not a multiple of n.
-    advance_counters((state.PC / n + 1) * n - state.PC, ctx);
+    advance_counters((frame_state.PC / n + 1) * n - frame_state.PC, ctx);
   }
 }
 
@@ -34,8 +35,8 @@ void assemble_org(const OrgCmd& c, const LineContext& ctx) {
   // Both operands see the counters as they stood before the directive.
   check_recorded(c.rpn_pc, c.val_pc, c.eval_scope, OrgCmd::word, ctx);
   check_recorded(c.rpn_lpc, c.val_lpc, c.eval_scope, OrgCmd::word, ctx);
-  state.PC = c.val_pc;
-  state.LPC = c.val_lpc;
+  frame_state.PC = c.val_pc;
+  frame_state.LPC = c.val_lpc;
 }
 
 }  // namespace vorel::pass2_detail

@@ -30,4 +30,10 @@ using Pass2Func = CodeList (*)(const std::vector<LineCommands>& command_lines, S
 ScopeId assemble_commands(Pass2Func pass2_func, const std::vector<Command>& commands, ScopeId dir,
                           Name fname, int line_nr, CodeList& code);
 
+// The passes' part of the assembler state.
+struct PassesState {
+  bool save_found = false;  // some `save` was assembled
+};
+extern PassesState& passes_state;
+
 }  // namespace vorel

@@ -2,12 +2,13 @@
 #include "records/records.h"
 
 #include "frame/state.h"
+#include "symbols/symbols.h"
 
 namespace vorel {
 
 SharedRpn share_rpn(RpnList rpn) { return std::make_shared<const RpnList>(std::move(rpn)); }
 
-SharedRpn intern_rpn(RpnList rpn) { return state.rpn_pool.intern(std::move(rpn)); }
+SharedRpn intern_rpn(RpnList rpn) { return symbols_state.rpn_pool.intern(std::move(rpn)); }
 
 std::string_view directive_word(const Command& cmd) {
   return visit_command(

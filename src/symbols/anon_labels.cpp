@@ -22,7 +22,7 @@ std::pair<std::string, int> get_anon_label(TokenView tokens) {
 // walk of the table and kept until an anonymous label is stored again, so
 // pass 2, which adds none, builds it once.
 static const AnonLabelIndex& anon_label_index() {
-  NameTable& table = state.nametable;
+  NameTable& table = symbols_state.nametable;
   AnonLabelIndex& index = table.anon;
   if (index.built_version == table.anon_version) return index;
   index.by_scope.clear();
@@ -54,7 +54,7 @@ int64_t find_anon_label(std::string_view s, ScopeId scope, Name fname, int line_
 
   // Labels below the reference address (the byte after the two-byte branch)
   // are behind it; those at or above it are ahead.
-  int64_t reference = state.LPC + 2;
+  int64_t reference = frame_state.LPC + 2;
   size_t behind = static_cast<size_t>(std::lower_bound(labels.begin(), labels.end(), reference) -
                                       labels.begin());
   size_t ahead = labels.size() - behind;

@@ -32,7 +32,7 @@ static void print_macro(std::string_view name, const MacroInfo& macro) {
 }
 
 void nametable_pretty_print() {
-  const NameTable& table = state.nametable;
+  const NameTable& table = symbols_state.nametable;
   if (table.slots.empty()) {
     print_message("<empty nametable>\n", stdout);
     return;

@@ -6,10 +6,10 @@
 
 namespace vorel {
 
-static const ScopeNode& node(ScopeId scope) { return state.scopes.nodes[scope]; }
+static const ScopeNode& node(ScopeId scope) { return symbols_state.scopes.nodes[scope]; }
 
 ScopeId scope_child(ScopeId parent, int64_t number) {
-  ScopeArena& arena = state.scopes;
+  ScopeArena& arena = symbols_state.scopes;
   // Index the paths opened since the last call.
   for (; arena.indexed < arena.nodes.size(); ++arena.indexed) {
     const ScopeNode& n = arena.nodes[arena.indexed];
@@ -37,13 +37,13 @@ ScopeId nametable_level_down(ScopeId dir) {
   // The limit is checked before any counter moves.
   if (newlen >= static_cast<size_t>(MAX_SCOPE))
     error("maximum scope depth reached (runaway recursion?)");
-  std::vector<int64_t>& counters = state.nametable_next_level;
+  std::vector<int64_t>& counters = symbols_state.nametable_next_level;
   if (counters.size() <= newlen) counters.resize(MAX_SCOPE + 10, 0);
   int64_t m = counters[newlen]++;
   // No other opened path of this length ends in m, so the path is new unless
   // scope_child named it: only once scope_child has built its index can the
   // path exist already.
-  ScopeArena& arena = state.scopes;
+  ScopeArena& arena = symbols_state.scopes;
   if (!arena.children.empty()) return scope_child(dir, m);
   arena.nodes.push_back(ScopeNode{dir, static_cast<uint32_t>(newlen), m});
   return static_cast<ScopeId>(arena.nodes.size() - 1);

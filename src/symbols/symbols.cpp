@@ -17,7 +17,7 @@ static bool is_counter_name(std::string_view s) {
 // A text that was never interned cannot be a key; looking it up must not
 // intern it either. The text overloads answer the counters (which need no
 // interned name) and hand the rest to the Name overloads, null for none.
-static Name find_name(std::string_view text) { return state.name_index.find(text); }
+static Name find_name(std::string_view text) { return frame_state.name_index.find(text); }
 
 // ---------------------------------------------------------------------------
 // The index.
@@ -42,13 +42,13 @@ std::pair<uint32_t, bool> NameIndex::try_emplace(const NameKey& key, uint32_t po
 
 // The number of scopes of this table holding sym.
 static uint32_t holders(const InternedName& n) {
-  return n.table_generation == state.nametable.generation ? n.holders : 0;
+  return n.table_generation == symbols_state.nametable.generation ? n.holders : 0;
 }
 
 // The slot of exactly (scope, sym), or null. A name held in one scope is
 // answered from its record, any other from its scope's list or the index.
 static NameSlot* find_slot(Name sym, ScopeId scope) {
-  NameTable& table = state.nametable;
+  NameTable& table = symbols_state.nametable;
   const InternedName& n = interned(sym);
   switch (holders(n)) {
     case 0:
@@ -79,7 +79,7 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
   if (count == 0) return nullptr;
   if (count == 1) {
     // The one holder is found when it is dir or one of its ancestors.
-    NameSlot& slot = state.nametable.slots[n.first_slot];
+    NameSlot& slot = symbols_state.nametable.slots[n.first_slot];
     for (ScopeId scope = dir;; scope = nametable_level_up(scope)) {
       if (scope == slot.key.scope) return &slot;
       if (scope == ROOT_SCOPE) return nullptr;
@@ -93,7 +93,7 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
 // Stores under (scope, sym): a present key keeps its place, a new one goes
 // to the end of the order.
 static void store(Name sym, ScopeId scope, Entry entry) {
-  NameTable& table = state.nametable;
+  NameTable& table = symbols_state.nametable;
   if (NameSlot* present = find_slot(sym, scope)) {
     present->entry = std::move(entry);
   } else {
@@ -127,8 +127,9 @@ static void store(Name sym, ScopeId scope, Entry entry) {
 static void freeze_counters(RpnList& val) {
   for (Token& t : val) {
     if (t.kind != TOKEN::IDENTIFIER || t.v.name == nullptr || !is_counter_name(*t.v.name)) continue;
-    t = make_integer(static_cast<long long>(is_pc_name(*t.v.name) ? state.PC : state.LPC),
-                     INT_TYPE::HEXADECIMAL);
+    t = make_integer(
+        static_cast<long long>(is_pc_name(*t.v.name) ? frame_state.PC : frame_state.LPC),
+        INT_TYPE::HEXADECIMAL);
   }
 }
 
@@ -198,7 +199,7 @@ bool exists_in_nametable_upstream(std::string_view sym, ScopeId dir) {
 
 static SymbolLookup counter_lookup(std::string_view sym) {
   SymbolLookup found;
-  found.counter = is_pc_name(sym) ? state.PC : state.LPC;
+  found.counter = is_pc_name(sym) ? frame_state.PC : frame_state.LPC;
   return found;
 }
 
@@ -235,7 +236,7 @@ SymbolLookup lookup_in_nametable_upstream(std::string_view sym, ScopeId dir) {
 
 static void replace(NameSlot* slot, Value val) {
   slot->entry.emplace<1>(std::move(val));
-  if (is_anon_label_name(*slot->key.name)) ++state.nametable.anon_version;
+  if (is_anon_label_name(*slot->key.name)) ++symbols_state.nametable.anon_version;
 }
 
 void update_in_nametable(Name sym, ScopeId dir, Value val) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -180,7 +181,7 @@ struct ScopeArena {
 // Scope paths.
 
 // A new child scope of `dir`: `dir` followed by the counter of
-// state.nametable_next_level for the new length, which then goes up by one.
+// symbols_state.nametable_next_level for the new length, which then goes up by one.
 // A path of MAX_SCOPE numbers or more ends the run with "maximum scope depth
 // reached (runaway recursion?)" before any counter changes.
 ScopeId nametable_level_down(ScopeId dir);
@@ -273,5 +274,30 @@ int64_t find_anon_label(std::string_view s, ScopeId scope, Name fname, int line_
 // ---------------------------------------------------------------------------
 // Debug dump of the whole table to the standard output stream.
 void nametable_pretty_print();
+
+struct LabelAtPC {
+  Name name;
+  int64_t lpc;
+  Name fname;
+};
+struct LabelAtLPC {
+  Name name;
+  int64_t pc;
+};
+
+// The symbol layer's part of the assembler state: the name table, the
+// scopes, the expression pool, the global constants and the labels by
+// address (the listing and the sourcemap read them, the parser enters them).
+struct SymbolsState {
+  NameTable nametable;
+  std::vector<int64_t> nametable_next_level;
+  ScopeArena scopes;
+  RpnPool rpn_pool;
+  std::vector<Name> global_constants;
+  std::unordered_set<Name> global_constants_set;
+  std::unordered_map<int64_t, std::vector<LabelAtPC>> all_labels_pc;
+  std::unordered_map<int64_t, std::vector<LabelAtLPC>> all_labels_lpc;
+};
+extern SymbolsState& symbols_state;
 
 }  // namespace vorel

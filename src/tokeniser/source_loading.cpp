@@ -76,7 +76,7 @@ std::vector<std::string> split_source_lines(std::string_view text) {
 }
 
 std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
-  if (state.verbose_output)
+  if (frame_state.verbose_output)
     print_message("Parsing \"" + text_for_message(input_file) + "\"", stdout);
   const std::string text = read_source_file(input_file);
   const Name fname = intern(input_file);

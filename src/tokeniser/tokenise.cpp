@@ -121,7 +121,7 @@ const std::string& utf8_slice(Scan& s, size_t pos, size_t count) {
 }
 
 bool contains_macro_name(const std::string& text) {
-  return state.early_macro_defs.find(text) != state.early_macro_defs.end();
+  return tokeniser_state.early_macro_defs.find(text) != tokeniser_state.early_macro_defs.end();
 }
 
 // Whether an operand may start here, judged by the line's previous token:
@@ -305,7 +305,7 @@ size_t rule_identifier(Scan& s, size_t i) {
     step += std::strlen(suffix) - 1;  // the "$" and "~"; the "(" stays
   } else if (after_word_macro(s)) {
     // Macro names count for the operand test of every later token.
-    state.early_macro_defs.insert(name);
+    tokeniser_state.early_macro_defs.insert(name);
   }
   s.tokens.push_back(make_identifier(intern(name), static_cast<int>(i) + 1));
   return step;
@@ -329,8 +329,8 @@ size_t rule_labeldef(Scan& s, size_t i) {
   }
   char name[32];
   std::snprintf(name, sizeof name, "$ANON%06llX",
-                static_cast<unsigned long long>(state.anon_label_counter));
-  state.anon_label_counter += 1;
+                static_cast<unsigned long long>(tokeniser_state.anon_label_counter));
+  tokeniser_state.anon_label_counter += 1;
   s.tokens.push_back(make_labeldef(intern(name), SCOPE::CURRENT));
   return 1;
 }

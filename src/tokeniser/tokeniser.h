@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -135,5 +136,16 @@ std::vector<TokenisedLine> load_source_file(const std::string& input_file);
 
 // Splits a file's text into its lines with trailing white space removed.
 std::vector<std::string> split_source_lines(std::string_view text);
+
+// The tokeniser's part of the assembler state: the macro names it has seen
+// defined (so that a call before the definition still tokenises as a call),
+// the anonymous-label counter and the source files read so far.
+struct TokeniserState {
+  std::unordered_set<std::string> early_macro_defs;
+  int64_t anon_label_counter = 0;
+  std::vector<std::string> source_files;
+  std::unordered_set<std::string> source_files_set;
+};
+extern TokeniserState& tokeniser_state;
 
 }  // namespace vorel

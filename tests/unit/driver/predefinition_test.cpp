@@ -42,7 +42,7 @@ TEST_F(Predefinition, AcceptedValues) {
   EXPECT_EQ(value_of("pi"), Value(mpz_class(5)));
   EXPECT_EQ(value_of("E"), Value(mpz_class(6)));
   // Stored unevaluated: no global constant.
-  EXPECT_TRUE(state.global_constants.empty());
+  EXPECT_TRUE(symbols_state.global_constants.empty());
 }
 
 TEST_F(Predefinition, LaterNamesAreLookedUpWhenUsed) {
@@ -52,8 +52,8 @@ TEST_F(Predefinition, LaterNamesAreLookedUpWhenUsed) {
     enter_predefinition("P=*+@");
   });
   EXPECT_EQ(value_of("A"), Value(mpz_class(3)));
-  state.PC = 100;
-  state.LPC = 200;
+  frame_state.PC = 100;
+  frame_state.LPC = 200;
   EXPECT_EQ(value_of("P"), Value(mpz_class(0)));  // the counters when it was entered
 }
 

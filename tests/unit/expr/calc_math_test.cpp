@@ -7,6 +7,7 @@
 
 #include "calc_support.h"
 #include "expr/calc_internal.h"
+#include "expr/expr.h"
 
 namespace vorel {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(CalcMath, DomainErrors) {
 }
 
 TEST_F(CalcMath, RandomNumbersStayInTheirRanges) {
-  state.random.seed_from_value(mpz_class(42));
+  expr_state.random.seed_from_value(mpz_class(42));
   std::set<std::string> small;
   for (int i = 0; i < 400; ++i) {
     const auto f = calc("1 rnd(");
@@ -168,9 +169,9 @@ TEST_F(CalcMath, RandomNumbersStayInTheirRanges) {
 }
 
 TEST_F(CalcMath, RandomNumbersFollowTheSeed) {
-  state.random.seed_from_value(mpz_class(7));
+  expr_state.random.seed_from_value(mpz_class(7));
   const std::string a = calc("1 rnd(").result + calc("1000 rnd(").result;
-  state.random.seed_from_value(mpz_class(7));
+  expr_state.random.seed_from_value(mpz_class(7));
   const std::string b = calc("1 rnd(").result + calc("1000 rnd(").result;
   EXPECT_EQ(a, b);
 }

@@ -5,6 +5,7 @@
 
 #include "calc_support.h"
 #include "expr/calc_internal.h"
+#include "frame/state.h"
 
 namespace vorel {
 namespace {
@@ -296,7 +297,7 @@ TEST_F(Calc, IntegersTooLargeForADoubleEndTheRunAtTheKindTest) {
 TEST_F(Calc, FileAndLineReachTheMessage) {
   auto o = test::capture([] { rpn_calculate(test::rpn("1 0 /"), ROOT_SCOPE, nullptr, 0); });
   EXPECT_EQ(o.err, "*** error in pass 1: divison by zero\n");
-  state.current_pass = 2;
+  frame_state.current_pass = 2;
   o = test::capture([] { rpn_calculate(test::rpn("+"), ROOT_SCOPE, intern("x.asm"), 3); });
   EXPECT_EQ(o.err, "*** error in pass 2: file x.asm, line 3: operator '+' needs 2 operands\n");
 }

@@ -8,6 +8,7 @@
 
 #include "calc_support.h"
 #include "expr/calc_internal.h"
+#include "frame/state.h"
 #include "symbols/symbols.h"
 
 namespace vorel {
@@ -109,7 +110,7 @@ class CalcTime : public CalcText {
     t.tm_min = 3;
     t.tm_sec = 7;
     t.tm_isdst = -1;
-    state.datetime_asmstart = std::mktime(&t);
+    frame_state.datetime_asmstart = std::mktime(&t);
   }
 };
 

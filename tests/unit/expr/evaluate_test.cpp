@@ -65,7 +65,7 @@ mpz_class int_of(const EvalResult& r) { return std::get<mpz_class>(r); }
 
 TEST_F(Evaluate, EmptyExpressionIsZeroInEitherPass) {
   for (int pass : {1, 2}) {
-    state.current_pass = pass;
+    frame_state.current_pass = pass;
     EvalResult r = rpn_evaluate(RpnList{}, nametable_level_down(ROOT_SCOPE), fname, 9);
     ASSERT_TRUE(is_int(r));
     EXPECT_EQ(int_of(r), 0);
@@ -96,10 +96,10 @@ TEST_F(Evaluate, ALoneTokenGivesWhatSubstitutingAndCalculatingGives) {
   value("f", -0.0);
   value("t", std::string("\xC3\xA9t\xC3\xA9"));
   store("s", "i * 2");
-  state.PC = 0x1234;
-  state.LPC = 0x4321;
+  frame_state.PC = 0x1234;
+  frame_state.LPC = 0x4321;
   for (int pass : {1, 2}) {
-    state.current_pass = pass;
+    frame_state.current_pass = pass;
     for (const char* word : {"5", "$ff", "123456789012345678901234567890", "2.5", "\"ab\"", "\"\"",
                              "i", "big", "f", "t", "s", "$PC", "$LPC"}) {
       SCOPED_TRACE(std::string(word) + " in pass " + std::to_string(pass));
@@ -117,7 +117,7 @@ TEST_F(Evaluate, ALoneTokenGivesWhatSubstitutingAndCalculatingGives) {
   // The stored expression became its value in pass 2; unknown names and
   // lone operator words take the long way with its results and messages.
   EXPECT_EQ(entry_kind("s"), 'V');
-  state.current_pass = 1;
+  frame_state.current_pass = 1;
   EXPECT_EQ(show(std::get<RpnList>(rpn_evaluate(toks("nowhere"), inner, fname, 9))), "nowhere");
   test::Outcome o = test::capture([&] { rpn_evaluate(toks("not"), inner, fname, 9); });
   EXPECT_EQ(o.status, 1);
@@ -192,13 +192,13 @@ TEST_F(Evaluate, SubstitutedValuesBecomeLiteralTokens) {
 }
 
 TEST_F(Evaluate, ProgramCountersAreReadAtSubstitution) {
-  state.PC = 0x1234;
-  state.LPC = 0x2000;
+  frame_state.PC = 0x1234;
+  frame_state.LPC = 0x2000;
   auto [flat, status] = rpn_flatten(rpn("$PC - $LPC"), ROOT_SCOPE, 0, fname, 9);
   EXPECT_EQ(status, RPN::SUCCESS);
   EXPECT_EQ(show(flat), "4660 8192 -");
   EXPECT_EQ(flat[0].kind, TOKEN::INTEGER);
-  state.PC = 10;
+  frame_state.PC = 10;
   EXPECT_EQ(int_of(eval("$PC - $LPC")), 10 - 0x2000);
 }
 
@@ -321,7 +321,7 @@ TEST_F(Evaluate, ExponentialChainFinishesInstantly) {
   for (int pass : {1, 2}) {
     reset_state();
     fname = intern("e.asm");
-    state.current_pass = pass;
+    frame_state.current_pass = pass;
     value("a0", mpz_class(1));
     for (int k = 1; k <= 60; ++k) {
       const std::string prev = "a" + std::to_string(k - 1);
@@ -351,7 +351,7 @@ TEST_F(Evaluate, ReusedValuesKeepTheDepthLimit) {
 // A stored expression that draws a random number draws anew at every
 // reference in pass 1, also through another stored expression.
 TEST_F(Evaluate, RandomDrawsAreNotReusedInPass1) {
-  state.random.seed_from_value(Value(mpz_class(42)));
+  expr_state.random.seed_from_value(Value(mpz_class(42)));
   store("r", "rnd( ( 1 )");
   store("t", "r + 0");
   store("u", "t * 1");
@@ -380,8 +380,8 @@ TEST_F(Evaluate, AnInterruptEndsALongEvaluation) {
 
 // In pass 2 the first reference replaces the entry, the second meets it.
 TEST_F(Evaluate, Pass2ComputesAStoredExpressionOnce) {
-  state.current_pass = 2;
-  state.random.seed_from_value(Value(mpz_class(42)));
+  frame_state.current_pass = 2;
+  expr_state.random.seed_from_value(Value(mpz_class(42)));
   store("r", "rnd( ( 1 )");
   store("t", "r + 0");
   EvalResult d = eval("t - r + r - t");
@@ -405,7 +405,7 @@ TEST_F(Evaluate, Pass2ReplacesEveryComputedStoredExpression) {
   EXPECT_EQ(entry_kind("t", a), 'S');
   EXPECT_EQ(entry_kind("s"), 'S');
 
-  state.current_pass = 2;
+  frame_state.current_pass = 2;
   // Resolved before the walk stops: replaced all the same, at every level.
   EXPECT_EQ(show(std::get<RpnList>(eval("t + k", a))), "7 zz +");
   EXPECT_EQ(entry_kind("t", a), 'V');
@@ -423,7 +423,7 @@ TEST_F(Evaluate, Pass2ReplacesTheInnermostHolder) {
   const ScopeId a = nametable_level_down(ROOT_SCOPE);
   store("s", "1");
   store("s", "2", a);
-  state.current_pass = 2;
+  frame_state.current_pass = 2;
   EXPECT_EQ(int_of(eval("s", a)), 2);
   EXPECT_EQ(entry_kind("s", a), 'V');
   EXPECT_EQ(entry_kind("s"), 'S');

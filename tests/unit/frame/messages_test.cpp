@@ -58,7 +58,7 @@ TEST_F(Messages, FiveShapesOfEachFunction) {
 }
 
 TEST_F(Messages, PassNumberAndMessageTextAreWrittenUnchanged) {
-  state.current_pass = 2;
+  frame_state.current_pass = 2;
   auto e = test::capture([] { error("two\nlines"); });
   EXPECT_EQ(e.err, "*** error in pass 2: two\nlines\n");
   auto empty = test::capture([] { error("", nullptr, -1); });
@@ -76,11 +76,11 @@ TEST_F(Messages, FileNameInTheHeadIsEscapedButNeverCut) {
 }
 
 TEST_F(Messages, WarningSwitchSilencesOnlyWarnings) {
-  state.warn_state = 0;
+  frame_state.warn_state = 0;
   EXPECT_EQ(test::capture([] { warning("w"); }).err, "");
   EXPECT_EQ(test::capture([] { info_msg("i"); }).out, "# info: i\n");
   EXPECT_EQ(test::capture([] { error("e"); }).err, "*** error in pass 1: e\n");
-  state.warn_state = 1;
+  frame_state.warn_state = 1;
   EXPECT_EQ(test::capture([] { warning("w"); }).err, "*** warning in pass 1: w\n");
 }
 
@@ -105,7 +105,7 @@ TEST_F(Messages, PrintMessageJoinsEndText) {
 }
 
 TEST_F(Messages, PendingInterruptIsReportedAsError) {
-  state.current_pass = 2;
+  frame_state.current_pass = 2;
   interrupt_pending = 1;
   auto o = test::capture([] { poll_interrupt(); });
   EXPECT_EQ(o.status, 1);

@@ -4,27 +4,31 @@
 #include <cmath>
 #include <set>
 
+#include "expr/expr.h"
 #include "frame/state.h"
+#include "parser/parser.h"
 #include "support.h"
+#include "symbols/symbols.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 namespace {
 
 TEST(State, ResetGivesInitialValues) {
   reset_state();
-  state.PC = 99;
-  state.warn_state = 0;
+  frame_state.PC = 99;
+  frame_state.warn_state = 0;
   reset_state();
-  EXPECT_EQ(state.nametable_next_level.size(), 210u);
-  EXPECT_EQ(state.current_pass, 1);
-  EXPECT_EQ(state.PC, 0);
-  EXPECT_EQ(state.LPC, 0);
-  EXPECT_EQ(state.if_env, ENV_TYPE::TRUE_BLOCK);
-  EXPECT_EQ(state.cpu_type, CPU::_6502);
-  EXPECT_EQ(state.warn_state, 1);
-  EXPECT_EQ(state.prev_warn_state, 1);
-  EXPECT_TRUE(state.source_files.empty());
-  EXPECT_EQ(state.scopes.nodes.size(), 1u);
+  EXPECT_EQ(symbols_state.nametable_next_level.size(), 210u);
+  EXPECT_EQ(frame_state.current_pass, 1);
+  EXPECT_EQ(frame_state.PC, 0);
+  EXPECT_EQ(frame_state.LPC, 0);
+  EXPECT_EQ(parser_state.if_env, ENV_TYPE::TRUE_BLOCK);
+  EXPECT_EQ(frame_state.cpu_type, CPU::_6502);
+  EXPECT_EQ(frame_state.warn_state, 1);
+  EXPECT_EQ(frame_state.prev_warn_state, 1);
+  EXPECT_TRUE(tokeniser_state.source_files.empty());
+  EXPECT_EQ(symbols_state.scopes.nodes.size(), 1u);
 }
 
 TEST(State, SetLpcBounds) {
@@ -43,19 +47,19 @@ TEST(State, SetLpcBounds) {
   };
   for (const Case& c : cases) {
     reset_state();
-    state.LPC = 7;
+    frame_state.LPC = 7;
     Name f = intern("main.asm");
     auto o = test::capture([&] { set_LPC(c.value, f, 12); });
     SCOPED_TRACE(c.value.get_str());
     if (c.ok) {
       EXPECT_EQ(o.status, 0);
-      EXPECT_EQ(state.LPC, c.value.get_si());
+      EXPECT_EQ(frame_state.LPC, c.value.get_si());
     } else {
       EXPECT_EQ(o.status, 1);
       EXPECT_EQ(o.err,
                 "*** error in pass 1: file main.asm, line 12: logical PC out of bounds (check "
                 "'org' directive)\n");
-      EXPECT_EQ(state.LPC, 7);
+      EXPECT_EQ(frame_state.LPC, 7);
     }
   }
   // The integer overload keeps the same bounds.
@@ -66,7 +70,7 @@ TEST(State, SetLpcBounds) {
   reset_state();
   auto o = test::capture([] { set_LPC(int64_t{65536}, nullptr, 0); });
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(state.LPC, 65536);
+  EXPECT_EQ(frame_state.LPC, 65536);
 }
 
 TEST(State, InternedNamesAreShared) {
@@ -87,14 +91,14 @@ TEST(State, ManyInternedNamesStayDistinct) {
   names.push_back(intern(std::string_view("a\0c", 3)));
   for (size_t k = 0; k < names.size(); ++k) {
     ASSERT_EQ(intern(*names[k]), names[k]) << k;
-    ASSERT_EQ(state.name_index.find(*names[k]), names[k]) << k;
+    ASSERT_EQ(frame_state.name_index.find(*names[k]), names[k]) << k;
   }
   std::set<Name> distinct(names.begin(), names.end());
   EXPECT_EQ(distinct.size(), names.size());
-  EXPECT_EQ(state.name_index.find("n20000"), nullptr);
-  EXPECT_EQ(state.name_pool.size(), state.name_index.size());
+  EXPECT_EQ(frame_state.name_index.find("n20000"), nullptr);
+  EXPECT_EQ(frame_state.name_pool.size(), frame_state.name_index.size());
   reset_state();
-  EXPECT_EQ(state.name_index.find("n5"), nullptr);
+  EXPECT_EQ(frame_state.name_index.find("n5"), nullptr);
 }
 
 // Entries whose hashes collide share one probe chain, which must survive
@@ -151,7 +155,7 @@ TEST(State, InternedValuesAreSharedAndKeptApartBitForBit) {
   EXPECT_EQ(*five, Value(mpz_class(5)));
   EXPECT_EQ(intern_value(Value(mpz_class(7 * 4999))), intern_value(Value(mpz_class(34993))));
   reset_state();
-  EXPECT_EQ(state.value_pool.size(), 0u);
+  EXPECT_EQ(frame_state.value_pool.size(), 0u);
 }
 
 TEST(State, NameTraitsClassifyTheLowerCaseName) {
@@ -194,18 +198,18 @@ TEST(State, NameTraitsClassifyTheLowerCaseName) {
 TEST(State, SeededGeneratorRepeatsItsSequence) {
   const Value seeds[] = {Value(mpz_class(42)), Value(2.5), Value(std::string("abc"))};
   for (const Value& seed : seeds) {
-    state.random.seed_from_value(seed);
-    double a = state.random.draw_double();
-    mpz_class n = state.random.draw_int(1, mpz_class("1000000000000000000000"));
-    state.random.seed_from_value(seed);
-    EXPECT_EQ(state.random.draw_double(), a);
-    EXPECT_EQ(state.random.draw_int(1, mpz_class("1000000000000000000000")), n);
+    expr_state.random.seed_from_value(seed);
+    double a = expr_state.random.draw_double();
+    mpz_class n = expr_state.random.draw_int(1, mpz_class("1000000000000000000000"));
+    expr_state.random.seed_from_value(seed);
+    EXPECT_EQ(expr_state.random.draw_double(), a);
+    EXPECT_EQ(expr_state.random.draw_int(1, mpz_class("1000000000000000000000")), n);
   }
   for (int i = 0; i < 1000; ++i) {
-    double d = state.random.draw_double();
+    double d = expr_state.random.draw_double();
     EXPECT_GE(d, 0.0);
     EXPECT_LT(d, 1.0);
-    mpz_class k = state.random.draw_int(-2, 2);
+    mpz_class k = expr_state.random.draw_int(-2, 2);
     EXPECT_GE(k, -2);
     EXPECT_LE(k, 2);
   }

@@ -8,6 +8,7 @@
 
 #include "frame/state.h"
 #include "isa/isa.h"
+#include "symbols/symbols.h"
 
 namespace vorel {
 namespace {
@@ -32,8 +33,8 @@ struct Case {
 
 void define(const Label& l) {
   Name name = intern(l.name);
-  state.all_labels_pc[l.pc].push_back({name, l.lpc, intern("main.asm")});
-  state.all_labels_lpc[l.lpc].push_back({name, l.pc});
+  symbols_state.all_labels_pc[l.pc].push_back({name, l.lpc, intern("main.asm")});
+  symbols_state.all_labels_lpc[l.lpc].push_back({name, l.pc});
 }
 
 void run_cases(const std::vector<Case>& cases) {
@@ -291,8 +292,8 @@ TEST(ListingText, ReadsTheMapsWithoutAddingKeys) {
   define({"addr", 0x70, 0x70});
   instruction_to_string(0xAD, 0x1234, 0x1000, CPU::_6502);
   instruction_to_string(0xD0, 5, 0x1000, CPU::_6502);
-  EXPECT_EQ(state.all_labels_lpc.size(), 1u);
-  EXPECT_EQ(state.all_labels_pc.size(), 1u);
+  EXPECT_EQ(symbols_state.all_labels_lpc.size(), 1u);
+  EXPECT_EQ(symbols_state.all_labels_pc.size(), 1u);
 }
 
 }  // namespace

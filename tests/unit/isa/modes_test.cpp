@@ -35,7 +35,7 @@ class Modes : public ::testing::Test {
   // Recognises the operand of `source` (its first token is the mnemonic).
   // The operand view has no padding: reads past it must yield EOL.
   Result recognise(const std::string& source, CPU cpu) {
-    state.cpu_type = cpu;
+    frame_state.cpu_type = cpu;
     TokenisedLine line = tokenise(source, intern("t.asm"), 3);
     Result r;
     r.outcome = test::capture([&] {

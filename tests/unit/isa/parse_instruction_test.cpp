@@ -61,7 +61,7 @@ class ParseInstruction : public ::testing::Test {
   // Parses `source` as the statement parser hands it over: the mnemonic,
   // then the tokens after it (after the "!" when one follows it).
   Result parse(const std::string& source, CPU cpu) {
-    state.cpu_type = cpu;
+    frame_state.cpu_type = cpu;
     TokenisedLine line = tokenise(source, intern("t.asm"), 3);
     bool force = line.tokens.size() > 1 && line.tokens[1].kind == TOKEN::EXCLAMATION_MARK;
     Result r;
@@ -75,13 +75,13 @@ class ParseInstruction : public ::testing::Test {
   void expect_cases(const std::vector<Case>& cases, CPU cpu) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.source) + (cpu == NMOS ? " on 6502" : " on 65C02"));
-      state.PC = 0x2000;
-      state.LPC = 0x1000;
+      frame_state.PC = 0x2000;
+      frame_state.LPC = 0x1000;
       Result r = parse(c.source, cpu);
       ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
       EXPECT_EQ(r.parsed.opcode, c.opcode);
-      EXPECT_EQ(state.PC, 0x2000 + c.length);
-      EXPECT_EQ(state.LPC, 0x1000 + c.length);
+      EXPECT_EQ(frame_state.PC, 0x2000 + c.length);
+      EXPECT_EQ(frame_state.LPC, 0x1000 + c.length);
       EXPECT_EQ(r.parsed.step, c.step);
       const std::optional<Value>& v = r.parsed.val;
       switch (c.val.kind) {
@@ -104,13 +104,13 @@ class ParseInstruction : public ::testing::Test {
 
   void expect_error(const std::string& source, CPU cpu, const std::string& message) {
     SCOPED_TRACE(source);
-    state.PC = 0x2000;
-    state.LPC = 0x1000;
+    frame_state.PC = 0x2000;
+    frame_state.LPC = 0x1000;
     Result r = parse(source, cpu);
     EXPECT_EQ(r.outcome.status, 1);
     EXPECT_EQ(r.outcome.err, "*** error in pass 1: file t.asm, line 3: " + message + "\n");
-    EXPECT_EQ(state.PC, 0x2000);  // nothing reserved
-    EXPECT_EQ(state.LPC, 0x1000);
+    EXPECT_EQ(frame_state.PC, 0x2000);  // nothing reserved
+    EXPECT_EQ(frame_state.LPC, 0x1000);
   }
 };
 
@@ -312,11 +312,11 @@ TEST_F(ParseInstruction, CountersAdvanceByTheLength) {
                                                  {"lda 300", 3},
                                                  {"jmp (later)", 3}}) {
     SCOPED_TRACE(c.source);
-    state.PC = 100;
-    state.LPC = 200;
+    frame_state.PC = 100;
+    frame_state.LPC = 200;
     ASSERT_EQ(parse(c.source, NMOS).outcome.status, 0);
-    EXPECT_EQ(state.PC, 100 + c.length);
-    EXPECT_EQ(state.LPC, 200 + c.length);
+    EXPECT_EQ(frame_state.PC, 100 + c.length);
+    EXPECT_EQ(frame_state.LPC, 200 + c.length);
   }
 }
 
@@ -331,35 +331,35 @@ TEST_F(ParseInstruction, LogicalCounterBound) {
   };
   for (const AtTheTop& c : {AtTheTop{"lda 300", 3}, AtTheTop{"lda #1", 2}, AtTheTop{"nop", 1}}) {
     SCOPED_TRACE(c.source);
-    state.PC = state.LPC = 65536 - c.length;
+    frame_state.PC = frame_state.LPC = 65536 - c.length;
     ASSERT_EQ(parse(c.source, NMOS).outcome.status, 0);
-    EXPECT_EQ(state.PC, 65536);
-    EXPECT_EQ(state.LPC, 65536);
+    EXPECT_EQ(frame_state.PC, 65536);
+    EXPECT_EQ(frame_state.LPC, 65536);
   }
   // One byte further, the last operand byte would lie at 65536: refused, and
   // PC has already moved.
-  state.PC = state.LPC = 65534;
+  frame_state.PC = frame_state.LPC = 65534;
   Result r = parse("lda 300", NMOS);
   EXPECT_EQ(r.outcome.status, 1);
   EXPECT_EQ(r.outcome.err, out_of_bounds);
-  EXPECT_EQ(state.PC, 65537);
-  EXPECT_EQ(state.LPC, 65534);
+  EXPECT_EQ(frame_state.PC, 65537);
+  EXPECT_EQ(frame_state.LPC, 65534);
   // At 65536 even one byte is refused.
-  state.PC = state.LPC = 65536;
+  frame_state.PC = frame_state.LPC = 65536;
   r = parse("nop", NMOS);
   EXPECT_EQ(r.outcome.err, out_of_bounds);
   // PC itself is not range-checked.
-  state.PC = 65535;
-  state.LPC = 0;
+  frame_state.PC = 65535;
+  frame_state.LPC = 0;
   ASSERT_EQ(parse("lda 300", NMOS).outcome.status, 0);
-  EXPECT_EQ(state.PC, 65538);
-  EXPECT_EQ(state.LPC, 3);
+  EXPECT_EQ(frame_state.PC, 65538);
+  EXPECT_EQ(frame_state.LPC, 3);
 }
 
 TEST_F(ParseInstruction, ReadsOperandsInTheStatementScope) {
   ScopeId inner = scope_from_numbers({0, 1});
   add_to_nametable("ptr", inner, inner, Value(mpz_class(0x80)));
-  state.cpu_type = NMOS;
+  frame_state.cpu_type = NMOS;
   TokenisedLine line = tokenise("lda ptr", intern("t.asm"), 3);
   ParsedInstruction in_scope =
       parse_instruction(line.tokens[0], TokenView(line.tokens, 1), inner, line.fname, 3, false);
@@ -510,7 +510,7 @@ TEST_F(ParseInstruction, DocumentedSetsMatchThePublishedMatrix) {
     for (const Published& p : *set) {
       std::string source = std::string(p.mnemonic) + operand_for(p.mode);
       SCOPED_TRACE(source + (cpu == NMOS ? " on 6502" : " on 65C02"));
-      state.PC = state.LPC = 0x1000;
+      frame_state.PC = frame_state.LPC = 0x1000;
       Result r = parse(source, cpu);
       ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
       EXPECT_EQ(r.parsed.opcode, p.opcode);
@@ -528,7 +528,7 @@ TEST_F(ParseInstruction, EveryTableEntryIsReachable) {
       const Instruction& e = table[op];
       std::string source = std::string(e.mnemonic) + operand_for(e.mode);
       SCOPED_TRACE(source + (cpu == NMOS ? " on 6502" : " on 65C02"));
-      state.PC = state.LPC = 0x1000;
+      frame_state.PC = frame_state.LPC = 0x1000;
       Result r = parse(source, cpu);
       ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
       const Instruction& got = table[r.parsed.opcode];
@@ -540,7 +540,7 @@ TEST_F(ParseInstruction, EveryTableEntryIsReachable) {
       if (got.type == e.type) {  // lowest position
         EXPECT_LE(r.parsed.opcode, op);
       }
-      EXPECT_EQ(state.PC, 0x1000 + instruction_length(e.mode));
+      EXPECT_EQ(frame_state.PC, 0x1000 + instruction_length(e.mode));
     }
   }
 }

@@ -13,7 +13,7 @@ class Clear : public testing::Test {
  protected:
   void SetUp() override {
     reset_state();
-    state.current_pass = 2;
+    frame_state.current_pass = 2;
     f = intern("f.asm");
   }
   CodeUnit D(int64_t address, uint8_t byte, int line = 1) {
@@ -100,7 +100,7 @@ TEST_F(Clear, DataUnitsOfAClearAreOrdinaryDataUnits) {
 }
 
 TEST_F(Clear, GuardOnAKeptByteEndsTheRunAtTheInstruction) {
-  state.guard_addresses.set(21);
+  output_state.guard_addresses.set(21);
   std::vector<CodeUnit> blk = {abs3(19, 12)};
   auto o = test::capture([&] { clear_mem_block(blk, 10, 20); });
   EXPECT_EQ(o.status, 1);
@@ -108,8 +108,8 @@ TEST_F(Clear, GuardOnAKeptByteEndsTheRunAtTheInstruction) {
 }
 
 TEST_F(Clear, GuardInsideTheRangeIsSilent) {
-  state.guard_addresses.set(19);
-  state.guard_addresses.set(12);
+  output_state.guard_addresses.set(19);
+  output_state.guard_addresses.set(12);
   std::vector<CodeUnit> blk = {abs3(19), abs3(11)};
   auto o = test::capture([&] { clear_mem_block(blk, 10, 20); });
   EXPECT_EQ(o.status, 0);

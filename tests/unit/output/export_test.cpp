@@ -7,6 +7,7 @@
 #include "frame/state.h"
 #include "output/output.h"
 #include "support.h"
+#include "symbols/symbols.h"
 
 namespace vorel {
 namespace {
@@ -15,7 +16,7 @@ class Export : public testing::Test {
  protected:
   void SetUp() override {
     reset_state();
-    state.current_pass = 2;
+    frame_state.current_pass = 2;
     fname = intern("main.asm");
   }
   void label(const char* name, long value) {
@@ -24,8 +25,8 @@ class Export : public testing::Test {
   // A global constant as pass 1 leaves it: a stored expression.
   void constant(const char* name, RpnList rpn) {
     add_to_nametable(name, ROOT_SCOPE, ROOT_SCOPE, std::move(rpn));
-    state.global_constants.push_back(intern(name));
-    state.global_constants_set.insert(intern(name));
+    symbols_state.global_constants.push_back(intern(name));
+    symbols_state.global_constants_set.insert(intern(name));
   }
   void macro(const char* name, std::vector<const char*> params, std::vector<Token> body) {
     auto info = std::make_shared<MacroInfo>();

@@ -6,6 +6,7 @@
 #include "frame/state.h"
 #include "output/output.h"
 #include "support.h"
+#include "symbols/symbols.h"
 
 namespace vorel {
 namespace {
@@ -18,7 +19,7 @@ class LinearCodeTest : public testing::Test {
     b = intern("b.asm");
   }
   void label(int64_t pc, const char* name, Name f) {
-    state.all_labels_pc[pc].push_back(LabelAtPC{intern(name), pc, f});
+    symbols_state.all_labels_pc[pc].push_back(LabelAtPC{intern(name), pc, f});
   }
   static CodeUnit instr(int64_t pc, uint8_t opcode, CPU cpu, std::initializer_list<uint8_t> ops,
                         Name f, int line = 3, int column = 9) {
@@ -33,7 +34,7 @@ class LinearCodeTest : public testing::Test {
 TEST_F(LinearCodeTest, EmptyCodeAndNoLabelsGiveNothing) {
   LinearCode lc = create_linear_code({});
   EXPECT_TRUE(lc.records.empty());
-  state.all_labels_pc[5];  // an address with an empty entry list
+  symbols_state.all_labels_pc[5];  // an address with an empty entry list
   EXPECT_TRUE(create_linear_code({}).records.empty());
 }
 

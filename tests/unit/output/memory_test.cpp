@@ -13,7 +13,7 @@ class Memory : public testing::Test {
  protected:
   void SetUp() override {
     reset_state();
-    state.current_pass = 2;
+    frame_state.current_pass = 2;
     a = intern("a.asm");
     b = intern("b.asm");
   }
@@ -31,7 +31,7 @@ class Memory : public testing::Test {
 };
 
 TEST_F(Memory, EmptyListIsAllCanvas) {
-  state.canvas_value = 0xaa;
+  output_state.canvas_value = 0xaa;
   MemoryImage m = code_to_memory_map({});
   EXPECT_EQ(m.total_bytes, 0);
   EXPECT_EQ(m.data_bytes, 0);
@@ -40,7 +40,7 @@ TEST_F(Memory, EmptyListIsAllCanvas) {
 
 TEST_F(Memory, PlacedByteEqualToNothingElseAndCanvasReadAtTheEnd) {
   std::vector<CodeUnit> code = {data(16, 0)};
-  state.canvas_value = 255;
+  output_state.canvas_value = 255;
   MemoryImage m = code_to_memory_map(code);
   EXPECT_EQ(m.memmap[16], 0);
   EXPECT_EQ(m.memmap[15], 255);
@@ -80,7 +80,7 @@ TEST_F(Memory, InstructionLengthComesFromTheUnitsProcessor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.opcode));
     std::vector<CodeUnit> code = {instr(0x100, c.opcode, c.cpu, {0x11, 0x22})};
-    state.canvas_value = 0xee;
+    output_state.canvas_value = 0xee;
     MemoryImage m = code_to_memory_map(code);
     EXPECT_EQ(m.total_bytes, c.total);
     EXPECT_EQ(m.data_bytes, 0);
@@ -155,9 +155,9 @@ TEST_F(Memory, OverlapWithAnEarlierUnitIsFoundAtTheLaterOne) {
 // Only guarded cells of memory stop a byte; an address outside memory is
 // left to the image, which reports it.
 TEST_F(Memory, GuardTestStopsOnlyGuardedCells) {
-  state.guard_addresses.set(0);
-  state.guard_addresses.set(0x1234);
-  state.guard_addresses.set(65535);
+  output_state.guard_addresses.set(0);
+  output_state.guard_addresses.set(0x1234);
+  output_state.guard_addresses.set(65535);
   struct Case {
     int64_t address;
     const char* err;

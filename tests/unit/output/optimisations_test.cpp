@@ -14,7 +14,7 @@ class Optimisations : public testing::Test {
  protected:
   void SetUp() override {
     reset_state();
-    state.current_pass = 2;
+    frame_state.current_pass = 2;
     a = intern("a.asm");
     b = intern("b.asm");
   }

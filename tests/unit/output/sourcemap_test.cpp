@@ -9,6 +9,7 @@
 #include "frame/state.h"
 #include "linear_support.h"
 #include "output/output.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 namespace {
@@ -85,7 +86,7 @@ class SourcemapCode : public testing::Test {
     reset_state();
     a = intern("/src/a.asm");
     b = intern("/src/b.asm");
-    state.source_files = {*a, *b};
+    tokeniser_state.source_files = {*a, *b};
   }
   void labels(int64_t pc, Name f, std::initializer_list<const char*> names) {
     test::add_labels(code, pc, f, names);
@@ -161,7 +162,7 @@ TEST_F(SourcemapCode, EachMappedAddressOnceWithItsInstructionAndLabels) {
 TEST_F(SourcemapCode, OddPathsAndNamesStayValidJson) {
   WineEnvironment env;
   Name quoted = intern("/src/say \"hi\".asm");
-  state.source_files = {*quoted};
+  tokeniser_state.source_files = {*quoted};
   labels(0, quoted, {"x\\y"});
   const std::string text = document();
   EXPECT_NE(text.find("    \"/src/say \\\"hi\\\".asm\"\n"), std::string::npos) << text;

@@ -2,6 +2,7 @@
 // evaluated conditions, and how the statement loop skips untaken branches.
 #include <gtest/gtest.h>
 
+#include "parser/parser.h"
 #include "pass1_support.h"
 
 namespace vorel {
@@ -43,8 +44,8 @@ TEST_F(ConditionalTest, OtherTokensAreNotConsumedAndChangeNothing) {
     ASSERT_EQ(handle(text).status, 0) << text;
     EXPECT_EQ(r.step, 0) << text;
     EXPECT_FALSE(r.cmd.has_value()) << text;
-    EXPECT_TRUE(state.if_stack.empty());
-    EXPECT_EQ(state.if_env, ENV_TYPE::TRUE_BLOCK);
+    EXPECT_TRUE(parser_state.if_stack.empty());
+    EXPECT_EQ(parser_state.if_env, ENV_TYPE::TRUE_BLOCK);
   }
 }
 
@@ -73,9 +74,11 @@ TEST_F(ConditionalTest, TruthOfConditions) {
     EXPECT_EQ(r.step,
               static_cast<int>(tokens.size()) - (c.text == std::string("if 1 : nop") ? 2 : 0))
         << c.text;
-    EXPECT_EQ(state.if_env, c.taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK) << c.text;
-    ASSERT_EQ(state.if_stack.size(), 1u);
-    EXPECT_EQ(state.if_stack[0], (IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::TRUE_BLOCK, c.taken}));
+    EXPECT_EQ(parser_state.if_env, c.taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK)
+        << c.text;
+    ASSERT_EQ(parser_state.if_stack.size(), 1u);
+    EXPECT_EQ(parser_state.if_stack[0],
+              (IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::TRUE_BLOCK, c.taken}));
   }
 }
 
@@ -83,8 +86,8 @@ TEST_F(ConditionalTest, ChainOfBranchesTakesTheFirstTrueOne) {
   EXPECT_EQ(
       records("if 0\nequb 1\nelif 0\nequb 2\nelif 2\nequb 3\nelif 1\nequb 4\nelse\nequb 5\nendif"),
       "if 0 =0 | elif 0 =0 | elif 2 =2 | equb 3 =3");
-  EXPECT_TRUE(state.if_stack.empty());
-  EXPECT_EQ(state.if_env, ENV_TYPE::TRUE_BLOCK);
+  EXPECT_TRUE(parser_state.if_stack.empty());
+  EXPECT_EQ(parser_state.if_env, ENV_TYPE::TRUE_BLOCK);
 }
 
 TEST_F(ConditionalTest, ElseAfterEachKindOfHistory) {
@@ -101,9 +104,9 @@ TEST_F(ConditionalTest, ElseAfterEachKindOfHistory) {
     SetUp();
     test::LinesRun l = run(std::string(c.head) + "\nelse");
     ASSERT_EQ(l.outcome.status, 0) << l.outcome.err;
-    EXPECT_EQ(state.if_env, c.after_else) << c.head;
-    ASSERT_EQ(state.if_stack.size(), 1u);
-    EXPECT_EQ(state.if_stack[0], (IfInfo{BLK_TYPE::ELSE_BLOCK, ENV_TYPE::TRUE_BLOCK, true}));
+    EXPECT_EQ(parser_state.if_env, c.after_else) << c.head;
+    ASSERT_EQ(parser_state.if_stack.size(), 1u);
+    EXPECT_EQ(parser_state.if_stack[0], (IfInfo{BLK_TYPE::ELSE_BLOCK, ENV_TYPE::TRUE_BLOCK, true}));
   }
 }
 
@@ -181,18 +184,18 @@ TEST_F(ConditionalTest, UntakenBranchActsOnConditionalWordsAnywhere) {
 TEST_F(ConditionalTest, BlockInsideASkippedBranchIsSkippedUnseen) {
   EXPECT_EQ(records("if 0\nif undefined + \"x\" )\nelif 1\nnop\nelse\nnop\nEndIf\nnop\nendif\nnop"),
             "if 0 =0 | nop#ea col 1");
-  EXPECT_TRUE(state.if_stack.empty());
+  EXPECT_TRUE(parser_state.if_stack.empty());
   // Inside, the nested block's if pushed a dummy entry of its own.
   SetUp();
   ASSERT_EQ(run("if 0\nif 1\nif 1").outcome.status, 0);
-  ASSERT_EQ(state.if_stack.size(), 3u);
-  EXPECT_EQ(state.if_stack[1], (IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::FALSE_BLOCK, false}));
-  EXPECT_EQ(state.if_stack[2], (IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::DUMMY_BLOCK, false}));
-  EXPECT_EQ(state.if_env, ENV_TYPE::DUMMY_BLOCK);
+  ASSERT_EQ(parser_state.if_stack.size(), 3u);
+  EXPECT_EQ(parser_state.if_stack[1], (IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::FALSE_BLOCK, false}));
+  EXPECT_EQ(parser_state.if_stack[2], (IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::DUMMY_BLOCK, false}));
+  EXPECT_EQ(parser_state.if_env, ENV_TYPE::DUMMY_BLOCK);
 }
 
 TEST_F(ConditionalTest, DummyEndifWithAnEmptyStackIsAnError) {
-  state.if_env = ENV_TYPE::DUMMY_BLOCK;
+  parser_state.if_env = ENV_TYPE::DUMMY_BLOCK;
   EXPECT_EQ(failure("nop : endif"), "endif without matching if, elif or else");
 }
 

@@ -2,6 +2,7 @@
 // and the expansion of a call with its argument counting.
 #include <gtest/gtest.h>
 
+#include "parser/parser.h"
 #include "pass1_support.h"
 
 namespace vorel {
@@ -71,7 +72,7 @@ TEST_F(MacrosTest, BodyFormatAcrossLinesAndOnOneLine) {
     parse_lines(c.source, &o);
     ASSERT_EQ(o.status, 0) << c.source << "\n" << o.err;
     EXPECT_EQ(body("m"), c.body) << c.source;
-    EXPECT_TRUE(state.in_macro_def.empty());
+    EXPECT_TRUE(parser_state.in_macro_def.empty());
   }
 }
 
@@ -99,7 +100,7 @@ TEST_F(MacrosTest, RecordingHappensBeforeConditionalAssembly) {
   // open block of the file.
   parse_lines("macro m\nif 0\nendmacro\nnop");
   EXPECT_EQ(body("m"), ": if 0 :");
-  EXPECT_TRUE(state.if_stack.empty());
+  EXPECT_TRUE(parser_state.if_stack.empty());
   // A definition in a skipped branch is never recorded.
   parse_lines("if 0\nmacro n\nnop\nendmacro\nendif");
   EXPECT_EQ(macro("n"), nullptr);

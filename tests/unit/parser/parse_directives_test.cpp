@@ -2,6 +2,8 @@
 // records, the counters they move, the state they set and their messages.
 #include <gtest/gtest.h>
 
+#include "frame/state.h"
+#include "output/output.h"
 #include "pass1_support.h"
 
 namespace vorel {
@@ -48,8 +50,8 @@ struct RecordCase {
   for (const RecordCase& c : cases) {                    \
     SetUp();                                             \
     EXPECT_EQ(records(c.source), c.records) << c.source; \
-    EXPECT_EQ(state.PC, c.pc) << c.source;               \
-    EXPECT_EQ(state.LPC, c.lpc) << c.source;             \
+    EXPECT_EQ(frame_state.PC, c.pc) << c.source;         \
+    EXPECT_EQ(frame_state.LPC, c.lpc) << c.source;       \
   }
 
 struct ErrorCase {
@@ -82,11 +84,11 @@ TEST_F(ParseDirectivesTest, CpuCanvasOrgRecords) {
 
 TEST_F(ParseDirectivesTest, CpuAndCanvasSetTheirState) {
   records("cpu 1");
-  EXPECT_EQ(state.cpu_type, CPU::_65C02);
+  EXPECT_EQ(frame_state.cpu_type, CPU::_65C02);
   records("cpu 1 : cpu 0");
-  EXPECT_EQ(state.cpu_type, CPU::_6502);
+  EXPECT_EQ(frame_state.cpu_type, CPU::_6502);
   records("canvas 171");
-  EXPECT_EQ(state.canvas_value, 171);
+  EXPECT_EQ(output_state.canvas_value, 171);
 }
 
 TEST_F(ParseDirectivesTest, OrgWithOneOperandRecordsOneExpressionTwice) {
@@ -144,8 +146,8 @@ TEST_F(ParseDirectivesTest, CpuCanvasOrgErrors) {
 
 TEST_F(ParseDirectivesTest, FailingOrgChangesNeitherCounter) {
   EXPECT_EQ(failure("org $1000 : org $2000, 70000"), "value out of range for 'org' directive");
-  EXPECT_EQ(state.PC, 0x1000);
-  EXPECT_EQ(state.LPC, 0x1000);
+  EXPECT_EQ(frame_state.PC, 0x1000);
+  EXPECT_EQ(frame_state.LPC, 0x1000);
 }
 
 TEST_F(ParseDirectivesTest, NonFiniteValueHasNoIntegerPart) {
@@ -248,7 +250,7 @@ TEST_F(ParseDirectivesTest, DataErrors) {
 
 TEST_F(ParseDirectivesTest, PhysicalCounterMayPassTheTopInPassOne) {
   EXPECT_EQ(failure("org $ffff, 0 : equd 1"), "");
-  EXPECT_EQ(state.PC, 0x10003);
+  EXPECT_EQ(frame_state.PC, 0x10003);
 }
 
 // ---------------------------------------------------------------------------

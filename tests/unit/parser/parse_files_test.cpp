@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "frame/state.h"
 #include "pass1_support.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 namespace {
@@ -37,9 +39,9 @@ TEST_F(ParseFilesTest, IncludedFileIsParsedAtOnceIntoTheRecord) {
   // The instruction after the include is placed after the included code.
   EXPECT_EQ(test::describe(run.lines[1].commands.at(1)),
             "nop#ea col " + std::to_string(14 + path("inc.asm").size()));
-  EXPECT_EQ(state.PC, 4);
+  EXPECT_EQ(frame_state.PC, 4);
   EXPECT_EQ(std::get<Value>(*lookup_in_nametable("inside", ROOT_SCOPE).entry), Value(mpz_class(1)));
-  EXPECT_EQ(state.source_files, (Lines{normalize_path(path("inc.asm"))}));
+  EXPECT_EQ(tokeniser_state.source_files, (Lines{normalize_path(path("inc.asm"))}));
 }
 
 TEST_F(ParseFilesTest, IncludedFileStartsInTheScopeOfTheStatement) {
@@ -58,8 +60,8 @@ TEST_F(ParseFilesTest, IncludingTwiceParsesTwiceButListsTheFileOnce) {
                                  "\ninclude \"" + dir.path + "/\" + \"a.asm\"");
   ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
   EXPECT_EQ(run.lines.size(), 3u);
-  EXPECT_EQ(state.PC, 3);
-  EXPECT_EQ(state.source_files,
+  EXPECT_EQ(frame_state.PC, 3);
+  EXPECT_EQ(tokeniser_state.source_files,
             (Lines{normalize_path(path("a.asm")), normalize_path(path("b.asm"))}));
 }
 
@@ -133,7 +135,7 @@ TEST_F(ParseFilesTest, IncludeDepthLimit) {
               k < 200 ? "include " + quoted("f" + std::to_string(k + 1) + ".asm") + "\n" : "nop\n");
   run = test::run_pass1(dir, "include " + quoted("f1.asm"));
   ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
-  EXPECT_EQ(state.PC, 1);
+  EXPECT_EQ(frame_state.PC, 1);
   SetUp();
   dir.write("f200.asm", "include 5\n");
   run = test::run_pass1(dir, "include " + quoted("f1.asm"));
@@ -193,8 +195,8 @@ TEST_F(IncbinTest, SlicesOfAFile) {
       ASSERT_EQ(cmd.data->at(static_cast<size_t>(k)), static_cast<uint8_t>((c.first + k) * 7))
           << c.operands;
     EXPECT_EQ(*cmd.binfile, normalize_path(path("data.bin")));
-    EXPECT_EQ(state.PC, c.count);
-    EXPECT_EQ(state.LPC, c.count);
+    EXPECT_EQ(frame_state.PC, c.count);
+    EXPECT_EQ(frame_state.LPC, c.count);
   }
 }
 
@@ -302,8 +304,8 @@ TEST_F(IncbinTest, LogicalCounterBeyondTheTop) {
   // A slice whose last byte lands on &ffff leaves the counters just past it.
   SetUp();
   EXPECT_EQ(failure("org 65436\nincbin " + quoted("data.bin") + ", 0, 100"), "");
-  EXPECT_EQ(state.PC, 65536);
-  EXPECT_EQ(state.LPC, 65536);
+  EXPECT_EQ(frame_state.PC, 65536);
+  EXPECT_EQ(frame_state.LPC, 65536);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // assignments with their name-table entries, and the working line.
 #include <gtest/gtest.h>
 
+#include "frame/state.h"
 #include "pass1_support.h"
+#include "symbols/symbols.h"
 
 namespace vorel {
 namespace {
@@ -143,7 +145,7 @@ TEST_F(ParseLoopTest, ExclamationMarkForcesTheAbsoluteForm) {
   const auto& c = std::get<InstructionCmd>(result.commands.at(0).shape);
   EXPECT_TRUE(c.force_absmode);
   EXPECT_EQ(c.opcode, 0xad);
-  EXPECT_EQ(state.PC, 3);
+  EXPECT_EQ(frame_state.PC, 3);
 }
 
 TEST_F(ParseLoopTest, InstructionRecordCarriesScopeProcessorAndColumn) {
@@ -154,8 +156,8 @@ TEST_F(ParseLoopTest, InstructionRecordCarriesScopeProcessorAndColumn) {
   EXPECT_EQ(c.opcode, 0x80);
   EXPECT_EQ(scope_to_string(c.eval_scope), "(0, 0)");
   EXPECT_EQ(c.column, 11);
-  EXPECT_EQ(state.PC, 2);
-  EXPECT_EQ(state.LPC, 2);
+  EXPECT_EQ(frame_state.PC, 2);
+  EXPECT_EQ(frame_state.LPC, 2);
 }
 
 TEST_F(ParseLoopTest, ProcessorChangeTakesEffectWithinTheLine) {
@@ -173,17 +175,17 @@ TEST_F(ParseLoopTest, LabelTakesLPCBeforeItsStatement) {
   EXPECT_EQ(value_of("b", ROOT_SCOPE), Value(mpz_class(0x8000)));
   EXPECT_EQ(value_of("c", ROOT_SCOPE), Value(mpz_class(0x8001)));
   // Both address maps, in definition order; the physical key for PC.
-  const auto& at_pc = state.all_labels_pc.at(0x1900);
+  const auto& at_pc = symbols_state.all_labels_pc.at(0x1900);
   ASSERT_EQ(at_pc.size(), 2u);
   EXPECT_EQ(*at_pc[0].name, "a");
   EXPECT_EQ(at_pc[0].lpc, 0x8000);
   EXPECT_EQ(*at_pc[0].fname, "t.asm");
   EXPECT_EQ(*at_pc[1].name, "b");
-  const auto& at_lpc = state.all_labels_lpc.at(0x8000);
+  const auto& at_lpc = symbols_state.all_labels_lpc.at(0x8000);
   ASSERT_EQ(at_lpc.size(), 2u);
   EXPECT_EQ(at_lpc[1].pc, 0x1900);
-  EXPECT_EQ(state.all_labels_lpc.at(0x8001).at(0).pc, 0x1901);
-  EXPECT_EQ(state.all_labels_pc.size(), 2u);
+  EXPECT_EQ(symbols_state.all_labels_lpc.at(0x8001).at(0).pc, 0x1901);
+  EXPECT_EQ(symbols_state.all_labels_pc.size(), 2u);
 }
 
 TEST_F(ParseLoopTest, LabelScopes) {
@@ -221,8 +223,8 @@ TEST_F(ParseLoopTest, ParentLabelIsStoredInTheBlockAndItsParent) {
   EXPECT_EQ(value_of("p", outer), Value(mpz_class(1)));
   EXPECT_FALSE(exists_in_nametable("p", ROOT_SCOPE));
   // One definition, one entry per map.
-  EXPECT_EQ(state.all_labels_pc.at(1).size(), 1u);
-  EXPECT_EQ(state.all_labels_lpc.at(1).size(), 1u);
+  EXPECT_EQ(symbols_state.all_labels_pc.at(1).size(), 1u);
+  EXPECT_EQ(symbols_state.all_labels_lpc.at(1).size(), 1u);
 }
 
 TEST_F(ParseLoopTest, AnonymousLabelsAreLabelsOfTheCurrentScope) {
@@ -278,7 +280,7 @@ TEST_F(ParseLoopTest, AssignmentEntriesAndGlobalConstants) {
   EXPECT_EQ(stored_expression("f", block), "3 in (0, 0, 0)");
   EXPECT_FALSE(exists_in_nametable("f", ROOT_SCOPE));
   std::vector<std::string> globals;
-  for (Name n : state.global_constants) globals.push_back(*n);
+  for (Name n : symbols_state.global_constants) globals.push_back(*n);
   EXPECT_EQ(globals, (std::vector<std::string>{"a", "b", "d", "e"}));
   EXPECT_EQ(result.commands.size(), 5u);  // org and the four braces
 }
@@ -291,7 +293,7 @@ TEST_F(ParseLoopTest, ParameterBindingLivesInTheExpansionScopeAndReadsTheCaller)
   EXPECT_EQ(describe(result.commands),
             "dir(0, 0) | dir(0, 0, 0) | equb a =none | dir(0, 0) | dir(0,)");
   EXPECT_EQ(command_scope(result.commands[2]), expansion);
-  EXPECT_TRUE(state.global_constants.empty());
+  EXPECT_TRUE(symbols_state.global_constants.empty());
 }
 
 TEST_F(ParseLoopTest, MacroWithACounterAsParameterFailsAtEveryCall) {
@@ -326,7 +328,7 @@ TEST_F(ParseLoopTest, NestedCallsSpliceInPlace) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(test::join(lines[0].tokens),
             "{ : { : equb 1 : } : { : equb 1 : } : } : { : { : equb 1 : } : { : equb 1 : } : }");
-  EXPECT_EQ(state.PC, 4);
+  EXPECT_EQ(frame_state.PC, 4);
 }
 
 TEST_F(ParseLoopTest, RunawayRecursionAtConstantDepthIsStopped) {

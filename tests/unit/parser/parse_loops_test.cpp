@@ -3,7 +3,10 @@
 // through pass 1 over real files.
 #include <gtest/gtest.h>
 
+#include "parser/parser.h"
 #include "pass1_support.h"
+#include "symbols/symbols.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 namespace {
@@ -51,11 +54,11 @@ TEST_F(ParseLoopsTest, WorkedExample) {
                    "3: dir(0,) | dir(0, 1)", "1: equb n =2", "2: equb n 10 * =20",
                    "3: dir(0,) | rts#60 col 8"}));
   // The label before the `for` is defined once, in the scope around the loop.
-  EXPECT_EQ(state.all_labels_pc.at(0).size(), 1u);
+  EXPECT_EQ(symbols_state.all_labels_pc.at(0).size(), 1u);
   // Every record of an iteration is evaluated in that iteration's scope.
   EXPECT_EQ(scope_to_string(command_scope(run.lines[3].commands[0])), "(0, 1)");
   EXPECT_EQ(scope_to_string(command_scope(run.lines[0].commands[0])), "(0,)");
-  EXPECT_TRUE(state.for_stack.empty());
+  EXPECT_TRUE(parser_state.for_stack.empty());
 }
 
 TEST_F(ParseLoopsTest, IterationValues) {
@@ -136,7 +139,7 @@ TEST_F(ParseLoopsTest, TheVariableDoesNotOutliveTheLoop) {
 TEST_F(ParseLoopsTest, LabelsInTheBody) {
   entries("for i, 1, 3\n.here nop\nnext");
   size_t defined = 0;
-  for (const auto& [pc, labels] : state.all_labels_pc) defined += labels.size();
+  for (const auto& [pc, labels] : symbols_state.all_labels_pc) defined += labels.size();
   EXPECT_EQ(defined, 3u);
   SetUp();
   EXPECT_EQ(failure("for i, 1, 3\n.*here nop\nnext"), "symbol 'here' already exists");
@@ -215,8 +218,8 @@ TEST_F(ParseLoopsTest, IterationLimit) {
       test::capture([&] { r = parse_to_commands(&pass1, lines, 0, 0, ROOT_SCOPE, 0); });
   ASSERT_EQ(o.status, 0) << o.err;
   ASSERT_EQ(r.next_i, 0);
-  ASSERT_EQ(state.for_stack.back().iterations, 2);
-  state.for_stack.back().iterations = 16777216;
+  ASSERT_EQ(parser_state.for_stack.back().iterations, 2);
+  parser_state.for_stack.back().iterations = 16777216;
   o = test::capture([&] { r = parse_to_commands(&pass1, lines, 0, r.next_t, r.dir, 0); });
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, test::error_at("t.asm", 1, "for/next loop runs more than 16777216 iterations"));
@@ -258,7 +261,7 @@ TEST_F(ParseLoopsTest, IncludeInTheBodyRunsEveryIteration) {
       }
   EXPECT_EQ(includes, 3u);
   EXPECT_EQ(inner, (Lines{"equb i =1", "equb i =2", "equb i =3"}));
-  EXPECT_EQ(state.source_files.size(), 1u);
+  EXPECT_EQ(tokeniser_state.source_files.size(), 1u);
 }
 
 }  // namespace

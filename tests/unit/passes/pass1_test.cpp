@@ -2,7 +2,9 @@
 // order and messages, included files' own checks, and the progress line.
 #include <gtest/gtest.h>
 
+#include "frame/state.h"
 #include "pass1_support.h"
+#include "symbols/symbols.h"
 
 namespace vorel {
 namespace {
@@ -106,11 +108,11 @@ TEST_F(Pass1Test, InnermostFileIsCheckedFirst) {
 }
 
 TEST_F(Pass1Test, ProgressLineWithVerboseOutput) {
-  state.verbose_output = true;
+  frame_state.verbose_output = true;
   run = test::run_pass1(dir, "nop");
   EXPECT_EQ(run.outcome.out, "Parsing \"" + run.path + "\"\n");
   SetUp();
-  state.verbose_output = true;
+  frame_state.verbose_output = true;
   test::Outcome o = test::capture([&] { pass1(dir.path + "/none.asm", ROOT_SCOPE, 0); });
   EXPECT_EQ(o.out, "Parsing \"" + dir.path + "/none.asm\"\n");
   EXPECT_EQ(o.err, "*** error in pass 1: failed to open source file '" + dir.path +
@@ -119,7 +121,7 @@ TEST_F(Pass1Test, ProgressLineWithVerboseOutput) {
 
 TEST_F(Pass1Test, NestedIncludeAnnouncesEachFile) {
   dir.write("inc.asm", "nop\n");
-  state.verbose_output = true;
+  frame_state.verbose_output = true;
   run = test::run_pass1(dir, "include " + quoted("inc.asm"));
   EXPECT_EQ(run.outcome.out, "Parsing \"" + run.path + "\"\nParsing \"" +
                                  normalize_path(dir.path + "/inc.asm") + "\"\n");
@@ -138,7 +140,7 @@ TEST_F(Pass1Test, AnonymousLabelsAreNumberedInLoadingOrder) {
   EXPECT_TRUE(exists_in_nametable("$ANON000001", ROOT_SCOPE));
   EXPECT_TRUE(exists_in_nametable("$ANON000002", ROOT_SCOPE));
   // The included file's label is the third one tokenised, placed second.
-  EXPECT_EQ(*state.all_labels_pc.at(0).at(1).name, "$ANON000002");
+  EXPECT_EQ(*symbols_state.all_labels_pc.at(0).at(1).name, "$ANON000002");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "frame/state.h"
+#include "output/output.h"
 #include "passes/pass2_internal.h"
 #include "support.h"
 
@@ -20,7 +21,7 @@ class Pass2 : public testing::Test {
  protected:
   void SetUp() override {
     reset_state();
-    state.current_pass = 2;
+    frame_state.current_pass = 2;
     fname = intern("main.asm");
   }
   LineContext context(std::vector<CodeUnit>& code) {
@@ -186,15 +187,15 @@ TEST_F(Pass2, PathFormNormalisesTheNewName) {
 TEST_F(Pass2, DataByteBeyondTheTopIsAppended) {
   std::vector<CodeUnit> code;
   LineContext ctx = context(code);
-  state.guard_addresses.set();
-  state.PC = 70000;
-  state.LPC = 10;
+  output_state.guard_addresses.set();
+  frame_state.PC = 70000;
+  frame_state.LPC = 10;
   auto o = test::capture([&] { emit_data_byte(0x42, ctx); });
   EXPECT_EQ(o.status, 0);
   ASSERT_EQ(code.size(), 1u);
   EXPECT_EQ(data_address(code[0]), 70000);
-  EXPECT_EQ(state.PC, 70001);
-  EXPECT_EQ(state.LPC, 11);
+  EXPECT_EQ(frame_state.PC, 70001);
+  EXPECT_EQ(frame_state.LPC, 11);
 }
 
 TEST_F(Pass2, DisplayTexts) {
@@ -225,7 +226,7 @@ TEST_F(Pass2, ScopeRecordsSetTheReturnedScope) {
 // line sees the earlier records' units.
 TEST_F(Pass2, LinesAppendInPlace) {
   CodeList code;
-  state.PC = state.LPC = 0x10;
+  frame_state.PC = frame_state.LPC = 0x10;
   std::vector<Command> first = {ByteDataCmd{"equb", number(1), Value(mpz_class(1)), ROOT_SCOPE}};
   std::vector<Command> second = {ByteDataCmd{"equb", number(2), Value(mpz_class(2)), ROOT_SCOPE},
                                  ExprCmd{"equw", number(0x1234), ROOT_SCOPE}};
@@ -235,7 +236,7 @@ TEST_F(Pass2, LinesAppendInPlace) {
       make_data_unit(0x10, 1, fname, 1), make_data_unit(0x11, 2, fname, 2),
       make_data_unit(0x12, 0x34, fname, 2), make_data_unit(0x13, 0x12, fname, 2)};
   EXPECT_EQ(code.units, want);
-  EXPECT_EQ(state.PC, 0x14);
+  EXPECT_EQ(frame_state.PC, 0x14);
 }
 
 // clear works on the earlier lines' code and on this line's, each part
@@ -246,7 +247,7 @@ TEST_F(Pass2, ClearReachesBothPartsInPlace) {
   lda.operand[0] = 0x34;
   lda.operand[1] = 0x12;
   code.units = {lda, make_data_unit(0x30, 3, fname, 1)};
-  state.PC = state.LPC = 0x11;
+  frame_state.PC = frame_state.LPC = 0x11;
   std::vector<Command> line = {
       ByteDataCmd{"equb", number(5), Value(mpz_class(5)), ROOT_SCOPE},
       ClearCmd{number(0x10), number(0x12), ROOT_SCOPE},
@@ -264,7 +265,7 @@ TEST_F(Pass2, ClearReachesBothPartsInPlace) {
 TEST_F(Pass2, CopyblockSeesTheEarlierLinesAndThisLine) {
   CodeList code;
   code.units = {make_data_unit(0x10, 1, fname, 1)};
-  state.PC = state.LPC = 0x11;
+  frame_state.PC = frame_state.LPC = 0x11;
   std::vector<Command> line = {
       ByteDataCmd{"equb", number(2), Value(mpz_class(2)), ROOT_SCOPE},
       CopyblockCmd{number(0x10), number(0x12), number(0x40), ROOT_SCOPE},
@@ -275,7 +276,7 @@ TEST_F(Pass2, CopyblockSeesTheEarlierLinesAndThisLine) {
   EXPECT_EQ(code.units[3], make_data_unit(0x41, 2, fname, 2));
 
   code.units = {make_data_unit(0x11, 1, fname, 1)};
-  state.PC = state.LPC = 0x11;
+  frame_state.PC = frame_state.LPC = 0x11;
   auto o = test::capture([&] { assemble_commands(pass2, line, ROOT_SCOPE, fname, 2, code); });
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "*** error in pass 2: file main.asm, line 2: overwriting code/data at &0011\n");
@@ -294,7 +295,7 @@ CodeList fake_pass2(const std::vector<LineCommands>&, ScopeId dir) {
 TEST_F(Pass2, IncludeAppendsTheNestedCodeInPlace) {
   const std::string cwd = std::filesystem::current_path().string();
   ScopeId inner = scope_child(ROOT_SCOPE, 4);
-  state.PC = state.LPC = 0x20;
+  frame_state.PC = frame_state.LPC = 0x20;
   std::vector<Command> line = {
       ByteDataCmd{"equb", number(1), Value(mpz_class(1)), ROOT_SCOPE},
       DirLevelCmd{inner},
@@ -317,11 +318,11 @@ TEST_F(Pass2, EveryRecordChecksForAnInterrupt) {
   auto o = test::capture([&] { assemble_commands(pass2, line, ROOT_SCOPE, fname, 3, code); });
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "*** error in pass 2: assembler interrupted by user\n");
-  EXPECT_FALSE(state.guard_addresses.test(5));
+  EXPECT_FALSE(output_state.guard_addresses.test(5));
 }
 
 TEST_F(Pass2, VerboseProgressLineOnlyForFilesWithEntries) {
-  state.verbose_output = true;
+  frame_state.verbose_output = true;
   auto empty = test::capture([] { pass2({}, ROOT_SCOPE); });
   EXPECT_EQ(empty.out, "");
   std::vector<LineCommands> lines(2);

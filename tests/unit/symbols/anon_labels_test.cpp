@@ -5,6 +5,7 @@
 #include "frame/state.h"
 #include "support.h"
 #include "symbols/symbols.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 namespace {
@@ -89,20 +90,20 @@ class FindAnonLabel : public testing::Test {
  protected:
   void SetUp() override {
     reset_state();
-    state.current_pass = 2;
+    frame_state.current_pass = 2;
     fname = intern("src.asm");
   }
   // Enters an anonymous label the way a lone "." does.
   void label(ScopeId scope, int64_t address) {
     char name[16];
     std::snprintf(name, sizeof name, "$ANON%06llX",
-                  static_cast<unsigned long long>(state.anon_label_counter++));
+                  static_cast<unsigned long long>(tokeniser_state.anon_label_counter++));
     add_to_nametable(name, scope, scope, Value(mpz_class(static_cast<long>(address))));
   }
   // Resolves `ref` from a branch whose opcode is at `lpc`: the address, or
   // the error text.
   std::string resolve(std::string_view ref, int64_t lpc, ScopeId scope = ROOT_SCOPE) {
-    state.LPC = lpc;
+    frame_state.LPC = lpc;
     int64_t found = -1;
     test::Outcome o = test::capture([&] { found = find_anon_label(ref, scope, fname, 7); });
     EXPECT_EQ(o.out, "");
@@ -179,7 +180,7 @@ TEST_F(FindAnonLabel, SeesLabelsEnteredAfterAnEarlierResolution) {
   label(ROOT_SCOPE, 30);
   EXPECT_EQ(resolve("+", 10), "30");
   reset_state();
-  state.current_pass = 2;
+  frame_state.current_pass = 2;
   fname = intern("src.asm");
   EXPECT_EQ(resolve("+", 10), FAR_AHEAD);
 }
@@ -187,12 +188,12 @@ TEST_F(FindAnonLabel, SeesLabelsEnteredAfterAnEarlierResolution) {
 TEST_F(FindAnonLabel, ChangesNothing) {
   label(ROOT_SCOPE, 300);
   std::vector<std::string> before;
-  for (const NameSlot& s : state.nametable.slots) before.push_back(*s.key.name);
+  for (const NameSlot& s : symbols_state.nametable.slots) before.push_back(*s.key.name);
   EXPECT_EQ(resolve("-", 400), "300");
   EXPECT_EQ(resolve("+", 400), FAR_AHEAD);
-  EXPECT_EQ(state.nametable.slots.size(), before.size());
-  EXPECT_EQ(state.LPC, 400);
-  EXPECT_EQ(std::get<Value>(state.nametable.slots[0].entry), Value(mpz_class(300)));
+  EXPECT_EQ(symbols_state.nametable.slots.size(), before.size());
+  EXPECT_EQ(frame_state.LPC, 400);
+  EXPECT_EQ(std::get<Value>(symbols_state.nametable.slots[0].entry), Value(mpz_class(300)));
 }
 
 }  // namespace

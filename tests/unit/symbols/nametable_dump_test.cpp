@@ -66,7 +66,7 @@ TEST_F(NametableDump, PlainValueForms) {
       {Value(std::string("a\nb\"c'd\\e")), "v=\"a\\nb\\\"c\\'d\\\\e\""},
   };
   for (const Case& c : cases) {
-    state.nametable.clear();
+    symbols_state.nametable.clear();
     add_to_nametable("v", ROOT_SCOPE, ROOT_SCOPE, c.value);
     EXPECT_EQ(dump(), std::string(c.line) + "\n");
   }

@@ -14,7 +14,7 @@ class RpnPoolTest : public testing::Test {
  protected:
   void SetUp() override { reset_state(); }
   static std::shared_ptr<const RpnList> pooled(RpnList list) {
-    return state.rpn_pool.intern(std::move(list));
+    return symbols_state.rpn_pool.intern(std::move(list));
   }
 };
 
@@ -29,7 +29,7 @@ TEST_F(RpnPoolTest, EqualListsAreOneList) {
   const auto first = pooled(list());
   EXPECT_EQ(pooled(list()), first);
   EXPECT_EQ(pooled(RpnList{}), pooled(RpnList{}));
-  EXPECT_EQ(state.rpn_pool.size(), 2u);
+  EXPECT_EQ(symbols_state.rpn_pool.size(), 2u);
   EXPECT_EQ(first->size(), 6u);
   EXPECT_EQ(token_text((*first)[3]), "t");
 }
@@ -66,9 +66,9 @@ TEST_F(RpnPoolTest, ManyListsSurviveGrowthAndAReset) {
     ASSERT_EQ(pooled({make_integer(i), make_token(TOKEN::NEG)}), first[i]) << i;
     EXPECT_EQ((*first[i])[0].v.i, i);
   }
-  EXPECT_EQ(state.rpn_pool.size(), 3000u);
+  EXPECT_EQ(symbols_state.rpn_pool.size(), 3000u);
   reset_state();
-  EXPECT_EQ(state.rpn_pool.size(), 0u);
+  EXPECT_EQ(symbols_state.rpn_pool.size(), 0u);
   EXPECT_NE(pooled({make_integer(7), make_token(TOKEN::NEG)}), first[7]);
 }
 

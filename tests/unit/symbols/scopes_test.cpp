@@ -55,15 +55,15 @@ TEST_F(Scopes, LevelDownNumbersScopesPerLength) {
   EXPECT_EQ(scope_numbers(b1), (Numbers{0, 1, 1}));
   EXPECT_EQ(nametable_level_up(a1), a);
   EXPECT_EQ(nametable_level_up(b1), b);
-  EXPECT_EQ(state.nametable_next_level[2], 2);
-  EXPECT_EQ(state.nametable_next_level[3], 2);
+  EXPECT_EQ(symbols_state.nametable_next_level[2], 2);
+  EXPECT_EQ(symbols_state.nametable_next_level[3], 2);
 }
 
 // A loop's iterations are siblings whose numbers follow one another even
 // when each body opens a nested block.
 TEST_F(Scopes, SiblingsAreNotDisturbedByNestedBlocks) {
   nametable_level_down(ROOT_SCOPE);  // an earlier block at the root
-  int64_t k = state.nametable_next_level[2];
+  int64_t k = symbols_state.nametable_next_level[2];
   std::vector<ScopeId> iterations;
   for (int i = 0; i < 3; ++i) {
     ScopeId it = nametable_level_down(ROOT_SCOPE);
@@ -99,7 +99,7 @@ TEST_F(Scopes, OpenedPathsAreFoundByValueBeforeAndAfterTheFirstLookup) {
   ScopeId d = nametable_level_down(c);
   EXPECT_EQ(scope_from_numbers({0, 1, 1}), d);
   EXPECT_EQ(scope_child(ROOT_SCOPE, 0), a);
-  EXPECT_EQ(state.scopes.nodes.size(), 5u);  // nothing made twice
+  EXPECT_EQ(symbols_state.scopes.nodes.size(), 5u);  // nothing made twice
 }
 
 TEST_F(Scopes, LevelDownLeavesItsArgumentAlone) {
@@ -117,14 +117,14 @@ TEST_F(Scopes, DepthLimitIs199Numbers) {
   ScopeId deepest = nametable_level_down(dir);
   EXPECT_EQ(scope_length(deepest), 199u);
 
-  std::vector<int64_t> counters = state.nametable_next_level;
-  size_t arena_size = state.scopes.nodes.size();
+  std::vector<int64_t> counters = symbols_state.nametable_next_level;
+  size_t arena_size = symbols_state.scopes.nodes.size();
   auto o = test::capture([&] { nametable_level_down(deepest); });
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "*** error in pass 1: maximum scope depth reached (runaway recursion?)\n");
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(state.nametable_next_level, counters);
-  EXPECT_EQ(state.scopes.nodes.size(), arena_size);
+  EXPECT_EQ(symbols_state.nametable_next_level, counters);
+  EXPECT_EQ(symbols_state.scopes.nodes.size(), arena_size);
 }
 
 TEST_F(Scopes, TextForm) {
@@ -144,7 +144,7 @@ TEST_F(Scopes, TextForm) {
 TEST_F(Scopes, ResetForgetsPathsAndCounters) {
   nametable_level_down(nametable_level_down(ROOT_SCOPE));
   reset_state();
-  EXPECT_EQ(state.scopes.nodes.size(), 1u);
+  EXPECT_EQ(symbols_state.scopes.nodes.size(), 1u);
   EXPECT_EQ(scope_numbers(nametable_level_down(ROOT_SCOPE)), (Numbers{0, 0}));
 }
 

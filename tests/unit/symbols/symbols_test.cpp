@@ -18,7 +18,7 @@ Value int_value(long v) { return Value(mpz_class(v)); }
 
 std::vector<std::string> keys_in_order() {
   std::vector<std::string> keys;
-  for (const NameSlot& s : state.nametable.slots)
+  for (const NameSlot& s : symbols_state.nametable.slots)
     keys.push_back(scope_to_string(s.key.scope) + *s.key.name);
   return keys;
 }
@@ -39,8 +39,8 @@ class NameTableTest : public testing::Test {
 // Entering entries.
 
 TEST_F(NameTableTest, StoredExpressionFreezesTheCounters) {
-  state.PC = 256;
-  state.LPC = 512;
+  frame_state.PC = 256;
+  frame_state.LPC = 512;
   ScopeId inner = scope_from_numbers({0, 4});
   RpnList rpn = {ident("$PC"), integer(2), make_token(TOKEN::PLUS), ident("$LPC"), ident("y")};
   add_to_nametable("x", inner, ROOT_SCOPE, rpn);
@@ -59,19 +59,19 @@ TEST_F(NameTableTest, StoredExpressionFreezesTheCounters) {
 
   // The entry is a list of its own, and the counters were read at the call.
   rpn.push_back(ident("z"));
-  state.PC = 0;
+  frame_state.PC = 0;
   EXPECT_EQ(*stored->rpn, expected);
 }
 
 TEST_F(NameTableTest, TemporaryExpressionIsFrozenToo) {
-  state.LPC = 0x1234;
+  frame_state.LPC = 0x1234;
   add_to_nametable("at", ROOT_SCOPE, ROOT_SCOPE, RpnList{ident("$LPC")});
   const ScopedRpn& s = std::get<ScopedRpn>(*lookup_in_nametable("at", ROOT_SCOPE).entry);
   EXPECT_EQ(*s.rpn, RpnList{integer(0x1234, INT_TYPE::HEXADECIMAL)});
 }
 
 TEST_F(NameTableTest, MacroBodyIsStoredUntouched) {
-  state.PC = 99;
+  frame_state.PC = 99;
   auto macro = std::make_shared<MacroInfo>();
   macro->macro_body = {ident("lda"), ident("$PC"), make_token(TOKEN::COLON)};
   add_to_nametable("@m", ROOT_SCOPE, ROOT_SCOPE, macro);
@@ -102,7 +102,7 @@ TEST_F(NameTableTest, ReplacementKeepsTheKeysPlace) {
   // The same name in another scope is a key of its own, at the end.
   add_to_nametable("A", scope_from_numbers({0, 1}), ROOT_SCOPE, int_value(4));
   EXPECT_EQ(keys_in_order().back(), "(0, 1)A");
-  EXPECT_EQ(state.nametable.slots.size(), 4u);
+  EXPECT_EQ(symbols_state.nametable.slots.size(), 4u);
 }
 
 TEST_F(NameTableTest, NamesCompareExactly) {
@@ -193,8 +193,8 @@ TEST_F(OutwardWalk, ZeroAndEmptyEntriesAreFound) {
 
 TEST_F(OutwardWalk, QueriesLeaveTheTableAlone) {
   auto before = keys_in_order();
-  size_t index_size = state.nametable.index.size();
-  size_t pool_size = state.name_pool.size();
+  size_t index_size = symbols_state.nametable.index.size();
+  size_t pool_size = frame_state.name_pool.size();
   for (const char* name : {"x", "q", "never-seen", "$PC"}) {
     exists_in_nametable(name, s014);
     exists_in_nametable_upstream(name, s014);
@@ -203,16 +203,16 @@ TEST_F(OutwardWalk, QueriesLeaveTheTableAlone) {
     update_in_nametable_upstream(name == std::string("x") ? "q" : name, s014, int_value(5));
   }
   EXPECT_EQ(keys_in_order(), before);
-  EXPECT_EQ(state.nametable.index.size(), index_size);
+  EXPECT_EQ(symbols_state.nametable.index.size(), index_size);
   // Asking by text does not intern unknown names.
-  EXPECT_EQ(state.name_pool.size(), pool_size);
+  EXPECT_EQ(frame_state.name_pool.size(), pool_size);
 }
 
 TEST_F(OutwardWalk, CountersAreAnsweredBeforeAnyScope) {
   // Even an entry stored under the name does not hide the counter.
   add_to_nametable("$PC", ROOT_SCOPE, ROOT_SCOPE, int_value(1));
-  state.PC = 0x0e00;
-  state.LPC = 0x2000;
+  frame_state.PC = 0x0e00;
+  frame_state.LPC = 0x2000;
   for (ScopeId dir : {ROOT_SCOPE, s014, scope_from_numbers({0, 8, 8})}) {
     EXPECT_TRUE(exists_in_nametable("$PC", dir));
     EXPECT_TRUE(exists_in_nametable_upstream("$LPC", dir));
@@ -220,7 +220,7 @@ TEST_F(OutwardWalk, CountersAreAnsweredBeforeAnyScope) {
     EXPECT_EQ(lookup_in_nametable_upstream("$LPC", dir).counter, 0x2000);
     EXPECT_EQ(lookup_in_nametable_upstream(intern("$PC"), dir).entry, nullptr);
   }
-  state.PC = 0x0e03;
+  frame_state.PC = 0x0e03;
   EXPECT_EQ(lookup_in_nametable_upstream("$PC", s014).counter, 0x0e03);
   // Names that merely look like the counters are ordinary.
   EXPECT_FALSE(exists_in_nametable("$pc", ROOT_SCOPE));
@@ -228,7 +228,7 @@ TEST_F(OutwardWalk, CountersAreAnsweredBeforeAnyScope) {
 }
 
 TEST_F(NameTableTest, CountersExistInAnEmptyTable) {
-  state.LPC = 7;
+  frame_state.LPC = 7;
   EXPECT_TRUE(exists_in_nametable("$LPC", ROOT_SCOPE));
   EXPECT_TRUE(exists_in_nametable_upstream(intern("$PC"), ROOT_SCOPE));
   EXPECT_EQ(lookup_in_nametable(intern("$LPC"), ROOT_SCOPE).counter, 7);
@@ -290,7 +290,7 @@ TEST_F(NameTableTest, UpdateReplacesOnlyTheInnermostHolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    state.nametable.clear();
+    symbols_state.nametable.clear();
     for (ScopeId h : c.holders) add_to_nametable("v", h, h, RpnList{integer(1)});
     auto keys = keys_in_order();
     test::Outcome o = test::capture([&] {
@@ -359,7 +359,7 @@ TEST_F(NameTableTest, OnlyTheKeysOfLargeScopesAreIndexed) {
   EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), int_value(4));
   EXPECT_FALSE(lookup_in_nametable_upstream("lab", ROOT_SCOPE));
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0, 1)lab", "(0, 3)lab"}));
-  EXPECT_TRUE(state.nametable.index.empty());
+  EXPECT_TRUE(symbols_state.nametable.index.empty());
 
   // b grows past the list's size: its keys, and only its, are indexed, and
   // every key stays where it was.
@@ -368,7 +368,8 @@ TEST_F(NameTableTest, OnlyTheKeysOfLargeScopesAreIndexed) {
     const std::string name = "m" + std::to_string(i);
     add_to_nametable(name, own(i), own(i), int_value(100 + i));
     add_to_nametable(name, b, b, int_value(200 + i));
-    EXPECT_EQ(state.nametable.index.size(), i + 2 > 8 ? static_cast<size_t>(i + 2) : 0u) << i;
+    EXPECT_EQ(symbols_state.nametable.index.size(), i + 2 > 8 ? static_cast<size_t>(i + 2) : 0u)
+        << i;
   }
   for (int i = 0; i < 20; ++i) {
     const std::string name = "m" + std::to_string(i);
@@ -383,13 +384,13 @@ TEST_F(NameTableTest, OnlyTheKeysOfLargeScopesAreIndexed) {
   add_to_nametable("m3", b, b, int_value(7));
   EXPECT_EQ(value_of(lookup_in_nametable("m3", b)), int_value(7));
   EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), int_value(4));
-  EXPECT_EQ(state.nametable.slots.size(), 42u);
+  EXPECT_EQ(symbols_state.nametable.slots.size(), 42u);
 
-  state.nametable.clear();
+  symbols_state.nametable.clear();
   EXPECT_FALSE(exists_in_nametable_upstream("lab", a2));
   EXPECT_FALSE(exists_in_nametable("m3", b));
   add_to_nametable("lab", b, b, int_value(4));
-  EXPECT_TRUE(state.nametable.index.empty());
+  EXPECT_TRUE(symbols_state.nametable.index.empty());
   EXPECT_FALSE(lookup_in_nametable_upstream("lab", a2));
   EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", b)), int_value(4));
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0, 3)lab"}));
@@ -398,8 +399,8 @@ TEST_F(NameTableTest, OnlyTheKeysOfLargeScopesAreIndexed) {
 TEST_F(NameTableTest, UpdateOfAnAbsentNameDoesNothing) {
   update_in_nametable_upstream("ghost", scope_from_numbers({0, 5, 5}), int_value(1));
   update_in_nametable("ghost", ROOT_SCOPE, int_value(1));
-  EXPECT_TRUE(state.nametable.slots.empty());
-  EXPECT_TRUE(state.nametable.index.empty());
+  EXPECT_TRUE(symbols_state.nametable.slots.empty());
+  EXPECT_TRUE(symbols_state.nametable.index.empty());
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST_F(Tokenise, AmpersandStartsHexOnlyInOperandPosition) {
 TEST_F(Tokenise, MacroNamesCountForOperandPosition) {
   EXPECT_EQ(toks("foo *"), "id:foo@1 *");
   EXPECT_EQ(toks("macro foo"), "id:macro@1 id:foo@7");
-  EXPECT_EQ(state.early_macro_defs.count("foo"), 1u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("foo"), 1u);
   EXPECT_EQ(toks("foo *"), "id:foo@1 id:$PC@5");
   EXPECT_EQ(toks("foo &10"), "id:foo@1 int:16/hex");
   EXPECT_EQ(toks("FOO *"), "id:FOO@1 *");  // the name keeps its case
@@ -235,19 +235,19 @@ TEST_F(Tokenise, MacroNamesCountForOperandPosition) {
   toks("Macro sin(x)");
   toks("macro str$(x)");
   toks("macro sin (x)");
-  EXPECT_EQ(state.early_macro_defs.count("Bar"), 1u);
-  EXPECT_EQ(state.early_macro_defs.count("bar"), 0u);
-  EXPECT_EQ(state.early_macro_defs.count("sin("), 0u);
-  EXPECT_EQ(state.early_macro_defs.count("sin"), 1u);
-  EXPECT_EQ(state.early_macro_defs.count("str"), 0u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("Bar"), 1u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("bar"), 0u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("sin("), 0u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("sin"), 1u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("str"), 0u);
 
   // Only the token directly after the word, on the same line.
   toks("macro");
   toks("later");
   toks("macro a, b");
-  EXPECT_EQ(state.early_macro_defs.count("later"), 0u);
-  EXPECT_EQ(state.early_macro_defs.count("b"), 0u);
-  EXPECT_EQ(state.early_macro_defs.count("a"), 1u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("later"), 0u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("b"), 0u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("a"), 1u);
   // A name registered mid-line counts for the rest of that line.
   EXPECT_EQ(toks("macro m : m *"), "id:macro@1 id:m@7 : id:m@11 id:$PC@13");
 }
@@ -307,14 +307,14 @@ TEST_F(Tokenise, LabelDefinitions) {
 
 TEST_F(Tokenise, AnonymousLabelCounterRunsOn) {
   EXPECT_EQ(toks("."), "def:$ANON000000/cur");
-  EXPECT_EQ(state.anon_label_counter, 1);
+  EXPECT_EQ(tokeniser_state.anon_label_counter, 1);
   EXPECT_EQ(describe(tokenise(". lda #0", intern("other.asm"), 9).tokens),
             "def:$ANON000001/cur id:lda@3 # int:0/dec");
-  state.anon_label_counter = 26;
+  tokeniser_state.anon_label_counter = 26;
   EXPECT_EQ(toks("."), "def:$ANON00001A/cur");
-  state.anon_label_counter = 0xFFFFFF;
+  tokeniser_state.anon_label_counter = 0xFFFFFF;
   EXPECT_EQ(toks(". ."), "def:$ANONFFFFFF/cur def:$ANON1000000/cur");
-  EXPECT_EQ(state.anon_label_counter, 0x1000001);
+  EXPECT_EQ(tokeniser_state.anon_label_counter, 0x1000001);
   // The display text is the lone period whatever the number.
   TokenisedLine r = tokenise(".", nullptr, -1);
   EXPECT_EQ(token_to_string(r.tokens[0]), ".");
@@ -536,7 +536,7 @@ TEST_F(Tokenise, TurkishDefaultLocaleChangesNothing) {
   EXPECT_EQ(toks("INX *"), "id:INX@1 id:$PC@5");
   EXPECT_EQ(toks("LDI:SIN(1)"), "id:LDI@1 : id:SIN(@5 ( int:1/dec )");
   EXPECT_EQ(toks("MACRO IM"), "id:MACRO@1 id:IM@7");
-  EXPECT_EQ(state.early_macro_defs.count("IM"), 1u);
+  EXPECT_EQ(tokeniser_state.early_macro_defs.count("IM"), 1u);
   // A dotted capital I lower-cases to "i" plus a combining dot in the root
   // locale, so this is no directive word in any locale.
   EXPECT_EQ(toks("PRİNT *"), "id:PRİNT@1 *");
