@@ -209,13 +209,6 @@ std::optional<int64_t> small_unary(CALC_OP op, int64_t a) {
   }
 }
 
-// One entry of the operand stack: a 64-bit integer held as such, or any
-// Value.
-struct Operand {
-  int64_t small = 0;
-  std::optional<Value> value;  // none: the integer `small`
-};
-
 Value take(Operand& o) {
   if (o.value) return std::move(*o.value);
   return Value(std::in_place_index<0>, static_cast<signed long>(o.small));
@@ -250,7 +243,7 @@ bool calc_isnumber(const Value& v, const CalcSite& site) {
 
 Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr) {
   // The operand stack is kept from call to call (the calculator never nests).
-  static std::vector<Operand> stack;
+  std::vector<Operand>& stack = expr_state.stack;
   stack.clear();
   for (const Token& t : flat_rpn) {
     // Literals push their value.

@@ -14,48 +14,6 @@ namespace {
 
 const int RND_OP = operator_index("rnd(");
 
-// A stored expression is known by its token list and the scope it is
-// evaluated in; both are fixed for as long as the entry exists.
-struct MemoKey {
-  const RpnList* rpn;
-  ScopeId scope;
-  bool operator==(const MemoKey&) const = default;
-};
-struct MemoKeyHash {
-  size_t operator()(const MemoKey& k) const noexcept {
-    return std::hash<const void*>()(k.rpn) * 31u + k.scope;
-  }
-};
-// The computed Value and the nesting that computing it needed: a stored
-// expression at depth d succeeds exactly when d + height < MAX_EVAL.
-struct MemoEntry {
-  std::shared_ptr<const RpnList> keep;  // the key's list stays alive and unique
-  Value value;
-  int height;
-};
-
-// The working data of one top-level substitution. The name table cannot
-// change during it except by the pass-2 replacement of a stored expression
-// by its own Value, so a stored expression that draws no random number has
-// the same Value at every reference: it is computed once (without this a
-// chain like a1 = a0 + a0, a2 = a1 + a1, ... costs 2^n computations).
-struct Flattener {
-  Name fname;
-  int line_nr;
-  // One output list per nesting level, made on first use (most expressions
-  // name no stored expression); boxed so that references survive growth.
-  std::vector<std::unique_ptr<RpnList>> levels;
-  std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> memo;
-
-  RpnList& level(int depth) {
-    if (levels.size() <= static_cast<size_t>(depth)) levels.resize(depth + 1);
-    if (!levels[depth]) levels[depth] = std::make_unique<RpnList>();
-    RpnList& out = *levels[depth];
-    out.clear();
-    return out;
-  }
-};
-
 struct Outcome {
   RPN result;
   bool pure;   // no "rnd(" in the expression or any stored one it used
@@ -163,7 +121,7 @@ EvaluatedOperand evaluate_operand(RpnStep converted, ScopeId dir, Name fname, in
 // that substituting grows no lists: substitutions never nest (the calculator
 // they call evaluates nothing), and each starts with an empty memo.
 static Flattener& flattener(Name fname, int line_nr) {
-  static Flattener f;
+  Flattener& f = expr_state.flattener;
   f.fname = fname;
   f.line_nr = line_nr;
   f.memo.clear();
@@ -209,7 +167,7 @@ EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr
   // Most operands are one token.
   if (rpn.size() == 1)
     if (std::optional<EvalResult> v = lone_token_value(rpn[0], dir)) return std::move(*v);
-  static RpnList flat_rpn;
+  RpnList& flat_rpn = expr_state.flat_rpn;
   flat_rpn.clear();
   const RPN result =
       flatten_into(flattener(fname, line_nr), rpn.data(), rpn.size(), dir, 0, flat_rpn).result;

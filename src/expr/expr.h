@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -146,9 +147,75 @@ struct RandomGenerator {
   mpz_class draw_int(const mpz_class& lo, const mpz_class& hi);  // closed range
 };
 
-// The expression layer's part of the assembler state.
+// ---------------------------------------------------------------------------
+// Working data of the conversion, substitution and calculation, kept in the
+// state from call to call so that they grow no lists (none of them nests).
+
+// A pending entry of the operator stack: an operator (with its index) or an
+// open bracket (index -1).
+struct Pending {
+  Token token;
+  int op;
+};
+
+// One entry of the operand stack: a 64-bit integer held as such, or any
+// Value.
+struct Operand {
+  int64_t small = 0;
+  std::optional<Value> value;  // none: the integer `small`
+};
+
+// A stored expression is known by its token list and the scope it is
+// evaluated in; both are fixed for as long as the entry exists.
+struct MemoKey {
+  const RpnList* rpn;
+  ScopeId scope;
+  bool operator==(const MemoKey&) const = default;
+};
+struct MemoKeyHash {
+  size_t operator()(const MemoKey& k) const noexcept {
+    return std::hash<const void*>()(k.rpn) * 31u + k.scope;
+  }
+};
+// The computed Value and the nesting that computing it needed: a stored
+// expression at depth d succeeds exactly when d + height < MAX_EVAL.
+struct MemoEntry {
+  std::shared_ptr<const RpnList> keep;  // the key's list stays alive and unique
+  Value value;
+  int height;
+};
+
+// The working data of one top-level substitution. The name table cannot
+// change during it except by the pass-2 replacement of a stored expression
+// by its own Value, so a stored expression that draws no random number has
+// the same Value at every reference: it is computed once (without this a
+// chain like a1 = a0 + a0, a2 = a1 + a1, ... costs 2^n computations).
+struct Flattener {
+  Name fname;
+  int line_nr;
+  // One output list per nesting level, made on first use (most expressions
+  // name no stored expression); boxed so that references survive growth.
+  std::vector<std::unique_ptr<RpnList>> levels;
+  std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> memo;
+
+  RpnList& level(int depth) {
+    if (levels.size() <= static_cast<size_t>(depth)) levels.resize(depth + 1);
+    if (!levels[depth]) levels[depth] = std::make_unique<RpnList>();
+    RpnList& out = *levels[depth];
+    out.clear();
+    return out;
+  }
+};
+
+// The expression layer's part of the assembler state: the random generator
+// and the working lists.
 struct ExprState {
   RandomGenerator random;
+  std::vector<Pending> op_stack;  // shunting_yard
+  RpnList rpn_output;             // shunting_yard
+  Flattener flattener;            // rpn_flatten, rpn_evaluate
+  RpnList flat_rpn;               // rpn_evaluate
+  std::vector<Operand> stack;     // rpn_calculate
 };
 extern ExprState& expr_state;
 

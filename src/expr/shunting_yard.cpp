@@ -49,13 +49,6 @@ STATE check_operator_syntax(STATE state, int op, const Token& token, Name fname,
                             line_nr);
 }
 
-// A pending entry of the operator stack: an operator (with its index) or an
-// open bracket (index -1).
-struct Pending {
-  Token token;
-  int op;
-};
-
 }  // namespace
 
 int token_operator_index(const Token& token) {
@@ -98,8 +91,8 @@ STATE check_syntax_error_unary_binary(STATE state, const Token& token, Name fnam
 RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parentheses_must_match) {
   // Both lists are kept from call to call (the conversion never nests), so
   // a conversion grows no list; the result is then made at its exact size.
-  static std::vector<Pending> op_stack;
-  static RpnList rpn_output;
+  std::vector<Pending>& op_stack = expr_state.op_stack;
+  RpnList& rpn_output = expr_state.rpn_output;
   op_stack.clear();
   rpn_output.clear();
   // The first token is read as if it followed "(".

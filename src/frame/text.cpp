@@ -10,25 +10,24 @@
 #include <memory>
 
 #include "frame/frame.h"
+#include "frame/state.h"
 
 namespace vorel {
 
-namespace {
+void CaseMapCloser::operator()(UCaseMap* map) const { ucasemap_close(map); }
 
-struct CaseMapCloser {
-  void operator()(UCaseMap* m) const { ucasemap_close(m); }
-};
+namespace {
 
 // One case map for the whole run, opened for the root locale: the process
 // locale and ICU's default locale (both follow LANG) must not change how a
 // mnemonic or a directive word is recognised.
 UCaseMap* root_case_map() {
-  static std::unique_ptr<UCaseMap, CaseMapCloser> map = [] {
+  std::unique_ptr<UCaseMap, CaseMapCloser>& map = frame_state.case_map;
+  if (!map) {
     UErrorCode status = U_ZERO_ERROR;
-    UCaseMap* m = ucasemap_open("", 0, &status);
+    map.reset(ucasemap_open("", 0, &status));
     if (U_FAILURE(status)) std::abort();
-    return std::unique_ptr<UCaseMap, CaseMapCloser>(m);
-  }();
+  }
   return map.get();
 }
 

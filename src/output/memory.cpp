@@ -52,7 +52,8 @@ void guard_test(int64_t address, Name fname, int line_nr) {
 // pass 2 builds an image per save and copyblock, and it may do so deep
 // inside nested includes, so the 128 KB never live on the stack.
 static int16_t* image_buffer() {
-  static std::unique_ptr<int16_t[]> buffer(new int16_t[MEMORY_SIZE]);
+  std::unique_ptr<int16_t[]>& buffer = output_state.image;
+  if (!buffer) buffer.reset(new int16_t[MEMORY_SIZE]);
   return buffer.get();
 }
 

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -275,6 +276,9 @@ void abandon_output(OutputFile& file);
 struct OutputState {
   std::bitset<65536> guard_addresses;
   int canvas_value = 0;
+  // The one 64 KB image buffer that code_to_memory_map builds in (see
+  // memory.cpp), allocated on first use.
+  std::unique_ptr<int16_t[]> image;
 };
 extern OutputState& output_state;
 

@@ -233,8 +233,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
   // line costs one allocation for its records rather than a growing list.
   // One list per include depth: only an include starts a parse while another
   // is under way, and it does so one depth further down.
-  static std::array<std::vector<Command>, MAX_INCLUDE + 1> scratch;
-  std::vector<Command>& commands = scratch.at(static_cast<size_t>(inc_depth));
+  std::vector<Command>& commands = parser_state.scratch.at(static_cast<size_t>(inc_depth));
   commands.clear();
   TokenisedLine& stored = tokenised_lines[static_cast<size_t>(current_i)];
   LineParse p{pass1_func,

@@ -3,6 +3,7 @@
 // are declared in records/records.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -95,6 +96,9 @@ struct ParserState {
   ENV_TYPE if_env = ENV_TYPE::TRUE_BLOCK;
   std::vector<ForInfo> for_stack;
   std::string in_macro_def;
+  // The statement loop's record lists, one per include depth, kept from
+  // parse to parse (see parse_to_commands).
+  std::array<std::vector<Command>, MAX_INCLUDE + 1> scratch;
 };
 extern ParserState& parser_state;
 

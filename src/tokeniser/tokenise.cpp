@@ -453,14 +453,14 @@ std::pair<int, std::string> scan_identifier(std::u32string_view line) {
 
 TokenisedLine tokenise(std::string_view line, Name fname, int line_nr) {
   // One decode buffer for the run: tokenise is never re-entered.
-  static std::u32string text;
+  std::u32string& text = tokeniser_state.text;
   decode_utf8_into(line, text);
   const size_t end = text.size();
   text.append(LOOKAHEAD_PADDING, U' ');
 
   // Tokens gather in a reused buffer and move to a vector of exact size,
   // so a long line neither regrows its result nor keeps spare capacity.
-  static std::vector<Token> buffer;
+  std::vector<Token>& buffer = tokeniser_state.tokens;
   buffer.clear();
   Scan s{text, fname, line_nr, std::move(buffer), {}};
   size_t i = 0;

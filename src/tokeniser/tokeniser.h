@@ -145,6 +145,10 @@ struct TokeniserState {
   int64_t anon_label_counter = 0;
   std::vector<std::string> source_files;
   std::unordered_set<std::string> source_files_set;
+  // Working buffers of tokenise, kept from call to call (it never nests):
+  // the decoded line and the tokens gathered.
+  std::u32string text;
+  std::vector<Token> tokens;
 };
 extern TokeniserState& tokeniser_state;
 
