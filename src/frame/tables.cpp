@@ -1,6 +1,4 @@
 // Token display texts and the directive words.
-#include <unordered_set>
-
 #include "frame/frame.h"
 
 namespace vorel {
@@ -52,22 +50,18 @@ constexpr std::array<std::string_view, TOKEN_COUNT + 1> token_texts = make_token
 
 }  // namespace
 
-std::string_view token2string(TOKEN kind) {
+std::string_view token_kind_text(TOKEN kind) {
   auto i = static_cast<unsigned>(kind);
   return i < token_texts.size() ? token_texts[i] : std::string_view();
 }
 
-bool has_token2string(TOKEN kind) { return !token2string(kind).empty(); }
+bool has_token_kind_text(TOKEN kind) { return !token_kind_text(kind).empty(); }
 
-constexpr std::array<std::string_view, 29> directives = {
-    "print", "org",       "include", "incbin",   "equb",      "equw",   "equd",  "equs",
-    "if",    "elif",      "else",    "endif",    "for",       "next",   "skip",  "align",
-    "save",  "error",     "macro",   "endmacro", "randomize", "assert", "guard", "canvas",
-    "cpu",   "copyblock", "clear",   "export",   "warn"};
-
-bool is_directive(std::string_view str_lower) {
-  static const std::unordered_set<std::string_view> words(directives.begin(), directives.end());
-  return words.count(str_lower) != 0;
+std::optional<Directive> find_directive(std::string_view str_lower) {
+  // Asked once per interned name (see name_traits), so a scan will do.
+  for (size_t i = 0; i < DIRECTIVE_WORDS.size(); ++i)
+    if (DIRECTIVE_WORDS[i] == str_lower) return static_cast<Directive>(i + 1);
+  return std::nullopt;
 }
 
 }  // namespace vorel
