@@ -12,7 +12,7 @@ namespace vorel {
 
 namespace {
 
-const int RND_OP = operator_index("rnd(");
+constexpr int RND_OP = operator_row(CALC_OP::RND);
 
 // A stored expression is known by its token list and the scope it is
 // evaluated in; both are fixed for as long as the entry exists.
