@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <numbers>
 #include <stdexcept>
 
 #include "driver/driver.h"
@@ -48,14 +47,6 @@ static void print_statistics(int64_t total_bytes, int64_t data_bytes) {
   if (total_bytes == 0) return;
   print_message("  Code bytes: " + byte_share(total_bytes - data_bytes, total_bytes), stdout);
   print_message("  Data bytes: " + byte_share(data_bytes, total_bytes), stdout);
-}
-
-// The built-in symbols, each a plain value in the root scope.
-static void enter_builtin_symbols() {
-  add_to_nametable("PI", ROOT_SCOPE, ROOT_SCOPE, Value(std::numbers::pi));
-  add_to_nametable("FALSE", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(FALSE_VALUE)));
-  add_to_nametable("TRUE", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(TRUE_VALUE)));
-  add_to_nametable("VERSION", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(PROG_VERSION)));
 }
 
 // A dump of the debug build under its header line, followed by an empty

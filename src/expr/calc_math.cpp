@@ -91,9 +91,11 @@ Value calc_numeric(CALC_OP op, Value operand1, const CalcSite& site) {
         return truth(d == 0.0);
       case CALC_OP::NEGATE:
         return -d;
-      case CALC_OP::INT:
-        if (!std::isfinite(d)) calc_error(site, "int() not defined for infinite values or nan");
-        return mpz_class(d);  // truncation toward zero, exact
+      case CALC_OP::INT: {
+        std::optional<mpz_class> n = finite_integer_part(d);
+        if (!n) calc_error(site, "int() not defined for infinite values or nan");
+        return std::move(*n);
+      }
       case CALC_OP::ABS:
         return std::fabs(d);
       case CALC_OP::SGN:
@@ -129,8 +131,8 @@ Value calc_numeric(CALC_OP op, Value operand1, const CalcSite& site) {
   const double x = number_to_double(operand1);
   // sin, cos and tan have no value at an infinity.
   if ((op == CALC_OP::SIN || op == CALC_OP::COS || op == CALC_OP::TAN) && std::isinf(x))
-    calc_error(site,
-               std::string(calc_op_key(op).substr(0, 3)) + "() not defined for infinite values");
+    calc_error(site, std::string(operators[operator_row(op)].key.substr(0, 3)) +
+                         "() not defined for infinite values");
   switch (op) {
     case CALC_OP::SIN:
       return std::sin(x);

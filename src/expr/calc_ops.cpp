@@ -228,11 +228,11 @@ double integer_quotient(const mpz_class& a, const mpz_class& b) {
 
 mpz_class integer_value(const Value& number, const CalcSite& site) {
   if (is_int(number)) return std::get<mpz_class>(number);
-  const double d = std::get<double>(number);
-  if (!std::isfinite(d))
+  std::optional<mpz_class> n = finite_integer_part(std::get<double>(number));
+  if (!n)
     calc_error(site, "operand of operator '" + std::string(shown_name(site.op_name)) +
                          "' is not a finite number");
-  return mpz_class(d);  // mpz_set_d truncates toward zero, exactly
+  return std::move(*n);
 }
 
 bool number_is_true(const Value& number) {

@@ -87,6 +87,11 @@ double integer_to_double(const mpz_class& z) {
   return sgn(z) < 0 ? -d : d;
 }
 
+std::optional<mpz_class> finite_integer_part(double d) {
+  if (!std::isfinite(d)) return std::nullopt;
+  return mpz_class(d);  // mpz_set_d truncates toward zero, exactly
+}
+
 // ---------------------------------------------------------------------------
 // Reading the number at the start of a text.
 

@@ -12,7 +12,7 @@ namespace vorel {
 
 namespace {
 
-const int RND_OP = operator_index("rnd(");
+constexpr int RND_OP = operator_row(CALC_OP::RND);
 
 struct Outcome {
   RPN result;

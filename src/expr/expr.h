@@ -74,6 +74,10 @@ Value string_to_number(const Value& s);
 // An integer as the nearest double (ties to even); +-inf beyond the largest
 // double. Unlike mpz_get_d, which truncates.
 double integer_to_double(const mpz_class& z);
+// The integer part of a double, truncated toward zero exactly; none for an
+// infinity or a NaN, which have none. Every caller reports that case in its
+// own words.
+std::optional<mpz_class> finite_integer_part(double d);
 // A number (integer or double) as a double: an integer by integer_to_double,
 // a double as it is.
 double number_to_double(const Value& number);

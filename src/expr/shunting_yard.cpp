@@ -14,7 +14,7 @@ const std::array<int, TOKEN_COUNT + 1>& fixed_kind_operators() {
   static const std::array<int, TOKEN_COUNT + 1> table = [] {
     std::array<int, TOKEN_COUNT + 1> t{};
     for (int k = 0; k <= TOKEN_COUNT; ++k) {
-      std::string_view text = token2string(static_cast<TOKEN>(k));
+      std::string_view text = token_kind_text(static_cast<TOKEN>(k));
       t[k] = text.empty() ? -1 : operator_index(text);
     }
     return t;
@@ -37,8 +37,8 @@ TOKEN prefix_kind(TOKEN kind) {
   }
 }
 
-bool is_binary(int op) { return op >= 0 && operator_traits(op).binary; }
-bool is_unary(int op) { return op >= 0 && operator_traits(op).unary; }
+bool is_binary(int op) { return op >= 0 && operators[op].has(OP_BINARY); }
+bool is_unary(int op) { return op >= 0 && operators[op].has(OP_UNARY); }
 
 // The syntax step for an operator whose index is already known.
 STATE check_operator_syntax(STATE state, int op, const Token& token, Name fname, int line_nr) {
@@ -65,7 +65,8 @@ int token_operator_index(const Token& token) {
     // A single "=" compares inside an expression; "*=" and "^=" are no keys.
     case TOKEN::ASSIGNMENT: {
       SCOPE scope = token_scope(token);
-      return scope == SCOPE::ROOT || scope == SCOPE::PARENT ? -1 : operator_index("=");
+      return scope == SCOPE::ROOT || scope == SCOPE::PARENT ? -1
+                                                            : operator_row(CALC_OP::ASSIGN_EQUAL);
     }
     case TOKEN::UNSUPPORTED:
       return operator_index(to_lower(token_to_string(token)));
@@ -123,9 +124,9 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
       } else {
         state = check_operator_syntax(state, op, token, fname, line_nr);
         // Pop what binds tighter, and equals when this one groups from the left.
-        const Operator& cur = operators[op].op;
+        const Operator& cur = operators[op];
         while (!op_stack.empty() && !is_open_bracket(op_stack.back())) {
-          const Operator& top = operators[op_stack.back().op].op;
+          const Operator& top = operators[op_stack.back().op];
           if (!(top.precedence > cur.precedence ||
                 (top.precedence == cur.precedence && cur.association == ASSOC::LEFT)))
             break;

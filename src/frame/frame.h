@@ -25,7 +25,8 @@ namespace vorel {
 
 // ---------------------------------------------------------------------------
 // Enumerations. Members count from 1 in declaration order; they are only ever
-// compared for equality.
+// compared for equality, except that a Directive and a CALC_OP also number
+// the rows of their tables (see directive_word and operator_row).
 
 enum class SCOPE : uint8_t { ROOT = 1, PARENT, CURRENT, PARAM };
 
@@ -108,6 +109,100 @@ enum class BLK_TYPE : uint8_t { IF_BLOCK = 1, ELIF_BLOCK, ELSE_BLOCK };
 
 enum class ENV_TYPE : uint8_t { TRUE_BLOCK = 1, FALSE_BLOCK, DUMMY_BLOCK };
 
+// One member per directive word, in the order of DIRECTIVE_WORDS.
+enum class Directive : uint8_t {
+  PRINT = 1,
+  ORG,
+  INCLUDE,
+  INCBIN,
+  EQUB,
+  EQUW,
+  EQUD,
+  EQUS,
+  IF,
+  ELIF,
+  ELSE,
+  ENDIF,
+  FOR,
+  NEXT,
+  SKIP,
+  ALIGN,
+  SAVE,
+  ERROR,
+  MACRO,
+  ENDMACRO,
+  RANDOMIZE,
+  ASSERT,
+  GUARD,
+  CANVAS,
+  CPU,
+  COPYBLOCK,
+  CLEAR,
+  EXPORT,
+  WARN,
+};
+inline constexpr int DIRECTIVE_COUNT = 29;
+
+// The operation behind each key of the operator table, one member per row of
+// `operators` and in its order (checked where the table is made).
+enum class CALC_OP : uint8_t {
+  LOBYTE = 1,
+  HIBYTE,
+  OR,
+  AND,
+  BIT_OR,
+  BIT_XOR,
+  BIT_AND,
+  EQUAL,
+  ASSIGN_EQUAL,
+  NOT_EQUAL,
+  LESS,
+  LESS_EQUAL,
+  GREATER,
+  GREATER_EQUAL,
+  PLUS,
+  MINUS,
+  TIMES,
+  DIVIDE,
+  DIV,
+  MOD,
+  SHIFT_LEFT,
+  SHIFT_RIGHT,
+  NOT,
+  COMPLEMENT,
+  NEGATE,
+  // numeric functions
+  LO,
+  HI,
+  SIN,
+  COS,
+  TAN,
+  ASN,
+  ACS,
+  ATN,
+  DEG,
+  RAD,
+  INT,
+  ABS,
+  SQR,
+  SGN,
+  LOG,
+  LN,
+  EXP,
+  RND,
+  // text functions and the symbol test, which close the table
+  VAL,
+  LEN,
+  ASC,
+  STR,
+  STR_HEX,
+  CHR,
+  LOWER,
+  UPPER,
+  TIME,
+  DEFINED,
+};
+
 // ---------------------------------------------------------------------------
 // Program constants.
 
@@ -157,9 +252,9 @@ const Value* intern_value(Value v);
 // kept with the interned name: classifying an identifier then costs neither
 // lower-casing nor a text lookup. `name` must come from intern().
 struct NameTraits {
-  Name lower = nullptr;     // to_lower of the name, interned
-  int operator_index = -1;  // operator_index of `lower`
-  bool directive = false;   // is_directive of `lower`
+  Name lower = nullptr;                // to_lower of the name, interned
+  int operator_index = -1;             // operator_index of `lower`
+  std::optional<Directive> directive;  // find_directive of `lower`
 };
 const NameTraits& name_traits(Name name);
 
@@ -227,14 +322,17 @@ void open_standard_descriptors();
 // Messages. Reports are written in one write, never flushed here; the
 // standard streams are flushed once at the end of the run.
 
-// Thrown by `exit` to end the run. Only main (and tests) catch it; it is
+// Thrown by `end_run` to end the run. Only main (and tests) catch it; it is
 // deliberately not a std::exception so that nothing else can swallow it.
 struct ExitRequest {
   int status;
 };
 
 void print_message(std::string_view message, std::FILE* file = stderr, std::string_view end = "\n");
-[[noreturn]] void exit(const std::string* message = nullptr, int status = 1);
+// Ends the run with `status`, after writing `report` (and a line end) to
+// stderr when there is one. The status comes first and the report is no
+// pointer, so no number can pass for a missing report.
+[[noreturn]] void end_run(int status, std::optional<std::string_view> report = std::nullopt);
 [[noreturn]] void error(std::string_view message, Name fname = nullptr, int line_nr = 0);
 [[noreturn]] void error(std::string_view message, const std::string& fname, int line_nr);
 void warning(std::string_view message, Name fname = nullptr, int line_nr = 0);
@@ -259,17 +357,29 @@ inline void poll_interrupt() {
 // ---------------------------------------------------------------------------
 // Token texts, statement ends and directive words.
 
-// The fixed display text of a token kind; empty for the seven kinds without
-// one (LABELDEF, IDENTIFIER, INTEGER, FLOAT, STRING, ASSIGNMENT, UNSUPPORTED).
-std::string_view token2string(TOKEN kind);
-bool has_token2string(TOKEN kind);
+// The fixed display text of a token kind, the whole text of every token of
+// that kind (token_to_string gives the text of one token); empty for the
+// seven kinds without one (LABELDEF, IDENTIFIER, INTEGER, FLOAT, STRING,
+// ASSIGNMENT, UNSUPPORTED).
+std::string_view token_kind_text(TOKEN kind);
+bool has_token_kind_text(TOKEN kind);
 // EOI: COLON, EOL, LEFT_BRACE, RIGHT_BRACE.
 inline bool is_eoi(TOKEN k) {
   return k == TOKEN::COLON || k == TOKEN::EOL || k == TOKEN::LEFT_BRACE || k == TOKEN::RIGHT_BRACE;
 }
 inline bool is_eoi_or_comma(TOKEN k) { return is_eoi(k) || k == TOKEN::COMMA; }
-extern const std::array<std::string_view, 29> directives;
-bool is_directive(std::string_view str_lower);
+// The directive words, lower case, in the order of Directive.
+inline constexpr std::array<std::string_view, DIRECTIVE_COUNT> DIRECTIVE_WORDS = {
+    "print", "org",       "include", "incbin",   "equb",      "equw",   "equd",  "equs",
+    "if",    "elif",      "else",    "endif",    "for",       "next",   "skip",  "align",
+    "save",  "error",     "macro",   "endmacro", "randomize", "assert", "guard", "canvas",
+    "cpu",   "copyblock", "clear",   "export",   "warn"};
+constexpr std::string_view directive_word(Directive d) {
+  return DIRECTIVE_WORDS[static_cast<size_t>(d) - 1];
+}
+// The directive spelt exactly `str_lower` (callers lower-case first); none
+// for any other text.
+std::optional<Directive> find_directive(std::string_view str_lower);
 
 // ---------------------------------------------------------------------------
 // Opcode tables and queries.
@@ -285,13 +395,14 @@ extern const InstructionTable instructions6502;
 extern const InstructionTable instructions65C02;
 const InstructionTable& instruction_table(CPU cpu_type);
 
-// The matching entries, lowest opcode first.
-std::vector<Instruction> is_instruction_mode_type(std::string_view str_lower, CPU cpu_type,
-                                                  MODE mode = MODE::NOTSET,
-                                                  TYPE type = TYPE::NOTSET);
-// Same question, answered from the index without building the sequence.
-bool has_instruction_mode_type(std::string_view str_lower, CPU cpu_type, MODE mode = MODE::NOTSET,
-                               TYPE type = TYPE::NOTSET);
+// The entries of the table of `cpu_type` with the mnemonic `str_lower` and,
+// unless NOTSET, the mode and the type given; lowest opcode first.
+std::vector<Instruction> matching_instructions(std::string_view str_lower, CPU cpu_type,
+                                               MODE mode = MODE::NOTSET, TYPE type = TYPE::NOTSET);
+// Whether there is such an entry, answered from the index without building
+// the sequence.
+bool has_matching_instruction(std::string_view str_lower, CPU cpu_type, MODE mode = MODE::NOTSET,
+                              TYPE type = TYPE::NOTSET);
 // Lowest opcode whose entry equals (mnemonic, mode, type); -1 when none.
 int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type);
 // A mnemonic of either processor (the tokeniser's test).
@@ -306,42 +417,39 @@ bool is_operand_position_word(std::string_view str_lower);
 // ---------------------------------------------------------------------------
 // Operator table.
 
+// Flags of an operator: its class (exactly one of the first three) and the
+// operands it accepts.
+enum OPERATOR_FLAG : uint8_t {
+  OP_UNARY = 1,
+  OP_BINARY = 2,
+  OP_FUNCTION = 4,
+  OP_NUMBERS = 8,    // accepts a number
+  OP_TEXTS = 16,     // accepts a text
+  OP_INTEGERS = 32,  // truncates numeric operands to integers first
+};
+
+// One row per operator key: its operation, how tightly it binds (a higher
+// precedence binds tighter), how it groups and its flags.
 struct Operator {
+  std::string_view key;
+  CALC_OP op;
   int precedence;
   ASSOC association;
-  bool operator==(const Operator&) const = default;
-};
-struct OperatorEntry {
-  std::string_view key;
-  Operator op;
+  uint8_t flags;
+  // Whether any of `f` is set.
+  constexpr bool has(uint8_t f) const { return (flags & f) != 0; }
 };
 inline constexpr int OPERATOR_COUNT = 53;
-extern const std::array<OperatorEntry, OPERATOR_COUNT> operators;
+// From the loosest binding to the tightest, in the order of CALC_OP. The
+// prefix keys are the display texts of the LOBYTE, HIBYTE and NEG tokens: a
+// backquote and the character of the source operator.
+extern const std::array<Operator, OPERATOR_COUNT> operators;
+// The row of an operation.
+constexpr int operator_row(CALC_OP op) { return static_cast<int>(op) - 1; }
 // Index of key in `operators`, or -1 when the text is no key.
 int operator_index(std::string_view str_lower);
-// The answers of the class and operand predicates for the entry at `index`
-// (0 to OPERATOR_COUNT - 1), for callers that already looked the key up.
-struct OperatorTraits {
-  bool unary;
-  bool function;
-  bool binary;
-  bool needs_integers;
-  bool works_on_strings;
-  bool works_on_numbers;
-};
-const OperatorTraits& operator_traits(int index);
-extern const int UNARY_PRECEDENCE;
-extern const int FUNCTION_PRECEDENCE;
-
-bool token_is_operator(std::string_view str_lower);
-bool token_is_unary_operator(std::string_view str_lower);
+// A key of a built-in function ("sin(", "str$~(" ...), for the tokeniser.
 bool token_is_function(std::string_view str_lower);
-bool token_is_binary_operator(std::string_view str_lower);
-int operator_precedence(std::string_view str_lower);
-ASSOC operator_association(std::string_view str_lower);
-bool operator_needs_integers(std::string_view str_lower);
-bool operator_works_on_strings(std::string_view str_lower);
-bool operator_works_on_numbers(std::string_view str_lower);
 
 // ---------------------------------------------------------------------------
 // Shared text helpers.

@@ -25,8 +25,8 @@ void print_message(std::string_view message, std::FILE* file, std::string_view e
   }
 }
 
-[[noreturn]] void exit(const std::string* message, int status) {
-  if (message) print_message(*message);
+[[noreturn]] void end_run(int status, std::optional<std::string_view> report) {
+  if (report) print_message(*report);
   throw ExitRequest{status};
 }
 
@@ -50,12 +50,12 @@ std::string compose_report(std::string_view kind, std::string_view message,
 
 [[noreturn]] void error(std::string_view message, Name fname, int line_nr) {
   std::string report = compose_report("error", message, fname, line_nr);
-  exit(&report);
+  end_run(1, report);
 }
 
 [[noreturn]] void error(std::string_view message, const std::string& fname, int line_nr) {
   std::string report = compose_report("error", message, &fname, line_nr);
-  exit(&report);
+  end_run(1, report);
 }
 
 void warning(std::string_view message, Name fname, int line_nr) {

@@ -288,8 +288,8 @@ int type_slot(TYPE type) {
 
 }  // namespace
 
-std::vector<Instruction> is_instruction_mode_type(std::string_view str_lower, CPU cpu_type,
-                                                  MODE mode, TYPE type) {
+std::vector<Instruction> matching_instructions(std::string_view str_lower, CPU cpu_type, MODE mode,
+                                               TYPE type) {
   std::vector<Instruction> found;
   const MnemonicEntries* m = find_entries(str_lower, cpu_type);
   if (!m) return found;
@@ -302,7 +302,7 @@ std::vector<Instruction> is_instruction_mode_type(std::string_view str_lower, CP
   return found;
 }
 
-bool has_instruction_mode_type(std::string_view str_lower, CPU cpu_type, MODE mode, TYPE type) {
+bool has_matching_instruction(std::string_view str_lower, CPU cpu_type, MODE mode, TYPE type) {
   const MnemonicEntries* m = find_entries(str_lower, cpu_type);
   if (!m) return false;
   int mi = mode_slot(mode), ti = type_slot(type);
@@ -369,11 +369,11 @@ bool is_operand_position_word(std::string_view str_lower) {
   // words, the mnemonics of both tables and the unary and binary operator
   // keys (the function names are not among them).
   static const std::unordered_set<std::string_view> words = [] {
-    std::unordered_set<std::string_view> w(directives.begin(), directives.end());
+    std::unordered_set<std::string_view> w(DIRECTIVE_WORDS.begin(), DIRECTIVE_WORDS.end());
     for (const InstructionTable* t : {&instructions6502, &instructions65C02})
       for (const Instruction& e : *t) w.insert(e.mnemonic);
-    for (const OperatorEntry& o : operators)
-      if (token_is_unary_operator(o.key) || token_is_binary_operator(o.key)) w.insert(o.key);
+    for (const Operator& o : operators)
+      if (o.has(OP_UNARY | OP_BINARY)) w.insert(o.key);
     return w;
   }();
   return words.count(str_lower) != 0;

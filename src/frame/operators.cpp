@@ -1,107 +1,105 @@
-// The operator table: precedence, association and class of every operator
-// and built-in function of the expression language, and which operands each
-// accepts. No other part of the program holds precedences.
+// The operator table: operation, precedence, association, class and
+// accepted operands of every operator and built-in function of the
+// expression language, one row each. No other part of the program holds
+// these.
 #include <cstdint>
 
 #include "frame/frame.h"
 
 namespace vorel {
 
-// From the loosest binding to the tightest. The prefix keys are the display
-// texts of the LOBYTE, HIBYTE and NEG tokens: a backquote and the character
-// of the source operator.
+// Each row: key, operation, precedence, association, flags. The byte
+// prefixes bind loosest of all yet are unary operators; the text functions
+// close the table.
 // clang-format off
-constexpr std::array<OperatorEntry, OPERATOR_COUNT> operators = {{
-    {"`<", {1, ASSOC::RIGHT}}, {"`>", {1, ASSOC::RIGHT}},
-    {"or", {2, ASSOC::LEFT}},
-    {"and", {3, ASSOC::LEFT}},
-    {"|", {4, ASSOC::LEFT}},
-    {"^", {5, ASSOC::LEFT}},
-    {"&", {6, ASSOC::LEFT}},
-    {"==", {7, ASSOC::LEFT}}, {"=", {7, ASSOC::LEFT}}, {"!=", {7, ASSOC::LEFT}},
-    {"<", {8, ASSOC::LEFT}}, {"<=", {8, ASSOC::LEFT}}, {">", {8, ASSOC::LEFT}},
-    {">=", {8, ASSOC::LEFT}},
-    {"+", {9, ASSOC::LEFT}}, {"-", {9, ASSOC::LEFT}},
-    {"*", {10, ASSOC::LEFT}}, {"/", {10, ASSOC::LEFT}}, {"div", {10, ASSOC::LEFT}},
-    {"mod", {10, ASSOC::LEFT}},
-    {"<<", {11, ASSOC::LEFT}}, {">>", {11, ASSOC::LEFT}},
-    {"not", {12, ASSOC::RIGHT}}, {"~", {12, ASSOC::RIGHT}}, {"`-", {12, ASSOC::RIGHT}},
-    {"lo(", {13, ASSOC::NONE}}, {"hi(", {13, ASSOC::NONE}}, {"sin(", {13, ASSOC::NONE}},
-    {"cos(", {13, ASSOC::NONE}}, {"tan(", {13, ASSOC::NONE}}, {"asn(", {13, ASSOC::NONE}},
-    {"acs(", {13, ASSOC::NONE}}, {"atn(", {13, ASSOC::NONE}}, {"deg(", {13, ASSOC::NONE}},
-    {"rad(", {13, ASSOC::NONE}}, {"int(", {13, ASSOC::NONE}}, {"abs(", {13, ASSOC::NONE}},
-    {"sqr(", {13, ASSOC::NONE}}, {"sgn(", {13, ASSOC::NONE}}, {"log(", {13, ASSOC::NONE}},
-    {"ln(", {13, ASSOC::NONE}}, {"exp(", {13, ASSOC::NONE}}, {"rnd(", {13, ASSOC::NONE}},
-    {"val(", {13, ASSOC::NONE}}, {"len(", {13, ASSOC::NONE}}, {"asc(", {13, ASSOC::NONE}},
-    {"str$(", {13, ASSOC::NONE}}, {"str$~(", {13, ASSOC::NONE}}, {"chr$(", {13, ASSOC::NONE}},
-    {"lower$(", {13, ASSOC::NONE}}, {"upper$(", {13, ASSOC::NONE}},
-    {"time$(", {13, ASSOC::NONE}}, {"defined(", {13, ASSOC::NONE}},
+constexpr std::array<Operator, OPERATOR_COUNT> operators = {{
+    {"`<",       CALC_OP::LOBYTE,        1,  ASSOC::RIGHT, OP_UNARY | OP_NUMBERS | OP_INTEGERS},
+    {"`>",       CALC_OP::HIBYTE,        1,  ASSOC::RIGHT, OP_UNARY | OP_NUMBERS | OP_INTEGERS},
+    {"or",       CALC_OP::OR,            2,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS},
+    {"and",      CALC_OP::AND,           3,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS},
+    {"|",        CALC_OP::BIT_OR,        4,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_INTEGERS},
+    {"^",        CALC_OP::BIT_XOR,       5,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_INTEGERS},
+    {"&",        CALC_OP::BIT_AND,       6,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_INTEGERS},
+    {"==",       CALC_OP::EQUAL,         7,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS},
+    {"=",        CALC_OP::ASSIGN_EQUAL,  7,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS},
+    {"!=",       CALC_OP::NOT_EQUAL,     7,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS},
+    {"<",        CALC_OP::LESS,          8,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS},
+    {"<=",       CALC_OP::LESS_EQUAL,    8,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS},
+    {">",        CALC_OP::GREATER,       8,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS},
+    {">=",       CALC_OP::GREATER_EQUAL, 8,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS},
+    {"+",        CALC_OP::PLUS,          9,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS},
+    {"-",        CALC_OP::MINUS,         9,  ASSOC::LEFT,  OP_BINARY | OP_NUMBERS},
+    {"*",        CALC_OP::TIMES,         10, ASSOC::LEFT,  OP_BINARY | OP_NUMBERS},
+    {"/",        CALC_OP::DIVIDE,        10, ASSOC::LEFT,  OP_BINARY | OP_NUMBERS},
+    {"div",      CALC_OP::DIV,           10, ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_INTEGERS},
+    {"mod",      CALC_OP::MOD,           10, ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_INTEGERS},
+    {"<<",       CALC_OP::SHIFT_LEFT,    11, ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS | OP_INTEGERS},
+    {">>",       CALC_OP::SHIFT_RIGHT,   11, ASSOC::LEFT,  OP_BINARY | OP_NUMBERS | OP_TEXTS | OP_INTEGERS},
+    {"not",      CALC_OP::NOT,           12, ASSOC::RIGHT, OP_UNARY | OP_NUMBERS},
+    {"~",        CALC_OP::COMPLEMENT,    12, ASSOC::RIGHT, OP_UNARY | OP_NUMBERS | OP_INTEGERS},
+    {"`-",       CALC_OP::NEGATE,        12, ASSOC::RIGHT, OP_UNARY | OP_NUMBERS},
+    {"lo(",      CALC_OP::LO,            13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS | OP_INTEGERS},
+    {"hi(",      CALC_OP::HI,            13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS | OP_INTEGERS},
+    {"sin(",     CALC_OP::SIN,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"cos(",     CALC_OP::COS,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"tan(",     CALC_OP::TAN,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"asn(",     CALC_OP::ASN,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"acs(",     CALC_OP::ACS,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"atn(",     CALC_OP::ATN,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"deg(",     CALC_OP::DEG,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"rad(",     CALC_OP::RAD,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"int(",     CALC_OP::INT,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"abs(",     CALC_OP::ABS,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"sqr(",     CALC_OP::SQR,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"sgn(",     CALC_OP::SGN,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"log(",     CALC_OP::LOG,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"ln(",      CALC_OP::LN,            13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"exp(",     CALC_OP::EXP,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"rnd(",     CALC_OP::RND,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS | OP_INTEGERS},
+    {"val(",     CALC_OP::VAL,           13, ASSOC::NONE,  OP_FUNCTION | OP_TEXTS},
+    {"len(",     CALC_OP::LEN,           13, ASSOC::NONE,  OP_FUNCTION | OP_TEXTS},
+    {"asc(",     CALC_OP::ASC,           13, ASSOC::NONE,  OP_FUNCTION | OP_TEXTS},
+    {"str$(",    CALC_OP::STR,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS},
+    {"str$~(",   CALC_OP::STR_HEX,       13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS | OP_INTEGERS},
+    {"chr$(",    CALC_OP::CHR,           13, ASSOC::NONE,  OP_FUNCTION | OP_NUMBERS | OP_INTEGERS},
+    {"lower$(",  CALC_OP::LOWER,         13, ASSOC::NONE,  OP_FUNCTION | OP_TEXTS},
+    {"upper$(",  CALC_OP::UPPER,         13, ASSOC::NONE,  OP_FUNCTION | OP_TEXTS},
+    {"time$(",   CALC_OP::TIME,          13, ASSOC::NONE,  OP_FUNCTION | OP_TEXTS},
+    {"defined(", CALC_OP::DEFINED,       13, ASSOC::NONE,  OP_FUNCTION | OP_TEXTS},
 }};
 // clang-format on
 
 namespace {
 
-constexpr int precedence_of(std::string_view key) {
-  for (const OperatorEntry& e : operators)
-    if (e.key == key) return e.op.precedence;
-  return 0;
-}
+constexpr int FUNCTION_PRECEDENCE = 13;
 
-template <size_t N>
-constexpr bool among(std::string_view s, const std::array<std::string_view, N>& set) {
-  for (std::string_view t : set)
-    if (t == s) return true;
-  return false;
-}
-
-// Operators whose numeric operands are truncated to integers first.
-constexpr std::array<std::string_view, 15> needs_integers = {
-    "|",   "^",   "&",    "~",     "<<",     ">>", "div", "mod",
-    "lo(", "hi(", "rnd(", "chr$(", "str$~(", "`<", "`>"};
-// Operators that accept a text operand.
-constexpr std::array<std::string_view, 17> works_on_strings = {
-    "==", "=",    "!=",   "<",    "<=",      ">",       ">=",     "+",       "<<",
-    ">>", "val(", "len(", "asc(", "lower$(", "upper$(", "time$(", "defined("};
-// Functions that reject a numeric operand.
-constexpr std::array<std::string_view, 7> text_only = {"val(",    "len(",   "asc(",    "lower$(",
-                                                       "upper$(", "time$(", "defined("};
-
-}  // namespace
-
-constexpr int UNARY_PRECEDENCE = precedence_of("not");
-constexpr int FUNCTION_PRECEDENCE = precedence_of("lo(");
-
-namespace {
-
-constexpr std::array<OperatorTraits, OPERATOR_COUNT> make_traits() {
-  std::array<OperatorTraits, OPERATOR_COUNT> t{};
+// What the rows must agree on: row i is the operation CALC_OP(i + 1), the
+// precedences never fall, each row has exactly one class, and the class fits
+// its grouping (unary operators group from the right, binary ones from the
+// left, functions not at all and bind tightest); a function key ends in "(";
+// integer operands are numbers; every key is 1 to 8 bytes (see pack_key) and
+// appears once.
+constexpr bool rows_agree() {
   for (int i = 0; i < OPERATOR_COUNT; ++i) {
-    const OperatorEntry& e = operators[i];
-    OperatorTraits& r = t[i];
-    // The byte prefixes bind loosest of all yet are unary operators.
-    r.unary = e.op.precedence == UNARY_PRECEDENCE || e.key == "`<" || e.key == "`>";
-    r.function = e.op.precedence == FUNCTION_PRECEDENCE;
-    r.binary = !r.unary && !r.function;
-    r.needs_integers = among(e.key, needs_integers);
-    r.works_on_strings = among(e.key, works_on_strings);
-    r.works_on_numbers = !among(e.key, text_only);
+    const Operator& r = operators[i];
+    if (operator_row(r.op) != i) return false;
+    if (i > 0 && r.precedence < operators[i - 1].precedence) return false;
+    const int classes = r.has(OP_UNARY) + r.has(OP_BINARY) + r.has(OP_FUNCTION);
+    if (classes != 1) return false;
+    if (r.has(OP_UNARY) && r.association != ASSOC::RIGHT) return false;
+    if (r.has(OP_BINARY) && r.association != ASSOC::LEFT) return false;
+    const bool function_shape =
+        r.association == ASSOC::NONE && r.precedence == FUNCTION_PRECEDENCE && r.key.back() == '(';
+    if (r.has(OP_FUNCTION) != function_shape) return false;
+    if (r.has(OP_INTEGERS) && !r.has(OP_NUMBERS)) return false;
+    if (!r.has(OP_NUMBERS | OP_TEXTS)) return false;
+    if (r.key.empty() || r.key.size() > 8) return false;
+    for (int k = 0; k < i; ++k)
+      if (operators[k].key == r.key) return false;
   }
-  return t;
+  return operator_row(CALC_OP::DEFINED) == OPERATOR_COUNT - 1;
 }
-
-constexpr std::array<OperatorTraits, OPERATOR_COUNT> traits = make_traits();
-
-// What the predicates answer for a text that is no key.
-constexpr OperatorTraits NOT_A_KEY = {false, false, false, false, false, true};
-
-const OperatorTraits& traits_of(std::string_view str_lower) {
-  int i = operator_index(str_lower);
-  return i < 0 ? NOT_A_KEY : traits[i];
-}
-
-}  // namespace
-
-namespace {
+static_assert(rows_agree(), "the operator rows disagree with CALC_OP or with each other");
 
 // Every key is 1 to 8 bytes long, so a text packs into one 64-bit word, and
 // the keys sit in a small open-addressed table hashed on that word: a lookup
@@ -138,32 +136,9 @@ int operator_index(std::string_view str_lower) {
   }
 }
 
-const OperatorTraits& operator_traits(int index) { return traits[index]; }
-
-bool token_is_operator(std::string_view str_lower) { return operator_index(str_lower) >= 0; }
-bool token_is_unary_operator(std::string_view str_lower) { return traits_of(str_lower).unary; }
-bool token_is_function(std::string_view str_lower) { return traits_of(str_lower).function; }
-bool token_is_binary_operator(std::string_view str_lower) { return traits_of(str_lower).binary; }
-
-// For a text that is no key (no caller passes one): precedence 0, below
-// every operator, and no association.
-int operator_precedence(std::string_view str_lower) {
-  int i = operator_index(str_lower);
-  return i < 0 ? 0 : operators[i].op.precedence;
-}
-ASSOC operator_association(std::string_view str_lower) {
-  int i = operator_index(str_lower);
-  return i < 0 ? ASSOC::NONE : operators[i].op.association;
-}
-
-bool operator_needs_integers(std::string_view str_lower) {
-  return traits_of(str_lower).needs_integers;
-}
-bool operator_works_on_strings(std::string_view str_lower) {
-  return traits_of(str_lower).works_on_strings;
-}
-bool operator_works_on_numbers(std::string_view str_lower) {
-  return traits_of(str_lower).works_on_numbers;
+bool token_is_function(std::string_view str_lower) {
+  const int i = operator_index(str_lower);
+  return i >= 0 && operators[i].has(OP_FUNCTION);
 }
 
 }  // namespace vorel

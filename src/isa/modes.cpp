@@ -76,12 +76,12 @@ OperandForm determine_addressing_mode(const Token& mnem, std::string_view str_lo
   if (is_register(first, "a")) return {MODE::ACCUMULATOR, {}, 1};
   // No operand: implied where the mnemonic has that form, else accumulator.
   if (is_eoi(first.kind)) {
-    bool implied = has_instruction_mode_type(str_lower_mnem, cpu, MODE::IMPLIED);
+    bool implied = has_matching_instruction(str_lower_mnem, cpu, MODE::IMPLIED);
     return {implied ? MODE::IMPLIED : MODE::ACCUMULATOR, {}, 0};
   }
   // Branches: a run of "-" or "+" names an anonymous label; otherwise the
   // operand is an expression whose brackets only group.
-  if (has_instruction_mode_type(str_lower_mnem, cpu, MODE::RELATIVE)) {
+  if (has_matching_instruction(str_lower_mnem, cpu, MODE::RELATIVE)) {
     auto [run, count] = get_anon_label(tokens);
     if (count != 0) return {MODE::RELATIVE, literal_to_rpn(Value(std::move(run))), count};
     RpnStep target = shunting_yard(tokens, fname, line_nr, true);

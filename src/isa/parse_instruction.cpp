@@ -1,7 +1,6 @@
 // Instruction parsing in pass 1: the zero-page or absolute choice from the
 // operand's pass-1 value, opcode selection for the processor in force, and
 // the program-counter advance that reserves the instruction's bytes.
-#include <cmath>
 #include <string>
 
 #include "expr/expr.h"
@@ -24,10 +23,10 @@ bool is_zeropage_mode(MODE mode) {
 mpz_class operand_word(const EvalResult& v, const std::string& mnem_text, Name fname, int line_nr) {
   mpz_class n;
   if (is_float(v)) {
-    double d = std::get<double>(v);
-    if (!std::isfinite(d))
+    std::optional<mpz_class> part = finite_integer_part(std::get<double>(v));
+    if (!part)
       error("value in instruction '" + mnem_text + "' is infinite or not a number", fname, line_nr);
-    n = mpz_class(std::trunc(d));
+    n = std::move(*part);
   } else {
     n = std::get<mpz_class>(v);
   }
@@ -64,7 +63,7 @@ ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId
     // An integer beyond the double range is reported at the statement.
     if (isnumber(v, fname, line_nr)) {
       mpz_class word = operand_word(v, mnem_text, fname, line_nr);
-      if (force_absmode || word > 255 || !has_instruction_mode_type(str_lower_mnem, cpu, mode))
+      if (force_absmode || word > 255 || !has_matching_instruction(str_lower_mnem, cpu, mode))
         mode = zp_to_abs(mode);
       result.val = Value(std::move(word));
     } else if (is_unresolved(v)) {

@@ -11,8 +11,8 @@ namespace {
 
 // Evaluates the condition after the word; a text or an unresolved
 // expression ends the run with the word's own message.
-EvaluatedOperand condition(TokenView tokens, ScopeId dir, Name fname, int line_nr,
-                           const std::string& word) {
+EvaluatedOperand condition(TokenView tokens, ScopeId dir, Name fname, int line_nr, Directive d) {
+  const std::string word(directive_word(d));
   EvaluatedOperand e = fully_evaluated_rpn_or_error(
       tokens.sub(1), dir, fname, line_nr,
       "unable to evaluate expression in '" + word + "' condition", true);
@@ -20,32 +20,32 @@ EvaluatedOperand condition(TokenView tokens, ScopeId dir, Name fname, int line_n
   return e;
 }
 
-IfResult evaluated(EvaluatedOperand&& e, std::string_view word, ScopeId dir, bool taken) {
+IfResult evaluated(EvaluatedOperand&& e, Directive d, ScopeId dir, bool taken) {
   parser_state.if_env = taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK;
   const int step = 1 + e.step;
-  return IfResult{Command(CondCmd{word, intern_rpn(std::move(e.rpn)), std::move(e.val), dir}),
-                  step};
+  return IfResult{Command(CondCmd{d, intern_rpn(std::move(e.rpn)), std::move(e.val), dir}), step};
 }
 
 }  // namespace
 
 IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
-  const WORD word = special_word(tokens[0]);
+  const std::optional<Directive> word = special_word(tokens[0]);
+  if (!word) return IfResult{};
   auto& stack = parser_state.if_stack;
-  switch (word) {
-    case WORD::IF: {
+  switch (*word) {
+    case Directive::IF: {
       if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) {
         // Inside an untaken branch: the whole block is skipped unseen.
         stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, parser_state.if_env, false});
         parser_state.if_env = ENV_TYPE::DUMMY_BLOCK;
         return IfResult{std::nullopt, 1};
       }
-      EvaluatedOperand e = condition(tokens, dir, fname, line_nr, "if");
+      EvaluatedOperand e = condition(tokens, dir, fname, line_nr, Directive::IF);
       const bool taken = number_is_true(e.val);
       stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::TRUE_BLOCK, taken});
-      return evaluated(std::move(e), "if", dir, taken);
+      return evaluated(std::move(e), Directive::IF, dir, taken);
     }
-    case WORD::ELIF: {
+    case Directive::ELIF: {
       if (stack.empty() || stack.back().kind == BLK_TYPE::ELSE_BLOCK)
         error("elif without matching if or elif", fname, line_nr);
       const ENV_TYPE saved = stack.back().saved_env;
@@ -54,12 +54,12 @@ IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
         parser_state.if_env = ENV_TYPE::FALSE_BLOCK;
         return IfResult{std::nullopt, 1};
       }
-      EvaluatedOperand e = condition(tokens, dir, fname, line_nr, "elif");
+      EvaluatedOperand e = condition(tokens, dir, fname, line_nr, Directive::ELIF);
       const bool taken = number_is_true(e.val);
       stack.back() = IfInfo{BLK_TYPE::ELIF_BLOCK, saved, taken};
-      return evaluated(std::move(e), "elif", dir, taken);
+      return evaluated(std::move(e), Directive::ELIF, dir, taken);
     }
-    case WORD::ELSE: {
+    case Directive::ELSE: {
       if (stack.empty() || stack.back().kind == BLK_TYPE::ELSE_BLOCK)
         error("else without matching if or elif", fname, line_nr);
       const bool was_taken = stack.back().branch_taken;
@@ -67,7 +67,7 @@ IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
       parser_state.if_env = was_taken ? ENV_TYPE::FALSE_BLOCK : ENV_TYPE::TRUE_BLOCK;
       return IfResult{std::nullopt, 1};
     }
-    case WORD::ENDIF: {
+    case Directive::ENDIF: {
       if (stack.empty()) error("endif without matching if, elif or else", fname, line_nr);
       parser_state.if_env = stack.back().saved_env;
       stack.pop_back();

@@ -55,10 +55,10 @@ void record_macro_tokens(LineParse& p) {
   for (;;) {
     const Token& t = p.cur();
     if (t.kind == TOKEN::EOL) break;
-    const WORD w = special_word(t);
-    if (w == WORD::MACRO) p.fail("macro definition within macro definition is not allowed");
+    const std::optional<Directive> w = special_word(t);
+    if (w == Directive::MACRO) p.fail("macro definition within macro definition is not allowed");
     ++p.i;
-    if (w == WORD::ENDMACRO) {
+    if (w == Directive::ENDMACRO) {
       parser_state.in_macro_def.clear();
       return;
     }

@@ -1,6 +1,7 @@
 // The directive statements of pass 1, except for/next, include and incbin:
 // each parses its operands, applies what pass 1 needs at once, and appends
 // the records that pass 2 executes.
+#include <iterator>
 #include <unordered_set>
 
 #include "expr/expr.h"
@@ -30,65 +31,73 @@ void operand_list(LineParse& p, Record record) {
   while (p.cur().kind == TOKEN::COMMA);
 }
 
-// The token after an operand must be the comma before the next one; else
-// the run ends with `message`.
-void expect_comma(const LineParse& p, std::string_view message) {
-  if (p.cur().kind != TOKEN::COMMA) p.fail(message);
+// ", <what> address": an address operand after the comma that must end the
+// operand before; without it the run ends with "'<word>' directive needs
+// <what> address". The block and address operands of save, copyblock and
+// clear.
+SharedRpn next_address(LineParse& p, Directive d, std::string_view what) {
+  if (p.cur().kind != TOKEN::COMMA)
+    p.fail("'" + std::string(directive_word(d)) + "' directive needs " + std::string(what) +
+           " address");
+  return next_operand(p);
 }
 
-// The next operand that pass 1 needs as an integer now; `word` names the
-// directive in its messages.
+// The next operand that pass 1 needs as an integer now, for directive `d`.
 struct IntOperand {
   SharedRpn rpn;
   mpz_class val;
 };
-IntOperand next_int_operand(LineParse& p, std::string_view word) {
-  const std::string quoted = "value for '" + std::string(word) + "' directive";
+IntOperand next_int_operand(LineParse& p, Directive d) {
+  const std::string quoted = "value for '" + std::string(directive_word(d)) + "' directive";
   EvaluatedOperand e = fully_evaluated_rpn_or_error(p.from(p.i + 1), p.dir, p.fname, p.line_nr,
                                                     quoted + " must be a number");
   mpz_class v = integer_part(e.val, quoted, p);
   p.i += 1 + static_cast<size_t>(e.step);
   return IntOperand{intern_rpn(std::move(e.rpn)), std::move(v)};
 }
-[[noreturn]] void out_of_range(const LineParse& p, std::string_view word) {
-  p.fail("value out of range for '" + std::string(word) + "' directive");
+[[noreturn]] void out_of_range(const LineParse& p, Directive d) {
+  p.fail("value out of range for '" + std::string(directive_word(d)) + "' directive");
 }
 // Checks an integer operand against the inclusive bounds.
-void check_range(const LineParse& p, const mpz_class& v, long lo, long hi, std::string_view word) {
-  if (v < lo || v > hi) out_of_range(p, word);
+void check_range(const LineParse& p, const mpz_class& v, long lo, long hi, Directive d) {
+  if (v < lo || v > hi) out_of_range(p, d);
 }
 
 bool at_operand_end(const LineParse& p, size_t k) { return is_eoi_or_comma(p.tok(k).kind); }
 
+// Each handler below starts on the directive word and leaves the position on
+// the token after the statement's last operand; `d` is the directive, which
+// the handlers of several directives tell apart.
+
 // cpu <0|1>: the processor whose mnemonics and opcode table are in force.
-void parse_cpu(LineParse& p) {
-  IntOperand o = next_int_operand(p, "cpu");
-  check_range(p, o.val, 0, 1, "cpu");
+void parse_cpu(LineParse& p, Directive d) {
+  IntOperand o = next_int_operand(p, d);
+  check_range(p, o.val, 0, 1, d);
   const long v = o.val.get_si();
   frame_state.cpu_type = v == 0 ? CPU::_6502 : CPU::_65C02;
-  p.emit(IntCmd{"cpu", o.rpn, v, p.dir});
+  p.emit(IntCmd{d, o.rpn, v, p.dir});
 }
 
 // canvas <0..255>: the fill byte of unwritten memory.
-void parse_canvas(LineParse& p) {
-  IntOperand o = next_int_operand(p, "canvas");
-  check_range(p, o.val, 0, 255, "canvas");
+void parse_canvas(LineParse& p, Directive d) {
+  IntOperand o = next_int_operand(p, d);
+  check_range(p, o.val, 0, 255, d);
   output_state.canvas_value = static_cast<int>(o.val.get_si());
-  p.emit(IntCmd{"canvas", o.rpn, o.val.get_si(), p.dir});
+  p.emit(IntCmd{d, o.rpn, o.val.get_si(), p.dir});
 }
 
 // org <pc> [, <lpc>]: both counters, set only after both operands passed.
-void parse_org(LineParse& p) {
-  IntOperand pc = next_int_operand(p, "org");
-  check_range(p, pc.val, 0, 65535, "org");
+void parse_org(LineParse& p, Directive d) {
+  IntOperand pc = next_int_operand(p, d);
+  check_range(p, pc.val, 0, 65535, d);
   OrgCmd cmd;
   cmd.rpn_pc = pc.rpn;
   cmd.val_pc = pc.val.get_si();
   cmd.rpn_lpc = pc.rpn;
   cmd.val_lpc = cmd.val_pc;
   if (p.cur().kind == TOKEN::COMMA) {
-    IntOperand lpc = next_int_operand(p, "org");
-    check_range(p, lpc.val, 0, 65535, "org");
+    IntOperand lpc = next_int_operand(p, d);
+    check_range(p, lpc.val, 0, 65535, d);
     cmd.rpn_lpc = lpc.rpn;
     cmd.val_lpc = lpc.val.get_si();
   }
@@ -100,42 +109,39 @@ void parse_org(LineParse& p) {
 
 // skip <count>: reserves bytes by moving both counters, which may end just
 // past the last cell.
-void parse_skip(LineParse& p) {
-  IntOperand o = next_int_operand(p, "skip");
-  if (o.val < 0 || frame_state.PC + o.val > COUNTER_TOP) out_of_range(p, "skip");
+void parse_skip(LineParse& p, Directive d) {
+  IntOperand o = next_int_operand(p, d);
+  if (o.val < 0 || frame_state.PC + o.val > COUNTER_TOP) out_of_range(p, d);
   const long v = o.val.get_si();
   frame_state.PC += v;
   set_LPC(frame_state.LPC + v, p.fname, p.line_nr);
-  p.emit(IntCmd{"skip", o.rpn, v, p.dir});
+  p.emit(IntCmd{d, o.rpn, v, p.dir});
 }
 
 // align <n>: pads PC up to the next multiple of n, at most just past the last
 // cell (no record when nothing moved).
-void parse_align(LineParse& p) {
-  IntOperand o = next_int_operand(p, "align");
-  if (o.val < 0) out_of_range(p, "align");
+void parse_align(LineParse& p, Directive d) {
+  IntOperand o = next_int_operand(p, d);
+  if (o.val < 0) out_of_range(p, d);
   const mpz_class pc = static_cast<long>(frame_state.PC);
   if (o.val > 0 && pc % o.val != 0) {
     mpz_class next_pc = (pc / o.val + 1) * o.val;
-    if (next_pc > COUNTER_TOP) out_of_range(p, "align");
+    if (next_pc > COUNTER_TOP) out_of_range(p, d);
     const long delta = next_pc.get_si() - frame_state.PC;
     frame_state.PC = next_pc.get_si();
     set_LPC(frame_state.LPC + delta, p.fname, p.line_nr);
-    p.emit(IntCmd{"align", o.rpn, o.val.get_si(), p.dir});
+    p.emit(IntCmd{d, o.rpn, o.val.get_si(), p.dir});
   }
 }
 
 // equb/equs/equw/equd <operand> {, <operand>}: one record per operand and
 // its bytes reserved now.
-void parse_data(LineParse& p, std::string_view symlow) {
-  const std::string_view word = symlow == "equb"   ? "equb"
-                                : symlow == "equs" ? "equs"
-                                : symlow == "equw" ? "equw"
-                                                   : "equd";
+void parse_data(LineParse& p, Directive d) {
+  const std::string_view word = directive_word(d);
   if (at_operand_end(p, p.i + 1))
     p.fail("directive '" + std::string(word) + "' needs 1 or more arguments");
-  const bool bytes = word == "equb" || word == "equs";
-  const long width = word == "equw" ? 2 : 4;
+  const bool bytes = d == Directive::EQUB || d == Directive::EQUS;
+  const long width = d == Directive::EQUW ? 2 : 4;
   operand_list(p, [&](SharedRpn rpn) {
     if (bytes) {
       EvalResult r = rpn_evaluate(*rpn, p.dir, p.fname, p.line_nr);
@@ -152,9 +158,9 @@ void parse_data(LineParse& p, std::string_view symlow) {
       }
       frame_state.PC += size;
       set_LPC(frame_state.LPC + size, p.fname, p.line_nr);
-      p.emit(ByteDataCmd{word, std::move(rpn), std::move(val), p.dir});
+      p.emit(ByteDataCmd{d, std::move(rpn), std::move(val), p.dir});
     } else {
-      p.emit(ExprCmd{word, std::move(rpn), p.dir});
+      p.emit(ExprCmd{d, std::move(rpn), p.dir});
       frame_state.PC += width;
       set_LPC(frame_state.LPC + width, p.fname, p.line_nr);
     }
@@ -165,38 +171,41 @@ SharedRpn string_rpn(std::string text) { return share_rpn(RpnList{make_string(st
 
 // print|error [<operand> {, <operand>}]: records for pass 2 to write, then a
 // line end, and for `error` the error itself.
-void parse_print(LineParse& p, std::string_view symlow) {
-  const bool is_error = symlow == "error";
+void parse_print(LineParse& p, Directive d) {
+  const bool is_error = d == Directive::ERROR;
   std::FILE* out = is_error ? stderr : stdout;
+  auto print = [&](SharedRpn rpn) {
+    p.emit(PrintCmd{Directive::PRINT, std::move(rpn), out, p.dir});
+  };
   if (at_operand_end(p, p.i + 1))
     ++p.i;
   else
-    operand_list(p, [&](SharedRpn rpn) { p.emit(PrintCmd{"print", std::move(rpn), out, p.dir}); });
-  p.emit(PrintCmd{"print", string_rpn("\n"), out, p.dir});
-  if (is_error) p.emit(PrintCmd{"error", string_rpn("user generated error"), out, p.dir});
+    operand_list(p, print);
+  print(string_rpn("\n"));
+  if (is_error) p.emit(PrintCmd{d, string_rpn("user generated error"), out, p.dir});
 }
 
 // randomize <seed>
-void parse_randomize(LineParse& p) { p.emit(ExprCmd{"randomize", next_operand(p), p.dir}); }
+void parse_randomize(LineParse& p, Directive d) { p.emit(ExprCmd{d, next_operand(p), p.dir}); }
 
 // assert <condition> {, <condition>}
-void parse_assert(LineParse& p) {
+void parse_assert(LineParse& p, Directive d) {
   if (at_operand_end(p, p.i + 1)) p.fail("directive 'assert' needs 1 or more arguments");
-  operand_list(p, [&](SharedRpn rpn) { p.emit(ExprCmd{"assert", std::move(rpn), p.dir}); });
+  operand_list(p, [&](SharedRpn rpn) { p.emit(ExprCmd{d, std::move(rpn), p.dir}); });
 }
 
 // guard [<address> {, <address>}]; without operands it clears every guard.
-void parse_guard(LineParse& p) {
+void parse_guard(LineParse& p, Directive d) {
   if (at_operand_end(p, p.i + 1)) {
     ++p.i;
-    p.emit(ExprCmd{"guard", share_rpn({}), p.dir});
+    p.emit(ExprCmd{d, share_rpn({}), p.dir});
     return;
   }
-  operand_list(p, [&](SharedRpn rpn) { p.emit(ExprCmd{"guard", std::move(rpn), p.dir}); });
+  operand_list(p, [&](SharedRpn rpn) { p.emit(ExprCmd{d, std::move(rpn), p.dir}); });
 }
 
 // export <file name> {, <name> | , @<macro name>}
-void parse_export(LineParse& p) {
+void parse_export(LineParse& p, Directive) {
   SharedRpn fname = next_operand(p);
   std::vector<Name> names;
   std::unordered_set<Name> seen;
@@ -223,13 +232,11 @@ void parse_export(LineParse& p) {
 }
 
 // save <file name>, <start>, <end> [, <exec> [, <reload>]]
-void parse_save(LineParse& p) {
+void parse_save(LineParse& p, Directive d) {
   SaveCmd cmd;
   cmd.save_fname = next_operand(p);
-  expect_comma(p, "'save' directive needs start address");
-  cmd.start_addr = next_operand(p);
-  expect_comma(p, "'save' directive needs end address");
-  cmd.end_addr = next_operand(p);
+  cmd.start_addr = next_address(p, d, "start");
+  cmd.end_addr = next_address(p, d, "end");
   if (p.cur().kind == TOKEN::COMMA) {
     cmd.exec_addr = next_operand(p);
     if (p.cur().kind == TOKEN::COMMA) cmd.reload_addr = next_operand(p);
@@ -242,29 +249,26 @@ void parse_save(LineParse& p) {
 }
 
 // copyblock <start>, <end>, <destination>
-void parse_copyblock(LineParse& p) {
+void parse_copyblock(LineParse& p, Directive d) {
   CopyblockCmd cmd;
   cmd.copyblock_start = next_operand(p);
-  expect_comma(p, "'copyblock' directive needs end address");
-  cmd.copyblock_end = next_operand(p);
-  expect_comma(p, "'copyblock' directive needs destination address");
-  cmd.copyblock_dest = next_operand(p);
+  cmd.copyblock_end = next_address(p, d, "end");
+  cmd.copyblock_dest = next_address(p, d, "destination");
   cmd.eval_scope = p.dir;
   p.emit(std::move(cmd));
 }
 
 // clear <start>, <end>
-void parse_clear(LineParse& p) {
+void parse_clear(LineParse& p, Directive d) {
   ClearCmd cmd;
   cmd.clear_start = next_operand(p);
-  expect_comma(p, "'clear' directive needs end address");
-  cmd.clear_end = next_operand(p);
+  cmd.clear_end = next_address(p, d, "end");
   cmd.eval_scope = p.dir;
   p.emit(std::move(cmd));
 }
 
 // warn [<switch>]: 1 on, 0 off, -1 back to the state before the last switch.
-void parse_warn(LineParse& p) {
+void parse_warn(LineParse& p, Directive d) {
   SharedRpn rpn;
   if (at_operand_end(p, p.i + 1)) {
     ++p.i;
@@ -272,54 +276,67 @@ void parse_warn(LineParse& p) {
   } else {
     rpn = next_operand(p);
   }
-  p.emit(ExprCmd{"warn", std::move(rpn), p.dir});
+  p.emit(ExprCmd{d, std::move(rpn), p.dir});
 }
+
+// endmacro without a macro definition open.
+void parse_endmacro(LineParse& p, Directive) { p.fail("unexpected 'endmacro' directive"); }
+
+// The pass-1 handler of every directive, one row each in the order of
+// Directive. The four conditional words have none: handle_if takes them
+// before the statement loop dispatches a directive.
+using Pass1Handler = void (*)(LineParse& p, Directive d);
+struct DirectiveRow {
+  Directive directive;
+  Pass1Handler handler;
+};
+// clang-format off
+constexpr DirectiveRow DIRECTIVE_ROWS[] = {
+    {Directive::PRINT,     parse_print},
+    {Directive::ORG,       parse_org},
+    {Directive::INCLUDE,   [](LineParse& p, Directive) { parse_include(p); }},
+    {Directive::INCBIN,    [](LineParse& p, Directive) { parse_incbin(p); }},
+    {Directive::EQUB,      parse_data},
+    {Directive::EQUW,      parse_data},
+    {Directive::EQUD,      parse_data},
+    {Directive::EQUS,      parse_data},
+    {Directive::IF,        nullptr},
+    {Directive::ELIF,      nullptr},
+    {Directive::ELSE,      nullptr},
+    {Directive::ENDIF,     nullptr},
+    {Directive::FOR,       [](LineParse& p, Directive) { parse_for(p); }},
+    {Directive::NEXT,      [](LineParse& p, Directive) { p.loop_back = parse_next(p); }},
+    {Directive::SKIP,      parse_skip},
+    {Directive::ALIGN,     parse_align},
+    {Directive::SAVE,      parse_save},
+    {Directive::ERROR,     parse_print},
+    {Directive::MACRO,     [](LineParse& p, Directive) { parse_macro_directive(p); }},
+    {Directive::ENDMACRO,  parse_endmacro},
+    {Directive::RANDOMIZE, parse_randomize},
+    {Directive::ASSERT,    parse_assert},
+    {Directive::GUARD,     parse_guard},
+    {Directive::CANVAS,    parse_canvas},
+    {Directive::CPU,       parse_cpu},
+    {Directive::COPYBLOCK, parse_copyblock},
+    {Directive::CLEAR,     parse_clear},
+    {Directive::EXPORT,    parse_export},
+    {Directive::WARN,      parse_warn},
+};
+// clang-format on
+
+constexpr bool rows_in_directive_order() {
+  if (std::size(DIRECTIVE_ROWS) != DIRECTIVE_COUNT) return false;
+  for (size_t i = 0; i < std::size(DIRECTIVE_ROWS); ++i)
+    if (static_cast<size_t>(DIRECTIVE_ROWS[i].directive) != i + 1) return false;
+  return true;
+}
+static_assert(rows_in_directive_order(),
+              "one handler row per directive, in the order of Directive");
 
 }  // namespace
 
-void parse_directive(LineParse& p, std::string_view symlow, LoopBack& loop_back) {
-  if (symlow == "cpu")
-    parse_cpu(p);
-  else if (symlow == "canvas")
-    parse_canvas(p);
-  else if (symlow == "org")
-    parse_org(p);
-  else if (symlow == "skip")
-    parse_skip(p);
-  else if (symlow == "align")
-    parse_align(p);
-  else if (symlow == "equb" || symlow == "equs" || symlow == "equw" || symlow == "equd")
-    parse_data(p, symlow);
-  else if (symlow == "print" || symlow == "error")
-    parse_print(p, symlow);
-  else if (symlow == "randomize")
-    parse_randomize(p);
-  else if (symlow == "assert")
-    parse_assert(p);
-  else if (symlow == "guard")
-    parse_guard(p);
-  else if (symlow == "for")
-    parse_for(p);
-  else if (symlow == "next")
-    loop_back = parse_next(p);
-  else if (symlow == "include")
-    parse_include(p);
-  else if (symlow == "incbin")
-    parse_incbin(p);
-  else if (symlow == "export")
-    parse_export(p);
-  else if (symlow == "save")
-    parse_save(p);
-  else if (symlow == "copyblock")
-    parse_copyblock(p);
-  else if (symlow == "clear")
-    parse_clear(p);
-  else if (symlow == "warn")
-    parse_warn(p);
-  else if (symlow == "macro")
-    parse_macro_directive(p);
-  else
-    p.fail("unexpected 'endmacro' directive");
+void parse_directive(LineParse& p, Directive d) {
+  DIRECTIVE_ROWS[static_cast<size_t>(d) - 1].handler(p, d);
 }
 
 }  // namespace vorel

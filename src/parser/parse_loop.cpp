@@ -4,7 +4,6 @@
 // assignments, instructions, directives and macro calls.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <iterator>
 
 #include "expr/expr.h"
@@ -73,30 +72,36 @@ static bool equals_word(const std::string& name, std::string_view word) {
   return true;
 }
 
-WORD special_word(const Token& token) {
-  if (token.kind != TOKEN::IDENTIFIER) return WORD::NONE;
+// The directive `d` when `name` spells its word in any ASCII letter case.
+static std::optional<Directive> word_if(const std::string& name, Directive d) {
+  if (equals_word(name, directive_word(d))) return d;
+  return std::nullopt;
+}
+
+std::optional<Directive> special_word(const Token& token) {
+  if (token.kind != TOKEN::IDENTIFIER) return std::nullopt;
   const std::string& n = *token.v.name;
   switch (n.size()) {
     case 2:
-      return equals_word(n, "if") ? WORD::IF : WORD::NONE;
+      return word_if(n, Directive::IF);
     case 4:
-      if (equals_word(n, "elif")) return WORD::ELIF;
-      return equals_word(n, "else") ? WORD::ELSE : WORD::NONE;
+      if (std::optional<Directive> d = word_if(n, Directive::ELIF)) return d;
+      return word_if(n, Directive::ELSE);
     case 5:
-      if (equals_word(n, "endif")) return WORD::ENDIF;
-      return equals_word(n, "macro") ? WORD::MACRO : WORD::NONE;
+      if (std::optional<Directive> d = word_if(n, Directive::ENDIF)) return d;
+      return word_if(n, Directive::MACRO);
     case 8:
-      return equals_word(n, "endmacro") ? WORD::ENDMACRO : WORD::NONE;
+      return word_if(n, Directive::ENDMACRO);
     default:
-      return WORD::NONE;
+      return std::nullopt;
   }
 }
 
 mpz_class integer_part(const Value& v, std::string_view what, const LineParse& p) {
   if (is_int(v)) return std::get<mpz_class>(v);
-  double d = std::get<double>(v);
-  if (!std::isfinite(d)) p.fail(std::string(what) + " must be a finite number");
-  return mpz_class(d);  // truncates toward zero
+  std::optional<mpz_class> n = finite_integer_part(std::get<double>(v));
+  if (!n) p.fail(std::string(what) + " must be a finite number");
+  return std::move(*n);
 }
 
 // ---- Statement pieces of the loop itself ---------------------------------------
@@ -258,8 +263,9 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
     // Inside a block opened in a skipped branch only nested if/endif count:
     // handle_if opens and closes them without evaluating anything.
     if (parser_state.if_env == ENV_TYPE::DUMMY_BLOCK) {
-      const WORD w = special_word(p.cur());
-      if (w == WORD::IF || w == WORD::ENDIF) handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
+      const std::optional<Directive> w = special_word(p.cur());
+      if (w == Directive::IF || w == Directive::ENDIF)
+        handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
       ++p.i;
       continue;
     }
@@ -304,16 +310,15 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
         parse_assignment(p);
       } else {
         const NameTraits& word = name_traits(t.v.name);
-        const std::string_view symlow = *word.lower;
-        if (has_instruction_mode_type(symlow, frame_state.cpu_type)) {
+        if (has_matching_instruction(*word.lower, frame_state.cpu_type)) {
           parse_instruction_statement(p);
-        } else if (word.directive) {
+        } else if (const std::optional<Directive> d = word.directive) {
           // A conditional word after a prefix goes to handle_if next turn.
-          WORD w = special_word(t);
-          if (w == WORD::IF || w == WORD::ELIF || w == WORD::ELSE || w == WORD::ENDIF) continue;
-          LoopBack lb;
-          parse_directive(p, symlow, lb);
-          if (lb.loops) return finish(p, lb.next_i, lb.next_t);
+          if (d == Directive::IF || d == Directive::ELIF || d == Directive::ELSE ||
+              d == Directive::ENDIF)
+            continue;
+          parse_directive(p, *d);
+          if (p.loop_back.loops) return finish(p, p.loop_back.next_i, p.loop_back.next_t);
         } else if (const MacroInfo* macro = find_macro(t.v.name)) {
           parse_macro_call(p, *macro);
         } else {

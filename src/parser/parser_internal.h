@@ -3,6 +3,7 @@
 // handlers that the loop dispatches to.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,13 @@ class WorkingLine {
   size_t hi_ = 0;  // physical index of the first token after the gap
 };
 
+// Outcome of a statement handler that may end the parse (`next` that loops).
+struct LoopBack {
+  bool loops = false;
+  int next_i = -1;
+  int next_t = 0;
+};
+
 // One call of parse_to_commands.
 struct LineParse {
   Pass1Func pass1_func;
@@ -67,6 +75,7 @@ struct LineParse {
   // parse_to_commands); the result gets them in a list of their exact size.
   std::vector<Command>& commands;
   long macro_expansions = 0;
+  LoopBack loop_back{};  // set by a `next` that loops: the parse ends there
 
   const Token& tok(size_t k) const { return line.at(k); }
   const Token& cur() const { return line.at(i); }
@@ -78,17 +87,10 @@ struct LineParse {
   }
 };
 
-// Outcome of a statement handler that may end the parse (`next` that loops).
-struct LoopBack {
-  bool loops = false;
-  int next_i = -1;
-  int next_t = 0;
-};
-
-// The four conditional words, the two macro words and "none", recognised in
-// any letter case without allocating (only ASCII letters can spell them).
-enum class WORD : uint8_t { NONE, IF, ELIF, ELSE, ENDIF, MACRO, ENDMACRO };
-WORD special_word(const Token& token);
+// The four conditional words and the two macro words, recognised in any
+// letter case without allocating (only ASCII letters can spell them); none
+// for any other token.
+std::optional<Directive> special_word(const Token& token);
 
 // Most macro expansions in one parse of a line: a body with unbalanced braces
 // can call itself at a constant scope depth without end.
@@ -106,7 +108,9 @@ void record_macro_tokens(LineParse& p);
 const MacroInfo* find_macro(Name name);
 // expand_macro for the macro `info` that find_macro gave for tokens[0].
 MacroExpansion expand_macro(const MacroInfo& info, TokenView tokens, Name fname, int line_nr);
-void parse_directive(LineParse& p, std::string_view symlow, LoopBack& loop_back);
+// Runs the pass-1 handler of directive `d` (not a conditional word, which
+// handle_if takes); a `next` that loops sets p.loop_back.
+void parse_directive(LineParse& p, Directive d);
 void parse_for(LineParse& p);
 LoopBack parse_next(LineParse& p);
 void parse_include(LineParse& p);

@@ -27,8 +27,9 @@ CodeList pass2(const std::vector<LineCommands>& command_lines, ScopeId dir) {
 
 // ---- Executor ----------------------------------------------------------------------
 
-// Runs the handler of one DIRECTIVE record. Every directive word belongs to
-// exactly one record shape, so the shape and then the word pick the handler.
+// Runs the handler of one DIRECTIVE record. Every directive belongs to
+// exactly one record shape, so the shape and then the directive pick the
+// handler.
 static void assemble_directive(const Command& cmd, LineContext& ctx) {
   struct Dispatch {
     LineContext& ctx;
@@ -38,16 +39,21 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
     void operator()(const OrgCmd& c) const { assemble_org(c, ctx); }
     void operator()(const ByteDataCmd& c) const { assemble_byte_data(c, ctx); }
     void operator()(const ExprCmd& c) const {
-      if (c.word == "warn")
-        assemble_warn(c, ctx);
-      else if (c.word == "equw" || c.word == "equd")
-        assemble_word_data(c, ctx);
-      else if (c.word == "randomize")
-        assemble_randomize(c, ctx);
-      else if (c.word == "assert")
-        assemble_assert(c, ctx);
-      else if (c.word == "guard")
-        assemble_guard(c, ctx);
+      switch (c.directive) {
+        case Directive::WARN:
+          return assemble_warn(c, ctx);
+        case Directive::EQUW:
+        case Directive::EQUD:
+          return assemble_word_data(c, ctx);
+        case Directive::RANDOMIZE:
+          return assemble_randomize(c, ctx);
+        case Directive::ASSERT:
+          return assemble_assert(c, ctx);
+        case Directive::GUARD:
+          return assemble_guard(c, ctx);
+        default:
+          return;
+      }
     }
     void operator()(const PrintCmd& c) const { assemble_print(c, ctx); }
     void operator()(const CondCmd& c) const { assemble_condition(c, ctx); }
@@ -87,33 +93,32 @@ EvalResult evaluate(const SharedRpn& rpn, ScopeId eval_scope, const LineContext&
   return rpn_evaluate(rpn ? *rpn : empty, eval_scope, ctx.fname, ctx.line_nr);
 }
 
-void require_resolved(const EvalResult& v, std::string_view word, const LineContext& ctx) {
+void require_resolved(const EvalResult& v, Directive d, const LineContext& ctx) {
   if (is_unresolved(v))
-    error("unable to evaluate expression in '" + std::string(word) +
+    error("unable to evaluate expression in '" + std::string(directive_word(d)) +
               "' directive: unresolved symbol(s)",
           ctx.fname, ctx.line_nr);
 }
 
-void reject_text(const EvalResult& v, std::string_view word, const LineContext& ctx) {
+void reject_text(const EvalResult& v, Directive d, const LineContext& ctx) {
   if (is_text(v))
-    error("strings are not allowed for directive '" + std::string(word) + "'", ctx.fname,
-          ctx.line_nr);
+    error("strings are not allowed for directive '" + std::string(directive_word(d)) + "'",
+          ctx.fname, ctx.line_nr);
 }
 
 mpz_class integer_part(const EvalResult& number, std::string_view what, const LineContext& ctx) {
   if (is_int(number)) return std::get<mpz_class>(number);
-  double d = std::get<double>(number);
   // An infinity or a NaN has no integer part to compare or emit.
-  if (!std::isfinite(d))
-    error(std::string(what) + " is infinite or not a number", ctx.fname, ctx.line_nr);
-  return mpz_class(std::trunc(d));
+  std::optional<mpz_class> n = finite_integer_part(std::get<double>(number));
+  if (!n) error(std::string(what) + " is infinite or not a number", ctx.fname, ctx.line_nr);
+  return std::move(*n);
 }
 
-int64_t read_address(const SharedRpn& rpn, ScopeId eval_scope, std::string_view what,
-                     std::string_view word, std::initializer_list<AddressRange> accepted,
-                     const LineContext& ctx) {
+int64_t read_address(const SharedRpn& rpn, ScopeId eval_scope, std::string_view what, Directive d,
+                     std::initializer_list<AddressRange> accepted, const LineContext& ctx) {
   EvalResult val = evaluate(rpn, eval_scope, ctx);
-  const std::string name = std::string(what) + " address in '" + std::string(word) + "' directive";
+  const std::string name =
+      std::string(what) + " address in '" + std::string(directive_word(d)) + "' directive";
   if (!isnumber(val, ctx.fname, ctx.line_nr))
     error(name + " must evaluate to a number", ctx.fname, ctx.line_nr);
   mpz_class a = integer_part(val, name, ctx);
@@ -123,12 +128,12 @@ int64_t read_address(const SharedRpn& rpn, ScopeId eval_scope, std::string_view 
 }
 
 AddressBlock read_block(const SharedRpn& start, const SharedRpn& end, ScopeId eval_scope,
-                        std::string_view word, const LineContext& ctx) {
+                        Directive d, const LineContext& ctx) {
   AddressBlock b;
-  b.start = read_address(start, eval_scope, "start", word, {{0, 65535}}, ctx);
-  b.end = read_address(end, eval_scope, "end", word, {{0, MEMORY_SIZE}}, ctx);
+  b.start = read_address(start, eval_scope, "start", d, {{0, 65535}}, ctx);
+  b.end = read_address(end, eval_scope, "end", d, {{0, MEMORY_SIZE}}, ctx);
   if (b.start > b.end)
-    error("start address in '" + std::string(word) +
+    error("start address in '" + std::string(directive_word(d)) +
               "' directive must be less than or equal to end address",
           ctx.fname, ctx.line_nr);
   return b;

@@ -24,9 +24,9 @@ static uint8_t low_byte(const mpz_class& z) {
 }
 
 void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
-  const std::string word(c.word);
+  const std::string word(directive_word(c.directive));
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
-  require_resolved(val, word, ctx);
+  require_resolved(val, c.directive, ctx);
   // An integer is its own integer part; only a double is truncated.
   if (isnumber(val, ctx.fname, ctx.line_nr) && is_float(val))
     val = integer_part(val, "value in '" + word + "' directive", ctx);
@@ -59,15 +59,15 @@ void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
 }
 
 void assemble_word_data(const ExprCmd& c, const LineContext& ctx) {
-  const std::string word(c.word);
+  const std::string word(directive_word(c.directive));
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
-  require_resolved(val, word, ctx);
-  reject_text(val, word, ctx);
+  require_resolved(val, c.directive, ctx);
+  reject_text(val, c.directive, ctx);
   // An integer is its own integer part (taken over, not copied); only a
   // double is truncated, and only its failure needs the message.
   mpz_class z = is_int(val) ? std::move(std::get<mpz_class>(val))
                             : integer_part(val, "value in '" + word + "' directive", ctx);
-  const int count = word == "equd" ? 4 : 2;
+  const int count = c.directive == Directive::EQUD ? 4 : 2;
   // The low bits of the two's-complement form; higher bits are dropped.
   mpz_fdiv_r_2exp(z.get_mpz_t(), z.get_mpz_t(), 32);
   uint64_t bits = z.get_ui();

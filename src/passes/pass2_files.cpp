@@ -32,11 +32,12 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
     error("filename in 'save' directive must evaluate to a string", ctx.fname, ctx.line_nr);
   const std::string path = normalize_path(std::get<std::string>(name));
 
-  const auto [start, end] = read_block(c.start_addr, c.end_addr, c.eval_scope, SaveCmd::word, ctx);
+  const auto [start, end] =
+      read_block(c.start_addr, c.end_addr, c.eval_scope, SaveCmd::directive, ctx);
   // 0..&ffff, or &ff0000..&ffffff.
-  const int64_t exec = read_address(c.exec_addr, c.eval_scope, "exec", SaveCmd::word,
+  const int64_t exec = read_address(c.exec_addr, c.eval_scope, "exec", SaveCmd::directive,
                                     {{0, 65535}, {0xff0000, 0xffffff}}, ctx);
-  const int64_t reload = read_address(c.reload_addr, c.eval_scope, "reload", SaveCmd::word,
+  const int64_t reload = read_address(c.reload_addr, c.eval_scope, "reload", SaveCmd::directive,
                                       {{0, 65535}, {0xff0000, 0xffffff}}, ctx);
   const int64_t length = end - start;
 
@@ -73,10 +74,6 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
 
 // ---- export ----------------------------------------------------------------------
 
-// The symbols that the driver enters before pass 1.
-static bool is_builtin_symbol(std::string_view name) {
-  return name == "PI" || name == "TRUE" || name == "FALSE" || name == "VERSION";
-}
 // The names that an export list may not give: the built-in symbols and P%.
 static bool is_reserved(std::string_view name) { return is_builtin_symbol(name) || name == "$PC"; }
 

@@ -37,7 +37,8 @@ void assemble_condition(const CondCmd& c, const LineContext& ctx) {
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
   // Only a warning: the branch that pass 1 chose stays chosen.
   if (!numeric_form_matches(val, c.pass1_val, ctx))
-    warning("value for '" + std::string(c.word) + "' directive has changed between passes",
+    warning("value for '" + std::string(directive_word(c.directive)) +
+                "' directive has changed between passes",
             ctx.fname, ctx.line_nr);
 }
 

@@ -21,7 +21,7 @@ static bool zeropage_hint(CPU cpu, int opcode) {
       for (int op = 0; op < 256; ++op)
         for (MODE zp : {MODE::ZEROPAGE, MODE::ZEROPAGE_X, MODE::ZEROPAGE_Y})
           if (zp_to_abs(zp) == instructions[op].mode &&
-              has_instruction_mode_type(instructions[op].mnemonic, c, zp))
+              has_matching_instruction(instructions[op].mnemonic, c, zp))
             t[c == CPU::_6502 ? 0 : 1][op] = true;
     }
     return t;

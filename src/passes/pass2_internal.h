@@ -34,24 +34,23 @@ struct LineContext {
 EvalResult evaluate(const SharedRpn& rpn, ScopeId eval_scope, const LineContext& ctx);
 
 // "unable to evaluate expression in '<word>' directive: unresolved symbol(s)"
-void require_resolved(const EvalResult& v, std::string_view word, const LineContext& ctx);
+void require_resolved(const EvalResult& v, Directive d, const LineContext& ctx);
 // "strings are not allowed for directive '<word>'"
-void reject_text(const EvalResult& v, std::string_view word, const LineContext& ctx);
+void reject_text(const EvalResult& v, Directive d, const LineContext& ctx);
 
 // The integer part of a number, truncated toward zero; `what` names the
 // value in the error for an infinite or not-a-number double.
 mpz_class integer_part(const EvalResult& number, std::string_view what, const LineContext& ctx);
 
-// An address operand of the directive `word`: a number, truncated toward
-// zero and accepted when it lies in one of the `accepted` ranges, tested
-// before any narrowing. The messages call it "<what> address in '<word>'
+// An address operand of the directive `d`: a number, truncated toward zero
+// and accepted when it lies in one of the `accepted` ranges, tested before
+// any narrowing. The messages call it "<what> address in '<word>'
 // directive".
 struct AddressRange {
   int64_t low, high;
 };
-int64_t read_address(const SharedRpn& rpn, ScopeId eval_scope, std::string_view what,
-                     std::string_view word, std::initializer_list<AddressRange> accepted,
-                     const LineContext& ctx);
+int64_t read_address(const SharedRpn& rpn, ScopeId eval_scope, std::string_view what, Directive d,
+                     std::initializer_list<AddressRange> accepted, const LineContext& ctx);
 
 // The block [start, end) of save, copyblock and clear: start 0..&ffff, end
 // 0..&10000, start no greater than end.
@@ -59,7 +58,7 @@ struct AddressBlock {
   int64_t start, end;
 };
 AddressBlock read_block(const SharedRpn& start, const SharedRpn& end, ScopeId eval_scope,
-                        std::string_view word, const LineContext& ctx);
+                        Directive d, const LineContext& ctx);
 
 // The forms of comparison with a value that pass 1 recorded. A number test
 // of an integer too large for a double ends the run at the line's location.

@@ -7,11 +7,11 @@ namespace vorel::pass2_detail {
 
 void assemble_copyblock(const CopyblockCmd& c, const LineContext& ctx) {
   const auto [start, end] =
-      read_block(c.copyblock_start, c.copyblock_end, c.eval_scope, CopyblockCmd::word, ctx);
+      read_block(c.copyblock_start, c.copyblock_end, c.eval_scope, CopyblockCmd::directive, ctx);
   // The destination block must end at &10000 at the latest.
   const int64_t length = end - start;
   const int64_t dest = read_address(c.copyblock_dest, c.eval_scope, "destination",
-                                    CopyblockCmd::word, {{0, MEMORY_SIZE - length}}, ctx);
+                                    CopyblockCmd::directive, {{0, MEMORY_SIZE - length}}, ctx);
 
   // The image is read as it stood before the copy, so overlapping source
   // and destination ranges copy the original bytes.
@@ -26,7 +26,7 @@ void assemble_copyblock(const CopyblockCmd& c, const LineContext& ctx) {
 
 void assemble_clear(const ClearCmd& c, LineContext& ctx) {
   const auto [start, end] =
-      read_block(c.clear_start, c.clear_end, c.eval_scope, ClearCmd::word, ctx);
+      read_block(c.clear_start, c.clear_end, c.eval_scope, ClearCmd::directive, ctx);
   if (end == start) return;
   // The earlier lines' code and this line's are cleared each in its place.
   ctx.line_start = clear_mem_block_split(ctx.code, ctx.line_start, start, end);

@@ -7,13 +7,13 @@
 
 namespace vorel::pass2_detail {
 
-// "print": an operand, or the closing line end, written with nothing after
-// it. "error": the closing record, which ends the run.
+// PRINT: an operand, or the closing line end, written with nothing after
+// it. ERROR: the closing record, which ends the run.
 void assemble_print(const PrintCmd& c, const LineContext& ctx) {
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
-  // An operand of `error` is stored under the word "print".
-  require_resolved(val, "print", ctx);
-  if (c.word == "print")
+  // An operand of `error` is stored under PRINT.
+  require_resolved(val, Directive::PRINT, ctx);
+  if (c.directive == Directive::PRINT)
     print_message(display_text(val), c.stream, "");
   else
     error(display_text(val), ctx.fname, ctx.line_nr);
@@ -36,14 +36,14 @@ void assemble_warn(const ExprCmd& c, const LineContext& ctx) {
 
 void assemble_randomize(const ExprCmd& c, const LineContext& ctx) {
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
-  require_resolved(val, "randomize", ctx);
+  require_resolved(val, c.directive, ctx);
   expr_state.random.seed_from_value(to_value(std::move(val)));
 }
 
 void assemble_assert(const ExprCmd& c, const LineContext& ctx) {
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
-  require_resolved(val, "assert", ctx);
-  reject_text(val, "assert", ctx);
+  require_resolved(val, c.directive, ctx);
+  reject_text(val, c.directive, ctx);
   // Zero of either sign fails; every other number passes, NaN included.
   if (!number_is_true(to_value(val))) error("assertion failed", ctx.fname, ctx.line_nr);
 }
@@ -55,8 +55,8 @@ void assemble_guard(const ExprCmd& c, const LineContext& ctx) {
     return;
   }
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
-  require_resolved(val, "guard", ctx);
-  reject_text(val, "guard", ctx);
+  require_resolved(val, c.directive, ctx);
+  reject_text(val, c.directive, ctx);
   mpz_class a = integer_part(val, "value in 'guard' directive", ctx);
   if (a < 0 || a > 65535) error("value out of range for directive 'guard'", ctx.fname, ctx.line_nr);
   output_state.guard_addresses.set(a.get_ui());

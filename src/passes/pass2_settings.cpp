@@ -6,35 +6,42 @@
 
 namespace vorel::pass2_detail {
 
-// The integer-form check shared by the five words; only the recorded value
-// is used afterwards.
-static void check_recorded(const SharedRpn& rpn, int64_t recorded, ScopeId eval_scope,
-                           std::string_view word, const LineContext& ctx) {
+// The integer-form check shared by the five directives; only the recorded
+// value is used afterwards.
+static void check_recorded(const SharedRpn& rpn, int64_t recorded, ScopeId eval_scope, Directive d,
+                           const LineContext& ctx) {
   EvalResult val = evaluate(rpn, eval_scope, ctx);
-  const std::string w(word);
+  const std::string w(directive_word(d));
   if (!integer_form_matches(val, recorded, "value in '" + w + "' directive", ctx))
     error("value for '" + w + "' directive has changed between passes", ctx.fname, ctx.line_nr);
 }
 
 void assemble_int_directive(const IntCmd& c, const LineContext& ctx) {
-  check_recorded(c.rpn, c.pass1_val, c.eval_scope, c.word, ctx);
+  check_recorded(c.rpn, c.pass1_val, c.eval_scope, c.directive, ctx);
   const int64_t n = c.pass1_val;
-  if (c.word == "cpu") {
-    frame_state.cpu_type = n == 0 ? CPU::_6502 : CPU::_65C02;
-  } else if (c.word == "canvas") {
-    output_state.canvas_value = static_cast<int>(n);
-  } else if (c.word == "skip") {
-    advance_counters(n, ctx);
-  } else if (c.word == "align") {
-    // PC stands where pass 1 made the record, so it is not a multiple of n.
-    advance_counters((frame_state.PC / n + 1) * n - frame_state.PC, ctx);
+  switch (c.directive) {
+    case Directive::CPU:
+      frame_state.cpu_type = n == 0 ? CPU::_6502 : CPU::_65C02;
+      break;
+    case Directive::CANVAS:
+      output_state.canvas_value = static_cast<int>(n);
+      break;
+    case Directive::SKIP:
+      advance_counters(n, ctx);
+      break;
+    case Directive::ALIGN:
+      // PC stands where pass 1 made the record, so it is not a multiple of n.
+      advance_counters((frame_state.PC / n + 1) * n - frame_state.PC, ctx);
+      break;
+    default:
+      break;
   }
 }
 
 void assemble_org(const OrgCmd& c, const LineContext& ctx) {
   // Both operands see the counters as they stood before the directive.
-  check_recorded(c.rpn_pc, c.val_pc, c.eval_scope, OrgCmd::word, ctx);
-  check_recorded(c.rpn_lpc, c.val_lpc, c.eval_scope, OrgCmd::word, ctx);
+  check_recorded(c.rpn_pc, c.val_pc, c.eval_scope, OrgCmd::directive, ctx);
+  check_recorded(c.rpn_lpc, c.val_lpc, c.eval_scope, OrgCmd::directive, ctx);
   frame_state.PC = c.val_pc;
   frame_state.LPC = c.val_lpc;
 }

@@ -15,7 +15,7 @@ std::string_view directive_word(const Command& cmd) {
       [](const auto& c) -> std::string_view {
         using T = std::decay_t<decltype(c)>;
         if constexpr (T::kind == CMD_TYPE::DIRECTIVE)
-          return c.word;
+          return vorel::directive_word(c.directive);
         else
           return {};
       },

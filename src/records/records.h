@@ -51,10 +51,11 @@ class RecordedValue {
 
 // ---------------------------------------------------------------------------
 // Command records. Each shape names its CMD_TYPE in `kind`; a DIRECTIVE
-// shape also carries its directive word in lower case (a static text), and
-// every shape but DirLevelCmd ends with `eval_scope`, the scope current at
-// the statement, in which pass 2 evaluates the record's expressions.
-// Records are made once in pass 1 and only read afterwards.
+// shape also carries its Directive in `directive` (a constant of the shape
+// when it serves one directive only), and every shape but DirLevelCmd ends
+// with `eval_scope`, the scope current at the statement, in which pass 2
+// evaluates the record's expressions. Records are made once in pass 1 and
+// only read afterwards.
 
 // One instruction statement.
 struct InstructionCmd {
@@ -79,7 +80,7 @@ struct DirLevelCmd {
 // operand and its pass-1 integer.
 struct IntCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  std::string_view word;
+  Directive directive;
   SharedRpn rpn;
   int64_t pass1_val = 0;
   ScopeId eval_scope = ROOT_SCOPE;
@@ -89,7 +90,7 @@ struct IntCmd {
 // same list as `rpn_pc` and `val_lpc` equals `val_pc`.
 struct OrgCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  static constexpr std::string_view word = "org";
+  static constexpr Directive directive = Directive::ORG;
   SharedRpn rpn_pc;
   int64_t val_pc = 0;
   SharedRpn rpn_lpc;
@@ -102,7 +103,7 @@ struct OrgCmd {
 // number, none when it was unresolved and one byte was reserved.
 struct ByteDataCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  std::string_view word;
+  Directive directive;
   SharedRpn rpn;
   RecordedValue pass1_val;
   ScopeId eval_scope = ROOT_SCOPE;
@@ -114,18 +115,18 @@ struct ByteDataCmd {
 // in decimal notation when the statement gives none).
 struct ExprCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  std::string_view word;
+  Directive directive;
   SharedRpn rpn;
   ScopeId eval_scope = ROOT_SCOPE;
 };
 
-// print and error. Word "print": one per operand, then the line-end record
-// (`rpn` one STRING token holding "\n"); for an `error` statement these go to
-// stderr and are followed by one record of word "error" whose `rpn` is one
-// STRING token holding "user generated error".
+// print and error. Directive PRINT: one per operand, then the line-end
+// record (`rpn` one STRING token holding "\n"); for an `error` statement these
+// go to stderr and are followed by one record of directive ERROR whose `rpn`
+// is one STRING token holding "user generated error".
 struct PrintCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  std::string_view word;
+  Directive directive;
   SharedRpn rpn;
   std::FILE* stream = stdout;
   ScopeId eval_scope = ROOT_SCOPE;
@@ -135,7 +136,7 @@ struct PrintCmd {
 // value (an integer or a double, never a text).
 struct CondCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  std::string_view word;
+  Directive directive;
   SharedRpn rpn;
   Value pass1_val;
   ScopeId eval_scope = ROOT_SCOPE;
@@ -146,7 +147,7 @@ struct CondCmd {
 // scope outside the loop. Made once per execution of the loop.
 struct ForCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  static constexpr std::string_view word = "for";
+  static constexpr Directive directive = Directive::FOR;
   SharedRpn rpn_for_start;
   Value for_start;
   SharedRpn rpn_for_end;
@@ -160,7 +161,7 @@ struct ForCmd {
 // file's command lines from its nested pass 1.
 struct IncludeCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  static constexpr std::string_view word = "include";
+  static constexpr Directive directive = Directive::INCLUDE;
   SharedRpn rpn;
   Name inc_path = nullptr;
   std::shared_ptr<const CommandLines> inc_commands;
@@ -173,7 +174,7 @@ struct IncludeCmd {
 // length has a one-token HEXADECIMAL INTEGER expression of its value.
 struct IncbinCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  static constexpr std::string_view word = "incbin";
+  static constexpr Directive directive = Directive::INCBIN;
   SharedRpn rpn;
   Name binfile = nullptr;
   std::shared_ptr<const std::vector<uint8_t>> data;
@@ -188,7 +189,7 @@ struct IncbinCmd {
 // first-appearance order (a macro as "@" and its name); empty for "all".
 struct ExportCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  static constexpr std::string_view word = "export";
+  static constexpr Directive directive = Directive::EXPORT;
   SharedRpn rpn_fname;
   std::shared_ptr<const std::vector<Name>> exports;
   ScopeId eval_scope = ROOT_SCOPE;
@@ -198,7 +199,7 @@ struct ExportCmd {
 // copy of `start_addr`.
 struct SaveCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  static constexpr std::string_view word = "save";
+  static constexpr Directive directive = Directive::SAVE;
   SharedRpn save_fname;
   SharedRpn start_addr;
   SharedRpn end_addr;
@@ -210,7 +211,7 @@ struct SaveCmd {
 // copyblock: source start, source end (exclusive) and destination.
 struct CopyblockCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  static constexpr std::string_view word = "copyblock";
+  static constexpr Directive directive = Directive::COPYBLOCK;
   SharedRpn copyblock_start;
   SharedRpn copyblock_end;
   SharedRpn copyblock_dest;
@@ -220,7 +221,7 @@ struct CopyblockCmd {
 // clear: start and end (exclusive).
 struct ClearCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
-  static constexpr std::string_view word = "clear";
+  static constexpr Directive directive = Directive::CLEAR;
   SharedRpn clear_start;
   SharedRpn clear_end;
   ScopeId eval_scope = ROOT_SCOPE;

@@ -3,6 +3,8 @@
 // same scopes in the same order and always agree.
 #include "symbols/symbols.h"
 
+#include <numbers>
+
 #include "frame/state.h"
 
 namespace vorel {
@@ -229,6 +231,35 @@ SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir) {
 SymbolLookup lookup_in_nametable_upstream(std::string_view sym, ScopeId dir) {
   if (is_counter_name(sym)) return counter_lookup(sym);
   return lookup_in_nametable_upstream(find_name(sym), dir);
+}
+
+// ---------------------------------------------------------------------------
+// The built-in symbols: the one list of their names and values.
+
+namespace {
+
+struct BuiltinSymbol {
+  std::string_view name;
+  Value (*value)();
+};
+constexpr BuiltinSymbol BUILTIN_SYMBOLS[] = {
+    {"PI", [] { return Value(std::numbers::pi); }},
+    {"FALSE", [] { return Value(mpz_class(FALSE_VALUE)); }},
+    {"TRUE", [] { return Value(mpz_class(TRUE_VALUE)); }},
+    {"VERSION", [] { return Value(mpz_class(PROG_VERSION)); }},
+};
+
+}  // namespace
+
+void enter_builtin_symbols() {
+  for (const BuiltinSymbol& b : BUILTIN_SYMBOLS)
+    add_to_nametable(b.name, ROOT_SCOPE, ROOT_SCOPE, b.value());
+}
+
+bool is_builtin_symbol(std::string_view name) {
+  for (const BuiltinSymbol& b : BUILTIN_SYMBOLS)
+    if (b.name == name) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------------------

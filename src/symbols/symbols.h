@@ -220,6 +220,12 @@ void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scop
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope,
                       std::shared_ptr<MacroInfo> val);
 
+// The built-in symbols PI, FALSE, TRUE and VERSION, each a plain value in the
+// root scope, entered in this order (the driver does so before pass 1).
+void enter_builtin_symbols();
+// Whether `name` is one of them.
+bool is_builtin_symbol(std::string_view name);
+
 // ---------------------------------------------------------------------------
 // Existence tests. "$PC" and "$LPC" exist everywhere. The text overloads
 // intern nothing: a text never interned is in no scope.

@@ -161,8 +161,8 @@ static void append_integer(std::string& out, const Token& t, int base) {
 // Appends the display text of `t` to `out` (shared by the one-token and the
 // sequence forms, so a sequence is built in one buffer).
 static void append_token_text(std::string& out, const Token& t) {
-  if (has_token2string(t.kind)) {
-    out += token2string(t.kind);
+  if (has_token_kind_text(t.kind)) {
+    out += token_kind_text(t.kind);
     return;
   }
   switch (t.kind) {

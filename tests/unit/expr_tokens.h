@@ -33,7 +33,7 @@ inline Token word_token(const std::string& w) {
     return make_integer(mpz_class(w, 10));
   }
   for (int k = 1; k <= TOKEN_COUNT; ++k)
-    if (token2string(static_cast<TOKEN>(k)) == w) return make_token(static_cast<TOKEN>(k));
+    if (token_kind_text(static_cast<TOKEN>(k)) == w) return make_token(static_cast<TOKEN>(k));
   if (w.size() >= 2 && w[0] == '.') return make_labeldef(intern(w.substr(1)), SCOPE::CURRENT);
   return make_identifier(intern(w), 1);
 }

@@ -38,14 +38,6 @@ inline std::vector<TokenisedLine> tokenised(const std::string& text,
   return lines;
 }
 
-// The built-in symbols that the driver enters before pass 1.
-inline void enter_builtin_symbols() {
-  add_to_nametable("PI", ROOT_SCOPE, ROOT_SCOPE, Value(M_PI));
-  add_to_nametable("FALSE", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(0)));
-  add_to_nametable("TRUE", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(-1)));
-  add_to_nametable("VERSION", ROOT_SCOPE, ROOT_SCOPE, Value(mpz_class(PROG_VERSION)));
-}
-
 inline std::string join(const RpnList& rpn) {
   std::string out;
   for (const Token& t : rpn) {
@@ -70,8 +62,9 @@ inline std::string value_text(const Value& v) {
 //   cpu 1 =1                     one operand and its pass-1 value
 //   print "a" >err               print records going to stderr
 inline std::string describe(const Command& cmd) {
+  const auto word = [](Directive d) { return std::string(directive_word(d)); };
   return visit_command(
-      [](const auto& c) -> std::string {
+      [&](const auto& c) -> std::string {
         using T = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<T, DirLevelCmd>) {
           return "dir" + scope_to_string(c.dir);
@@ -83,19 +76,19 @@ inline std::string describe(const Command& cmd) {
           if (c.force_absmode) s += " !";
           return s + " col " + std::to_string(c.column);
         } else if constexpr (std::is_same_v<T, IntCmd>) {
-          return std::string(c.word) + " " + join(c.rpn) + " =" + std::to_string(c.pass1_val);
+          return word(c.directive) + " " + join(c.rpn) + " =" + std::to_string(c.pass1_val);
         } else if constexpr (std::is_same_v<T, OrgCmd>) {
           return "org " + join(c.rpn_pc) + " =" + std::to_string(c.val_pc) + ", " +
                  join(c.rpn_lpc) + " =" + std::to_string(c.val_lpc);
         } else if constexpr (std::is_same_v<T, ByteDataCmd>) {
-          return std::string(c.word) + " " + join(c.rpn) + " =" +
+          return word(c.directive) + " " + join(c.rpn) + " =" +
                  (c.pass1_val ? value_text(*c.pass1_val) : "none");
         } else if constexpr (std::is_same_v<T, ExprCmd>) {
-          return std::string(c.word) + (c.rpn->empty() ? "" : " " + join(c.rpn));
+          return word(c.directive) + (c.rpn->empty() ? "" : " " + join(c.rpn));
         } else if constexpr (std::is_same_v<T, PrintCmd>) {
-          return std::string(c.word) + " " + join(c.rpn) + (c.stream == stderr ? " >err" : "");
+          return word(c.directive) + " " + join(c.rpn) + (c.stream == stderr ? " >err" : "");
         } else if constexpr (std::is_same_v<T, CondCmd>) {
-          return std::string(c.word) + " " + join(c.rpn) + " =" + value_text(c.pass1_val);
+          return word(c.directive) + " " + join(c.rpn) + " =" + value_text(c.pass1_val);
         } else if constexpr (std::is_same_v<T, ForCmd>) {
           return "for " + join(c.rpn_for_start) + " =" + value_text(c.for_start) + ", " +
                  join(c.rpn_for_end) + " =" + value_text(c.for_end) + ", " + join(c.rpn_for_step) +

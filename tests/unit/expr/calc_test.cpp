@@ -26,15 +26,67 @@ class Calc : public testing::Test {
   void SetUp() override { reset_state(); }
 };
 
-TEST_F(Calc, EveryOperatorKeyHasItsOperation) {
-  for (const OperatorEntry& e : operators) {
-    SCOPED_TRACE(std::string(e.key));
-    const CALC_OP op = calc_op_of_key(e.key);
-    EXPECT_NE(op, CALC_OP::NONE);
-    EXPECT_EQ(calc_op_key(op), e.key);
-  }
-  EXPECT_EQ(calc_op_of_key("foo"), CALC_OP::NONE);
-  EXPECT_EQ(calc_op_of_key("MOD"), CALC_OP::NONE);
+// Every key of the operator table reaches its own operation: one case per
+// row, in the table's order, each with a result that no neighbouring
+// operation gives.
+TEST_F(Calc, EveryOperatorKeyReachesItsOwnOperation) {
+  const std::vector<test::CalcCase> cases = {
+      {"4660 lob", "int:52"},
+      {"4660 hib", "int:18"},
+      {"0 5 or", "int:-1"},
+      {"0 5 and", "int:0"},
+      {"12 10 |", "int:14"},
+      {"12 10 ^", "int:6"},
+      {"12 10 &", "int:8"},
+      {"3 3 ==", "int:-1"},
+      {"3 4 =", "int:0"},
+      {"3 4 !=", "int:-1"},
+      {"3 4 <", "int:-1"},
+      {"4 4 <=", "int:-1"},
+      {"3 4 >", "int:0"},
+      {"3 3 >=", "int:-1"},
+      {"7 2 +", "int:9"},
+      {"7 2 -", "int:5"},
+      {"7 2 *", "int:14"},
+      {"7 2 /", "float:3.5"},
+      {"-7 2 div", "int:-4"},
+      {"-7 2 mod", "int:1"},
+      {"3 2 <<", "int:12"},
+      {"-12 2 >>", "int:-3"},
+      {"0 not", "int:-1"},
+      {"5 ~", "int:-6"},
+      {"5 neg", "int:-5"},
+      {"4660 lo(", "int:52"},
+      {"4660 hi(", "int:18"},
+      {"0 sin(", "float:0.0"},
+      {"0 cos(", "float:1.0"},
+      {"0.0 tan(", "float:0.0"},
+      {"1 asn(", "float:1.5707963267948966"},
+      {"1 acs(", "float:0.0"},
+      {"1 atn(", "float:0.7853981633974483"},
+      {"1 deg(", "float:57.29577951308232"},
+      {"180 rad(", "float:3.141592653589793"},
+      {"-2.5 int(", "int:-2"},
+      {"-2.5 abs(", "float:2.5"},
+      {"16 sqr(", "float:4.0"},
+      {"-3 sgn(", "int:-1"},
+      {"100 log(", "float:2.0"},
+      {"1 ln(", "float:0.0"},
+      {"0 exp(", "float:1.0"},
+      {"0 rnd(", "!rnd() not defined for negative values or 0"},
+      {"\"12abc\" val(", "int:12"},
+      {"\"abc\" len(", "int:3"},
+      {"\"A\" asc(", "int:65"},
+      {"255 str$(", "text:255"},
+      {"255 str$~(", "text:FF"},
+      {"65 chr$(", "text:A"},
+      {"\"AbC\" lower$(", "text:abc"},
+      {"\"AbC\" upper$(", "text:ABC"},
+      {"\"x\" time$(", "text:x"},
+      {"\"nosuch\" defined(", "int:0"},
+  };
+  EXPECT_EQ(cases.size(), static_cast<size_t>(OPERATOR_COUNT));
+  check_cases(cases);
 }
 
 TEST_F(Calc, ShownNameDropsOneLeadingBackquote) {
@@ -77,14 +129,14 @@ TEST_F(Calc, SixtyFourBitIntegersGiveWhatTheGeneralOperationsGive) {
   const Name file = intern("calc.asm");
   for (const char* key : {"or", "and", "==",  "=",   "!=", "<", "<=", ">",  ">=", "+",
                           "-",  "*",   "div", "mod", "&",  "|", "^",  "<<", ">>", "/"}) {
-    const CALC_OP op = calc_op_of_key(key);
-    const CalcSite site{calc_op_key(op), file, 7, ROOT_SCOPE};
+    const Operator& row = operators[operator_index(key)];
+    const CalcSite site{row.key, file, 7, ROOT_SCOPE};
     for (const std::string& a : values)
       for (const std::string& b : values) {
         SCOPED_TRACE(a + " " + b + " " + key);
         const test::CalcRun fast = calc(a + " " + b + " " + key);
         const test::CalcRun slow = test::calc_run(
-            [&] { return calc_binary(op, Value(mpz_class(a)), Value(mpz_class(b)), site); });
+            [&] { return calc_binary(row.op, Value(mpz_class(a)), Value(mpz_class(b)), site); });
         EXPECT_EQ(fast.status, slow.status);
         EXPECT_EQ(fast.result, slow.result);
         EXPECT_EQ(fast.err, slow.err);
@@ -94,7 +146,7 @@ TEST_F(Calc, SixtyFourBitIntegersGiveWhatTheGeneralOperationsGive) {
       {"neg", "`-"},  {"lob", "`<"}, {"hib", "`>"},    {"lo(", "lo("},   {"hi(", "hi("},
       {"not", "not"}, {"~", "~"},    {"int(", "int("}, {"abs(", "abs("}, {"sgn(", "sgn("}};
   for (const auto& [word, key] : unary) {
-    const CALC_OP op = calc_op_of_key(key);
+    const CALC_OP op = operators[operator_index(key)].op;
     const CalcSite site{key, file, 7, ROOT_SCOPE};
     for (const std::string& a : values) {
       SCOPED_TRACE(a + " " + word);

@@ -84,14 +84,27 @@ TEST_F(Messages, WarningSwitchSilencesOnlyWarnings) {
   EXPECT_EQ(test::capture([] { warning("w"); }).err, "*** warning in pass 1: w\n");
 }
 
-TEST_F(Messages, ExitWritesItsMessageOnlyWhenGiven) {
-  auto none = test::capture([] { vorel::exit(nullptr, 3); });
+TEST_F(Messages, EndRunWritesItsReportOnlyWhenGiven) {
+  auto none = test::capture([] { end_run(3); });
   EXPECT_EQ(none.status, 3);
   EXPECT_EQ(none.err, "");
-  std::string blank;
-  auto empty = test::capture([&] { vorel::exit(&blank); });
+  // Status 0 is a status (the run ends, successfully), never a missing
+  // report that ends it with status 1.
+  auto success = test::capture([] {
+    try {
+      end_run(0);
+    } catch (const ExitRequest& e) {
+      print_message("ended with " + std::to_string(e.status), stdout);
+    }
+  });
+  EXPECT_EQ(success.out, "ended with 0\n");
+  EXPECT_EQ(success.err, "");
+  auto empty = test::capture([&] { end_run(1, ""); });
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.err, "\n");
+  auto report = test::capture([&] { end_run(2, "bye"); });
+  EXPECT_EQ(report.status, 2);
+  EXPECT_EQ(report.err, "bye\n");
 }
 
 TEST_F(Messages, PrintMessageJoinsEndText) {

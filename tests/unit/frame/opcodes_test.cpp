@@ -415,35 +415,35 @@ TEST(OpcodeQueries, MatchingEntriesInTableOrder) {
     std::vector<Instruction> got, expected;
   };
   const Case cases[] = {
-      {"sbc imm", is_instruction_mode_type("sbc", NMOS, IMM), entries_at(NMOS, {0xE9, 0xEB})},
-      {"sbc imm D", is_instruction_mode_type("sbc", NMOS, IMM, D), entries_at(NMOS, {0xE9})},
-      {"sbc imm U", is_instruction_mode_type("sbc", NMOS, IMM, U), entries_at(NMOS, {0xEB})},
-      {"c02 sbc imm U", is_instruction_mode_type("sbc", CMOS, IMM, U), {}},
-      {"nop", is_instruction_mode_type("nop", NMOS),
+      {"sbc imm", matching_instructions("sbc", NMOS, IMM), entries_at(NMOS, {0xE9, 0xEB})},
+      {"sbc imm D", matching_instructions("sbc", NMOS, IMM, D), entries_at(NMOS, {0xE9})},
+      {"sbc imm U", matching_instructions("sbc", NMOS, IMM, U), entries_at(NMOS, {0xEB})},
+      {"c02 sbc imm U", matching_instructions("sbc", CMOS, IMM, U), {}},
+      {"nop", matching_instructions("nop", NMOS),
        entries_at(NMOS, {0x1A, 0x3A, 0x5A, 0x7A, 0xDA, 0xEA, 0xFA})},
-      {"nop imp D", is_instruction_mode_type("nop", NMOS, IMP, D), entries_at(NMOS, {0xEA})},
-      {"c02 jam", is_instruction_mode_type("jam", CMOS), {}},
-      {"lda izp", is_instruction_mode_type("lda", NMOS, IZP), {}},
-      {"c02 lda izp", is_instruction_mode_type("lda", CMOS, IZP), entries_at(CMOS, {0xB2})},
-      {"bra", is_instruction_mode_type("bra", NMOS), {}},
-      {"LDA", is_instruction_mode_type("LDA", NMOS), {}},
-      {"c02 LDA", is_instruction_mode_type("LDA", CMOS), {}},
-      {"lda U", is_instruction_mode_type("lda", NMOS, ANY_MODE, U), {}},
-      {"c02 bit", is_instruction_mode_type("bit", CMOS),
+      {"nop imp D", matching_instructions("nop", NMOS, IMP, D), entries_at(NMOS, {0xEA})},
+      {"c02 jam", matching_instructions("jam", CMOS), {}},
+      {"lda izp", matching_instructions("lda", NMOS, IZP), {}},
+      {"c02 lda izp", matching_instructions("lda", CMOS, IZP), entries_at(CMOS, {0xB2})},
+      {"bra", matching_instructions("bra", NMOS), {}},
+      {"LDA", matching_instructions("LDA", NMOS), {}},
+      {"c02 LDA", matching_instructions("LDA", CMOS), {}},
+      {"lda U", matching_instructions("lda", NMOS, ANY_MODE, U), {}},
+      {"c02 bit", matching_instructions("bit", CMOS),
        entries_at(CMOS, {0x24, 0x2C, 0x34, 0x3C, 0x89})},
-      {"c02 jmp", is_instruction_mode_type("jmp", CMOS), entries_at(CMOS, {0x4C, 0x6C, 0x7C})},
-      {"c02 nop imp D", is_instruction_mode_type("nop", CMOS, IMP, D), entries_at(CMOS, {0xEA})},
-      {"c02 top abx", is_instruction_mode_type("top", CMOS, ABX), {}},
-      {"empty text", is_instruction_mode_type("", NMOS), {}},
+      {"c02 jmp", matching_instructions("jmp", CMOS), entries_at(CMOS, {0x4C, 0x6C, 0x7C})},
+      {"c02 nop imp D", matching_instructions("nop", CMOS, IMP, D), entries_at(CMOS, {0xEA})},
+      {"c02 top abx", matching_instructions("top", CMOS, ABX), {}},
+      {"empty text", matching_instructions("", NMOS), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.got, c.expected);
   }
-  EXPECT_EQ(is_instruction_mode_type("jam", NMOS).size(), 12u);
-  EXPECT_EQ(is_instruction_mode_type("lax", NMOS, ANY_MODE, U).size(), 7u);
+  EXPECT_EQ(matching_instructions("jam", NMOS).size(), 12u);
+  EXPECT_EQ(matching_instructions("lax", NMOS, ANY_MODE, U).size(), 7u);
   // 65C02 nop imp: 64 undocumented and the documented $EA as the 59th entry.
-  std::vector<Instruction> nops = is_instruction_mode_type("nop", CMOS, IMP);
+  std::vector<Instruction> nops = matching_instructions("nop", CMOS, IMP);
   ASSERT_EQ(nops.size(), 65u);
   EXPECT_EQ(nops[0], (Instruction{"nop", IMP, U}));
   EXPECT_EQ(nops[58], (Instruction{"nop", IMP, D}));
@@ -466,15 +466,15 @@ TEST(OpcodeQueries, IndexAgreesWithAScanOfTheTable) {
           std::vector<Instruction> expected = scan(w, cpu, mode, type);
           SCOPED_TRACE(std::string(w) + " mode " + std::to_string(m) + " type " +
                        std::to_string(t));
-          EXPECT_EQ(is_instruction_mode_type(w, cpu, mode, type), expected);
-          EXPECT_EQ(has_instruction_mode_type(w, cpu, mode, type), !expected.empty());
+          EXPECT_EQ(matching_instructions(w, cpu, mode, type), expected);
+          EXPECT_EQ(has_matching_instruction(w, cpu, mode, type), !expected.empty());
           if (mode != MODE::NOTSET && type != TYPE::NOTSET) {
             EXPECT_EQ(opcode_of(w, cpu, mode, type), scan_opcode({w, mode, type}, cpu));
           }
         }
   // The default arguments accept every mode and type.
-  EXPECT_TRUE(has_instruction_mode_type("jam", NMOS));
-  EXPECT_FALSE(has_instruction_mode_type("jam", CMOS));
+  EXPECT_TRUE(has_matching_instruction("jam", NMOS));
+  EXPECT_FALSE(has_matching_instruction("jam", CMOS));
 }
 
 TEST(OpcodeQueries, AnyMnemonicOfEitherProcessor) {
@@ -506,7 +506,7 @@ TEST(OpcodeQueries, InstructionLengthFromMode) {
 }
 
 TEST(OpcodeQueries, OperandPositionWords) {
-  for (std::string_view w : directives) EXPECT_TRUE(is_operand_position_word(w)) << w;
+  for (std::string_view w : DIRECTIVE_WORDS) EXPECT_TRUE(is_operand_position_word(w)) << w;
   for (CPU cpu : {NMOS, CMOS})
     for (const Instruction& e : instruction_table(cpu))
       EXPECT_TRUE(is_operand_position_word(e.mnemonic)) << e.mnemonic;

@@ -1,193 +1,181 @@
-// The operator table and its predicates.
+// The operator table as expressions show it: how tightly each operator
+// binds, how it groups, where each class may stand and which operands it
+// takes, every case read from source text and evaluated; and the lookup of
+// operator keys.
 #include <gtest/gtest.h>
 
-#include <set>
-
-#include "frame/frame.h"
+#include "expr/expr.h"
+#include "frame/state.h"
+#include "support.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 namespace {
 
-using Keys = std::set<std::string_view>;
-
-Keys keys_where(bool (*predicate)(std::string_view)) {
-  Keys r;
-  for (const OperatorEntry& e : operators)
-    if (predicate(e.key)) r.insert(e.key);
-  return r;
-}
-
-TEST(OperatorTable, EntriesInInsertionOrder) {
-  struct Line {
-    int precedence;
-    ASSOC association;
-    std::vector<std::string_view> keys;
-  };
-  const Line lines[] = {
-      {1, ASSOC::RIGHT, {"`<", "`>"}},
-      {2, ASSOC::LEFT, {"or"}},
-      {3, ASSOC::LEFT, {"and"}},
-      {4, ASSOC::LEFT, {"|"}},
-      {5, ASSOC::LEFT, {"^"}},
-      {6, ASSOC::LEFT, {"&"}},
-      {7, ASSOC::LEFT, {"==", "=", "!="}},
-      {8, ASSOC::LEFT, {"<", "<=", ">", ">="}},
-      {9, ASSOC::LEFT, {"+", "-"}},
-      {10, ASSOC::LEFT, {"*", "/", "div", "mod"}},
-      {11, ASSOC::LEFT, {"<<", ">>"}},
-      {12, ASSOC::RIGHT, {"not", "~", "`-"}},
-      {13, ASSOC::NONE, {"lo(",   "hi(",    "sin(",  "cos(",    "tan(",    "asn(",   "acs(",
-                         "atn(",  "deg(",   "rad(",  "int(",    "abs(",    "sqr(",   "sgn(",
-                         "log(",  "ln(",    "exp(",  "rnd(",    "val(",    "len(",   "asc(",
-                         "str$(", "str$~(", "chr$(", "lower$(", "upper$(", "time$(", "defined("}},
-  };
-  size_t i = 0;
-  for (const Line& line : lines)
-    for (std::string_view key : line.keys) {
-      ASSERT_LT(i, operators.size());
-      EXPECT_EQ(operators[i].key, key) << "entry " << i;
-      EXPECT_EQ(operators[i].op, (Operator{line.precedence, line.association})) << key;
-      EXPECT_EQ(operator_index(key), static_cast<int>(i));
-      EXPECT_EQ(operator_precedence(key), line.precedence) << key;
-      EXPECT_EQ(operator_association(key), line.association) << key;
-      ++i;
-    }
-  EXPECT_EQ(i, 53u);
-  EXPECT_EQ(operators.size(), 53u);
-}
-
-TEST(OperatorTable, PrefixKeysAreABackquoteAndTheSourceCharacter) {
-  EXPECT_EQ(operators[0].key, std::string_view("\x60\x3c"));
-  EXPECT_EQ(operators[1].key, std::string_view("\x60\x3e"));
-  EXPECT_EQ(operators[operator_index("not") + 2].key, std::string_view("\x60\x2d"));
-  EXPECT_EQ(operator_index("`-"), operator_index("not") + 2);
-}
-
-TEST(OperatorTable, PrecedenceConstants) {
-  EXPECT_EQ(UNARY_PRECEDENCE, 12);
-  EXPECT_EQ(FUNCTION_PRECEDENCE, 13);
-}
-
-TEST(OperatorTable, ClassPredicatesPartitionTheKeys) {
-  const Keys unary = {"not", "~", "`<", "`>", "`-"};
-  const Keys binary = {"or", "and", "|", "^", "&", "==", "=",   "!=",  "<",  "<=",
-                       ">",  ">=",  "+", "-", "*", "/",  "div", "mod", "<<", ">>"};
-  EXPECT_EQ(keys_where(token_is_unary_operator), unary);
-  EXPECT_EQ(keys_where(token_is_binary_operator), binary);
-  Keys functions = keys_where(token_is_function);
-  EXPECT_EQ(functions.size(), 28u);
-  for (std::string_view f : functions) {
-    EXPECT_EQ(f.back(), '(') << f;
-    EXPECT_EQ(operator_association(f), ASSOC::NONE) << f;
+class Operators : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_state();
+    enter_builtin_symbols();
   }
-  EXPECT_EQ(keys_where(token_is_operator).size(), 53u);
-  // Every key is in exactly one class.
-  for (const OperatorEntry& e : operators)
-    EXPECT_EQ(
-        token_is_unary_operator(e.key) + token_is_binary_operator(e.key) + token_is_function(e.key),
-        1)
-        << e.key;
-}
 
-TEST(OperatorTable, BytePrefixesAreUnaryDespiteTheirPrecedence) {
-  for (std::string_view k : {"`<", "`>"}) {
-    EXPECT_EQ(operator_precedence(k), 1);
-    EXPECT_TRUE(token_is_unary_operator(k));
-    EXPECT_FALSE(token_is_binary_operator(k));
+  // The value of `expression`, read as the right-hand side of an assignment
+  // and evaluated, with its kind ("int:5", "float:2.5", "text:ab"); or "!"
+  // and the message of the error it ends with.
+  static std::string value(const std::string& expression) {
+    const Name file = intern("o.asm");
+    const TokenisedLine line = tokenise("x = " + expression, file, 3);
+    const std::vector<Token> tokens(line.tokens.begin() + 2, line.tokens.end());
+    std::string shown;
+    test::Outcome o = test::capture([&] {
+      const Value v =
+          fully_evaluated_rpn_or_error(tokens, ROOT_SCOPE, file, 3, "not a value", true).val;
+      if (is_int(v)) shown = "int:" + std::get<mpz_class>(v).get_str();
+      if (is_float(v)) shown = "float:" + format_double(std::get<double>(v));
+      if (is_text(v)) shown = "text:" + std::get<std::string>(v);
+    });
+    if (o.status == 0) return shown;
+    const std::string prefix = "*** error in pass 1: file o.asm, line 3: ";
+    if (o.err.rfind(prefix, 0) != 0 || o.err.back() != '\n') return "?" + o.err;
+    return "!" + o.err.substr(prefix.size(), o.err.size() - prefix.size() - 1);
   }
-  // "-" is binary at 9, its prefix form unary at 12.
-  EXPECT_TRUE(token_is_binary_operator("-"));
-  EXPECT_EQ(operator_precedence("-"), 9);
-  EXPECT_TRUE(token_is_unary_operator("`-"));
-  EXPECT_EQ(operator_precedence("`-"), 12);
-}
 
-TEST(OperatorTable, OperandPredicates) {
-  const Keys needs_integers = {"|",   "^",   "&",    "~",     "<<",     ">>", "div", "mod",
-                               "lo(", "hi(", "rnd(", "chr$(", "str$~(", "`<", "`>"};
-  const Keys works_on_strings = {"==",   "=",       "!=",      "<",      "<=",      ">",
-                                 ">=",   "+",       "<<",      ">>",     "val(",    "len(",
-                                 "asc(", "lower$(", "upper$(", "time$(", "defined("};
-  const Keys text_only = {"val(", "len(", "asc(", "lower$(", "upper$(", "time$(", "defined("};
-  EXPECT_EQ(needs_integers.size(), 15u);
-  EXPECT_EQ(works_on_strings.size(), 17u);
-  EXPECT_EQ(keys_where(operator_needs_integers), needs_integers);
-  EXPECT_EQ(keys_where(operator_works_on_strings), works_on_strings);
-  Keys not_numbers;
-  for (const OperatorEntry& e : operators)
-    if (!operator_works_on_numbers(e.key)) not_numbers.insert(e.key);
-  EXPECT_EQ(not_numbers, text_only);
-}
-
-TEST(OperatorTable, OperandPredicatesOfSimilarFunctions) {
   struct Case {
-    std::string_view key;
-    bool integers, strings, numbers;
+    std::string expression;
+    std::string expected;
   };
-  const Case cases[] = {
-      {"str$(", false, false, true}, {"str$~(", true, false, true}, {"chr$(", true, false, true},
-      {"<<", true, true, true},      {">>", true, true, true},      {"+", false, true, true},
-      {"-", false, false, true},     {"*", false, false, true},     {"len(", false, true, false},
-      {"not", false, false, true},   {"~", true, false, true},      {"`-", false, false, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.key));
-    EXPECT_EQ(operator_needs_integers(c.key), c.integers);
-    EXPECT_EQ(operator_works_on_strings(c.key), c.strings);
-    EXPECT_EQ(operator_works_on_numbers(c.key), c.numbers);
+  static void check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(value(c.expression), c.expected) << c.expression;
   }
+};
+
+// Each level binds tighter than the one before it; each case gives another
+// value when the two operators are taken the other way round.
+TEST_F(Operators, EachLevelBindsTighterThanTheLevelBelow) {
+  check({
+      {"> &1234 - &100", "int:17"},           // byte prefixes loosest: >(&1134)
+      {"< 1 OR 0", "int:255"},                // <(1 OR 0)
+      {"TRUE OR FALSE AND FALSE", "int:-1"},  // or below and
+      {"0 AND 0 | 1", "int:0"},               // and below |
+      {"1 | 3 ^ 3", "int:1"},                 // | below ^
+      {"1 ^ 3 & 2", "int:3"},                 // ^ below &
+      {"6 == 6 & 3", "int:3"},                // & below the equalities
+      {"1 < 2 == -1", "int:-1"},              // equalities below the orderings
+      {"1 + 1 < 3", "int:-1"},                // orderings below + and -
+      {"2 + 3 * 4", "int:14"},                // + below *, /, DIV and MOD
+      {"16 DIV 1 << 2", "int:4"},             // DIV below the shifts
+      {"NOT 0 << 1", "int:-2"},               // the shifts below the prefixes
+      {"-2 * 3 + 1", "int:-5"},
+      {"10 - LO(&1234) * 2", "int:-94"},  // a function call is one operand
+  });
 }
 
-TEST(OperatorTable, TextsThatAreNoKey) {
+// Operators of one level: the same precedence, whichever comes first.
+TEST_F(Operators, OperatorsOfOneLevelBindEqually) {
+  check({
+      {"2 * 6 / 4", "float:3.0"},
+      {"2 / 4 * 6", "float:3.0"},
+      {"7 MOD 4 * 2", "int:6"},
+      {"7 * 4 MOD 5", "int:3"},
+      {"1 = 1 != 0", "int:-1"},
+      {"5 - 2 + 1", "int:4"},
+      {"-~0", "int:1"},
+      {"NOT -1", "int:0"},
+  });
+}
+
+TEST_F(Operators, BinaryOperatorsGroupFromTheLeft) {
+  check({
+      {"10 - 3 - 2", "int:5"},
+      {"100 DIV 10 DIV 5", "int:2"},
+      {"2 << 1 << 2", "int:16"},
+      {"64 >> 2 >> 1", "int:8"},
+      {"\"abc\" << 1 << 1", "text:c"},
+  });
+}
+
+TEST_F(Operators, PrefixOperatorsGroupFromTheRight) {
+  check({
+      {"- - 3", "int:3"},
+      {"NOT NOT 5", "int:-1"},
+      {"~ ~ 6", "int:6"},
+      {"< > &1234", "int:18"},
+      {"> < &1234", "int:0"},
+      {"3 - -2", "int:5"},
+  });
+}
+
+// Word operators and function names are found in any letter case; a
+// binary operator needs an operand before it, a prefix operator or a
+// function an operand position.
+TEST_F(Operators, WhereEachClassMayStand) {
+  check({
+      {"7 Mod 3", "int:1"},
+      {"1 aNd 0", "int:0"},
+      {"Lo(&1234)", "int:52"},
+      {"STR$~(255)", "text:FF"},
+      {"2 + + 3", "!syntax error near '+'"},
+      {"2 NOT 3", "!syntax error near 'NOT'"},
+      {"2 SIN(0)", "!syntax error near 'SIN('"},
+      {"AND 1", "!syntax error near 'AND'"},
+  });
+}
+
+// Which operands each operator takes: texts, numbers, and integers made by
+// truncation toward zero.
+TEST_F(Operators, OperandChecks) {
+  check({
+      // Texts where the row accepts them.
+      {"\"ab\" + \"c\"", "text:abc"},
+      {"\"ab\" < \"b\"", "int:-1"},
+      {"\"ab\" = \"ab\"", "int:-1"},
+      {"\"abc\" >> 1", "text:ab"},
+      {"LEN(\"abc\")", "int:3"},
+      {"\"ab\" - \"c\"", "!operator '-' doesn't work on strings"},
+      {"\"ab\" | \"c\"", "!operator '|' doesn't work on strings"},
+      {"NOT \"a\"", "!operator 'not' doesn't work on strings"},
+      {"-\"a\"", "!operator '-' doesn't work on strings"},
+      {"SIN(\"a\")", "!operator 'sin(' doesn't work on strings"},
+      {"1 + \"a\"",
+       "!operands for operator '+' must be numbers or strings, and have the same type"},
+      // Numbers except for the text functions.
+      {"LEN(5)", "!operator 'len(' doesn't work on numbers"},
+      {"DEFINED(1)", "!operator 'defined(' doesn't work on numbers"},
+      {"STR$(1.5)", "text:1.5"},
+      // Integers for the rows that need them, doubles kept by the others.
+      {"7.9 DIV 2", "int:3"},
+      {"7.9 / 2", "float:3.95"},
+      {"2.5 | 0", "int:2"},
+      {"2.5 + 0", "float:2.5"},
+      {"~1.5", "int:-2"},
+      {"-1.5", "float:-1.5"},
+      {"CHR$(65.7)", "text:A"},
+      {"STR$~(255.9)", "text:FF"},
+      {"< -1.5", "int:255"},
+  });
+}
+
+TEST(OperatorKeys, FoundByTheirExactLowerCaseText) {
+  for (const Operator& row : operators) {
+    SCOPED_TRACE(std::string(row.key));
+    ASSERT_GE(operator_index(row.key), 0);
+    EXPECT_EQ(&operators[operator_index(row.key)], &row);
+  }
   // Letter case is the caller's business; a function name needs its "(".
   for (std::string_view s : {"", "AND", "Sin(", "SIN(", "lo", "sin", "str$", "<>", "=<", "`", "(",
-                             ")", "!", "x", "defined(x", " and", "and "}) {
-    SCOPED_TRACE('"' + std::string(s) + '"');
-    EXPECT_EQ(operator_index(s), -1);
-    EXPECT_FALSE(token_is_operator(s));
-    EXPECT_FALSE(token_is_unary_operator(s));
-    EXPECT_FALSE(token_is_function(s));
-    EXPECT_FALSE(token_is_binary_operator(s));
-    EXPECT_FALSE(operator_needs_integers(s));
-    EXPECT_FALSE(operator_works_on_strings(s));
-    EXPECT_TRUE(operator_works_on_numbers(s));
-  }
+                             ")", "!", "x", "defined(x", " and", "and "})
+    EXPECT_EQ(operator_index(s), -1) << '"' << s << '"';
   // Texts that agree with a key up to padding NUL bytes are no keys either.
   for (std::string_view s : {std::string_view("or\0", 3), std::string_view("\0", 1),
                              std::string_view("defined(\0", 9), std::string_view("-\0\0", 3)})
     EXPECT_EQ(operator_index(s), -1) << s.size();
-  EXPECT_TRUE(token_is_operator("and"));
-  EXPECT_TRUE(token_is_operator("sin("));
-  EXPECT_TRUE(token_is_function("lo("));
 }
 
-TEST(OperatorTable, TraitsByIndexAgreeWithThePredicates) {
-  for (int i = 0; i < OPERATOR_COUNT; ++i) {
-    std::string_view k = operators[i].key;
-    const OperatorTraits& t = operator_traits(i);
-    SCOPED_TRACE(std::string(k));
-    EXPECT_EQ(t.unary, token_is_unary_operator(k));
-    EXPECT_EQ(t.function, token_is_function(k));
-    EXPECT_EQ(t.binary, token_is_binary_operator(k));
-    EXPECT_EQ(t.needs_integers, operator_needs_integers(k));
-    EXPECT_EQ(t.works_on_strings, operator_works_on_strings(k));
-    EXPECT_EQ(t.works_on_numbers, operator_works_on_numbers(k));
-  }
-}
-
-TEST(OperatorTable, RelativeBinding) {
-  auto tighter = [](std::string_view a, std::string_view b) {
-    return operator_precedence(a) > operator_precedence(b);
-  };
-  EXPECT_TRUE(tighter("<<", "*"));  // shifts bind tighter than multiplication
-  EXPECT_TRUE(tighter("==", "&"));  // comparisons tighter than the bitwise operators
-  EXPECT_TRUE(tighter("&", "^"));
-  EXPECT_TRUE(tighter("^", "|"));
-  EXPECT_TRUE(tighter("|", "and"));
-  EXPECT_TRUE(tighter("and", "or"));
-  EXPECT_TRUE(tighter("or", "`<"));  // the byte prefixes bind loosest of all
-  EXPECT_EQ(operator_precedence("`-"), operator_precedence("not"));
-  EXPECT_EQ(operator_precedence("`-"), operator_precedence("~"));
+TEST(OperatorKeys, FunctionNamesForTheTokeniser) {
+  for (std::string_view s : {"lo(", "sin(", "str$~(", "defined("})
+    EXPECT_TRUE(token_is_function(s));
+  for (std::string_view s : {"lo", "LO(", "and", "`-", "<<", "x(", ""})
+    EXPECT_FALSE(token_is_function(s)) << '"' << s << '"';
 }
 
 }  // namespace

@@ -164,18 +164,18 @@ TEST(State, NameTraitsClassifyTheLowerCaseName) {
     const char* name;
     const char* lower;
     const char* op;  // the operator key, or null
-    bool directive;
+    std::optional<Directive> directive;
   };
   const Case cases[] = {
-      {"LDA", "lda", nullptr, false},
-      {"AnD", "and", "and", false},
-      {"Sin(", "sin(", "sin(", false},
-      {"STR$~(", "str$~(", "str$~(", false},
-      {"PRINT", "print", nullptr, true},
-      {"endMacro", "endmacro", nullptr, true},
-      {"label", "label", nullptr, false},
-      {"\xC3\x84ND", "\xC3\xA4nd", nullptr, false},
-      {"DEFINED(X", "defined(x", nullptr, false},
+      {"LDA", "lda", nullptr, std::nullopt},
+      {"AnD", "and", "and", std::nullopt},
+      {"Sin(", "sin(", "sin(", std::nullopt},
+      {"STR$~(", "str$~(", "str$~(", std::nullopt},
+      {"PRINT", "print", nullptr, Directive::PRINT},
+      {"endMacro", "endmacro", nullptr, Directive::ENDMACRO},
+      {"label", "label", nullptr, std::nullopt},
+      {"\xC3\x84ND", "\xC3\xA4nd", nullptr, std::nullopt},
+      {"DEFINED(X", "defined(x", nullptr, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

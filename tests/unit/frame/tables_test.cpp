@@ -48,12 +48,12 @@ TEST(TokenTexts, EveryKindWithAFixedText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
-    EXPECT_TRUE(has_token2string(c.kind));
-    EXPECT_EQ(token2string(c.kind), c.text);
+    EXPECT_TRUE(has_token_kind_text(c.kind));
+    EXPECT_EQ(token_kind_text(c.kind), c.text);
   }
   // Exactly these 31 kinds have a text: count over the whole enumeration.
   int with_text = 0;
-  for (int k = 1; k <= TOKEN_COUNT; ++k) with_text += has_token2string(static_cast<TOKEN>(k));
+  for (int k = 1; k <= TOKEN_COUNT; ++k) with_text += has_token_kind_text(static_cast<TOKEN>(k));
   EXPECT_EQ(with_text, 31);
   EXPECT_EQ(std::size(cases), 31u);
 }
@@ -61,17 +61,17 @@ TEST(TokenTexts, EveryKindWithAFixedText) {
 TEST(TokenTexts, KindsWhoseTextComesFromTheirFields) {
   for (TOKEN k : {TOKEN::LABELDEF, TOKEN::IDENTIFIER, TOKEN::INTEGER, TOKEN::FLOAT, TOKEN::STRING,
                   TOKEN::ASSIGNMENT, TOKEN::UNSUPPORTED}) {
-    EXPECT_FALSE(has_token2string(k)) << static_cast<int>(k);
-    EXPECT_EQ(token2string(k), "");
+    EXPECT_FALSE(has_token_kind_text(k)) << static_cast<int>(k);
+    EXPECT_EQ(token_kind_text(k), "");
   }
   // A kind outside the enumeration has no text rather than reading past it.
-  EXPECT_FALSE(has_token2string(static_cast<TOKEN>(0)));
-  EXPECT_FALSE(has_token2string(static_cast<TOKEN>(TOKEN_COUNT + 1)));
-  EXPECT_FALSE(has_token2string(static_cast<TOKEN>(255)));
+  EXPECT_FALSE(has_token_kind_text(static_cast<TOKEN>(0)));
+  EXPECT_FALSE(has_token_kind_text(static_cast<TOKEN>(TOKEN_COUNT + 1)));
+  EXPECT_FALSE(has_token_kind_text(static_cast<TOKEN>(255)));
 }
 
 TEST(TokenTexts, EndOfLineIsBackslashAndLetterN) {
-  std::string_view eol = token2string(TOKEN::EOL);
+  std::string_view eol = token_kind_text(TOKEN::EOL);
   ASSERT_EQ(eol.size(), 2u);
   EXPECT_EQ(eol[0], 92);
   EXPECT_EQ(eol[1], 110);
@@ -82,7 +82,7 @@ TEST(TokenTexts, PrefixKindsCarryABackquoteAndDifferFromTheirBinaryTwins) {
                                            {TOKEN::LOBYTE, TOKEN::LESS_THAN},
                                            {TOKEN::HIBYTE, TOKEN::GREATER_THAN}};
   for (auto [prefix, binary] : pairs) {
-    std::string_view p = token2string(prefix), b = token2string(binary);
+    std::string_view p = token_kind_text(prefix), b = token_kind_text(binary);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0], 96);
     EXPECT_EQ(p.substr(1), b);
@@ -112,11 +112,12 @@ TEST(TokenTexts, OperatorKindsShowTheirOperatorKey) {
                                   TOKEN::SHIFT_RIGHT,
                                   TOKEN::TILDE};
   EXPECT_EQ(std::size(operator_kinds), 19u);
-  for (TOKEN k : operator_kinds) EXPECT_TRUE(token_is_operator(token2string(k))) << token2string(k);
+  for (TOKEN k : operator_kinds)
+    EXPECT_GE(operator_index(token_kind_text(k)), 0) << token_kind_text(k);
   // Punctuation is not an operator.
   for (TOKEN k : {TOKEN::LEFT_PAREN, TOKEN::COMMA, TOKEN::HASH, TOKEN::EXCLAMATION_MARK,
                   TOKEN::PERIOD, TOKEN::COLON, TOKEN::EOL})
-    EXPECT_FALSE(token_is_operator(token2string(k))) << token2string(k);
+    EXPECT_EQ(operator_index(token_kind_text(k)), -1) << token_kind_text(k);
 }
 
 TEST(StatementEnds, ColonEndOfLineAndBracesButNeverComma) {
@@ -138,15 +139,26 @@ TEST(Directives, TheTwentyNineWords) {
       "save",  "error",     "macro",   "endmacro", "randomize", "assert", "guard", "canvas",
       "cpu",   "copyblock", "clear",   "export",   "warn"};
   ASSERT_EQ(expected.size(), 29u);
-  EXPECT_EQ(std::set<std::string_view>(directives.begin(), directives.end()), expected);
-  for (std::string_view w : expected) EXPECT_TRUE(is_directive(w)) << w;
+  EXPECT_EQ(std::set<std::string_view>(DIRECTIVE_WORDS.begin(), DIRECTIVE_WORDS.end()), expected);
+  for (std::string_view w : expected) {
+    // Each word finds the member that spells it.
+    const std::optional<Directive> d = find_directive(w);
+    ASSERT_TRUE(d) << w;
+    EXPECT_EQ(directive_word(*d), w);
+  }
+  // The members count from 1 in the order of the words.
+  EXPECT_EQ(find_directive("print"), Directive::PRINT);
+  EXPECT_EQ(find_directive("equs"), Directive::EQUS);
+  EXPECT_EQ(static_cast<int>(*find_directive("equs")), 8);
+  EXPECT_EQ(find_directive("warn"), Directive::WARN);
+  EXPECT_EQ(static_cast<int>(Directive::WARN), DIRECTIVE_COUNT);
 }
 
 TEST(Directives, OnlyExactLowerCaseWords) {
   // Callers lower-case first; the test itself compares exactly.
   for (std::string_view w : {"PRINT", "Org", "", "prin", "prints", " org", "endmacro ", "macro(",
                              "lda", "and", "equ", "elseif", "end"})
-    EXPECT_FALSE(is_directive(w)) << '"' << w << '"';
+    EXPECT_EQ(find_directive(w), std::nullopt) << '"' << w << '"';
 }
 
 }  // namespace

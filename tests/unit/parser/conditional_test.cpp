@@ -12,7 +12,7 @@ class ConditionalTest : public testing::Test {
  protected:
   void SetUp() override {
     reset_state();
-    test::enter_builtin_symbols();
+    enter_builtin_symbols();
   }
 
   std::vector<TokenisedLine> lines;

@@ -13,7 +13,7 @@ class ParseDirectivesTest : public testing::Test {
  protected:
   void SetUp() override {
     reset_state();
-    test::enter_builtin_symbols();
+    enter_builtin_symbols();
   }
   std::vector<TokenisedLine> lines;
   test::LinesRun last;

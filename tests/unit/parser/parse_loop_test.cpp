@@ -16,7 +16,7 @@ class ParseLoopTest : public testing::Test {
  protected:
   void SetUp() override {
     reset_state();
-    test::enter_builtin_symbols();
+    enter_builtin_symbols();
   }
 
   std::vector<TokenisedLine> lines;

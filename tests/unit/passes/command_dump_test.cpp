@@ -18,9 +18,7 @@ class CommandDumpTest : public testing::Test {
   static LineCommands entry(int line_nr, std::vector<Command> commands = {}) {
     return LineCommands{intern("f.asm"), line_nr, std::move(commands)};
   }
-  static Command directive(std::string_view word) {
-    return ExprCmd{word, share_rpn({}), ROOT_SCOPE};
-  }
+  static Command directive(Directive d) { return ExprCmd{d, share_rpn({}), ROOT_SCOPE}; }
   static Command level(const std::vector<int64_t>& numbers) {
     return DirLevelCmd{scope_from_numbers(numbers)};
   }
@@ -30,7 +28,7 @@ TEST_F(CommandDumpTest, EmptyFile) { EXPECT_EQ(dump({}), "<empty file>\n\n"); }
 
 TEST_F(CommandDumpTest, GapLinesAndEntries) {
   CommandLines lines;
-  lines.push_back(entry(3, {directive("equw"), directive("equd")}));
+  lines.push_back(entry(3, {directive(Directive::EQUW), directive(Directive::EQUD)}));
   lines.push_back(entry(5));
   EXPECT_EQ(dump(lines),
             "Source file: f.asm\n\n0001: \n0002: \n0003: equw : equd \n0004: \n0005: \n");
@@ -55,7 +53,7 @@ TEST_F(CommandDumpTest, ScopeChangesShowAsBraces) {
       0xa5, share_rpn(operand), Value(mpz_class(5)), scope_from_numbers({0, 0}), false, CPU::_6502,
       3};
   lines.push_back(entry(1, {level({0, 0}), lda, level({0})}));
-  lines.push_back(entry(2, {level({0, 1}), directive("print"), level({0, 2})}));
+  lines.push_back(entry(2, {level({0, 1}), directive(Directive::PRINT), level({0, 2})}));
   lines.push_back(entry(3, {level({0}), level({0, 3})}));
   const std::string text =
       old_instruction_to_string(0xa5, operand, scope_from_numbers({0, 0}), CPU::_6502, 3);

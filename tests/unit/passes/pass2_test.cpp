@@ -149,7 +149,7 @@ TEST_F(Pass2, AddressOperandRanges) {
   for (const Case& c : cases) {
     int64_t got = -1;
     auto o = test::capture([&] {
-      got = read_address(rpn(c.operand), ROOT_SCOPE, "exec", "save",
+      got = read_address(rpn(c.operand), ROOT_SCOPE, "exec", Directive::SAVE,
                          {{0, 0xffff}, {0xff0000, 0xffffff}}, ctx);
     });
     EXPECT_EQ(o.err, c.err) << c.address;
@@ -162,12 +162,13 @@ TEST_F(Pass2, AddressOperandRanges) {
 TEST_F(Pass2, BlockStartMayEqualButNotPassItsEnd) {
   std::vector<CodeUnit> code;
   LineContext ctx = context(code);
-  AddressBlock b = read_block(number(0x10), number(0x10), ROOT_SCOPE, "clear", ctx);
+  AddressBlock b = read_block(number(0x10), number(0x10), ROOT_SCOPE, Directive::CLEAR, ctx);
   EXPECT_EQ(b.start, 0x10);
   EXPECT_EQ(b.end, 0x10);
-  b = read_block(number(0xffff), number(0x10000), ROOT_SCOPE, "clear", ctx);
+  b = read_block(number(0xffff), number(0x10000), ROOT_SCOPE, Directive::CLEAR, ctx);
   EXPECT_EQ(b.end, 0x10000);
-  auto o = test::capture([&] { read_block(number(0x11), number(0x10), ROOT_SCOPE, "clear", ctx); });
+  auto o = test::capture(
+      [&] { read_block(number(0x11), number(0x10), ROOT_SCOPE, Directive::CLEAR, ctx); });
   EXPECT_EQ(o.err,
             "*** error in pass 2: file main.asm, line 7: start address in 'clear' directive must "
             "be less than or equal to end address\n");
@@ -227,9 +228,11 @@ TEST_F(Pass2, ScopeRecordsSetTheReturnedScope) {
 TEST_F(Pass2, LinesAppendInPlace) {
   CodeList code;
   frame_state.PC = frame_state.LPC = 0x10;
-  std::vector<Command> first = {ByteDataCmd{"equb", number(1), Value(mpz_class(1)), ROOT_SCOPE}};
-  std::vector<Command> second = {ByteDataCmd{"equb", number(2), Value(mpz_class(2)), ROOT_SCOPE},
-                                 ExprCmd{"equw", number(0x1234), ROOT_SCOPE}};
+  std::vector<Command> first = {
+      ByteDataCmd{Directive::EQUB, number(1), Value(mpz_class(1)), ROOT_SCOPE}};
+  std::vector<Command> second = {
+      ByteDataCmd{Directive::EQUB, number(2), Value(mpz_class(2)), ROOT_SCOPE},
+      ExprCmd{Directive::EQUW, number(0x1234), ROOT_SCOPE}};
   assemble_commands(pass2, first, ROOT_SCOPE, fname, 1, code);
   assemble_commands(pass2, second, ROOT_SCOPE, fname, 2, code);
   std::vector<CodeUnit> want = {
@@ -249,9 +252,9 @@ TEST_F(Pass2, ClearReachesBothPartsInPlace) {
   code.units = {lda, make_data_unit(0x30, 3, fname, 1)};
   frame_state.PC = frame_state.LPC = 0x11;
   std::vector<Command> line = {
-      ByteDataCmd{"equb", number(5), Value(mpz_class(5)), ROOT_SCOPE},
+      ByteDataCmd{Directive::EQUB, number(5), Value(mpz_class(5)), ROOT_SCOPE},
       ClearCmd{number(0x10), number(0x12), ROOT_SCOPE},
-      ByteDataCmd{"equb", number(6), Value(mpz_class(6)), ROOT_SCOPE},
+      ByteDataCmd{Directive::EQUB, number(6), Value(mpz_class(6)), ROOT_SCOPE},
   };
   assemble_commands(pass2, line, ROOT_SCOPE, fname, 2, code);
   std::vector<CodeUnit> want = {make_data_unit(0x30, 3, fname, 1),
@@ -267,7 +270,7 @@ TEST_F(Pass2, CopyblockSeesTheEarlierLinesAndThisLine) {
   code.units = {make_data_unit(0x10, 1, fname, 1)};
   frame_state.PC = frame_state.LPC = 0x11;
   std::vector<Command> line = {
-      ByteDataCmd{"equb", number(2), Value(mpz_class(2)), ROOT_SCOPE},
+      ByteDataCmd{Directive::EQUB, number(2), Value(mpz_class(2)), ROOT_SCOPE},
       CopyblockCmd{number(0x10), number(0x12), number(0x40), ROOT_SCOPE},
   };
   assemble_commands(pass2, line, ROOT_SCOPE, fname, 2, code);
@@ -297,11 +300,11 @@ TEST_F(Pass2, IncludeAppendsTheNestedCodeInPlace) {
   ScopeId inner = scope_child(ROOT_SCOPE, 4);
   frame_state.PC = frame_state.LPC = 0x20;
   std::vector<Command> line = {
-      ByteDataCmd{"equb", number(1), Value(mpz_class(1)), ROOT_SCOPE},
+      ByteDataCmd{Directive::EQUB, number(1), Value(mpz_class(1)), ROOT_SCOPE},
       DirLevelCmd{inner},
       IncludeCmd{rpn({make_string("inc.asm")}), intern(cwd + "/inc.asm"),
                  std::make_shared<const CommandLines>(), ROOT_SCOPE},
-      ByteDataCmd{"equb", number(2), Value(mpz_class(2)), ROOT_SCOPE},
+      ByteDataCmd{Directive::EQUB, number(2), Value(mpz_class(2)), ROOT_SCOPE},
   };
   CodeList code;
   EXPECT_EQ(assemble_commands(fake_pass2, line, ROOT_SCOPE, fname, 3, code), inner);
@@ -313,7 +316,7 @@ TEST_F(Pass2, IncludeAppendsTheNestedCodeInPlace) {
 
 TEST_F(Pass2, EveryRecordChecksForAnInterrupt) {
   CodeList code;
-  std::vector<Command> line = {ExprCmd{"guard", number(5), ROOT_SCOPE}};
+  std::vector<Command> line = {ExprCmd{Directive::GUARD, number(5), ROOT_SCOPE}};
   interrupt_pending = 1;
   auto o = test::capture([&] { assemble_commands(pass2, line, ROOT_SCOPE, fname, 3, code); });
   EXPECT_EQ(o.status, 1);

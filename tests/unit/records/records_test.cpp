@@ -23,12 +23,12 @@ TEST_F(CommandRecordsTest, KindWordAndScopeOfEveryShape) {
   const Case cases[] = {
       {InstructionCmd{0xea, rpn, std::nullopt, s, false, CPU::_6502, 1}, CMD_TYPE::INSTRUCTION, ""},
       {DirLevelCmd{s}, CMD_TYPE::DIR_LEVEL, ""},
-      {IntCmd{"skip", rpn, 3, s}, CMD_TYPE::DIRECTIVE, "skip"},
+      {IntCmd{Directive::SKIP, rpn, 3, s}, CMD_TYPE::DIRECTIVE, "skip"},
       {OrgCmd{rpn, 1, rpn, 1, s}, CMD_TYPE::DIRECTIVE, "org"},
-      {ByteDataCmd{"equs", rpn, std::nullopt, s}, CMD_TYPE::DIRECTIVE, "equs"},
-      {ExprCmd{"guard", rpn, s}, CMD_TYPE::DIRECTIVE, "guard"},
-      {PrintCmd{"error", rpn, stderr, s}, CMD_TYPE::DIRECTIVE, "error"},
-      {CondCmd{"elif", rpn, Value(mpz_class(1)), s}, CMD_TYPE::DIRECTIVE, "elif"},
+      {ByteDataCmd{Directive::EQUS, rpn, std::nullopt, s}, CMD_TYPE::DIRECTIVE, "equs"},
+      {ExprCmd{Directive::GUARD, rpn, s}, CMD_TYPE::DIRECTIVE, "guard"},
+      {PrintCmd{Directive::ERROR, rpn, stderr, s}, CMD_TYPE::DIRECTIVE, "error"},
+      {CondCmd{Directive::ELIF, rpn, Value(mpz_class(1)), s}, CMD_TYPE::DIRECTIVE, "elif"},
       {ForCmd{rpn, Value(), rpn, Value(), rpn, Value(), s}, CMD_TYPE::DIRECTIVE, "for"},
       {IncludeCmd{rpn, nullptr, nullptr, s}, CMD_TYPE::DIRECTIVE, "include"},
       {IncbinCmd{rpn, nullptr, nullptr, rpn, 0, rpn, 0, s}, CMD_TYPE::DIRECTIVE, "incbin"},
@@ -50,7 +50,7 @@ TEST_F(CommandRecordsTest, ShapesReadBackBoxedOrNot) {
   const SharedRpn rpn = share_rpn({});
   const Command for_cmd =
       ForCmd{rpn, Value(mpz_class(1)), rpn, Value(mpz_class(9)), rpn, Value(2.5), ROOT_SCOPE};
-  const Command data_cmd = ByteDataCmd{"equb", rpn, Value(mpz_class(7)), ROOT_SCOPE};
+  const Command data_cmd = ByteDataCmd{Directive::EQUB, rpn, Value(mpz_class(7)), ROOT_SCOPE};
   static_assert(std::is_same_v<stored_shape_t<ForCmd>, Boxed<ForCmd>>);
   static_assert(std::is_same_v<stored_shape_t<ByteDataCmd>, ByteDataCmd>);
   ASSERT_NE(command_shape<ForCmd>(for_cmd), nullptr);
@@ -97,7 +97,7 @@ TEST_F(CommandRecordsTest, RecordedValuesReadLikeOptionalValues) {
 
 TEST_F(CommandRecordsTest, CopiesShareTheirExpressions) {
   const SharedRpn rpn = share_rpn(test::tokenised("1 + 2").at(0).tokens);
-  Command a = ExprCmd{"assert", rpn, ROOT_SCOPE};
+  Command a = ExprCmd{Directive::ASSERT, rpn, ROOT_SCOPE};
   Command b = a;
   EXPECT_EQ(std::get<ExprCmd>(b.shape).rpn.get(), rpn.get());
   EXPECT_EQ(rpn.use_count(), 3);

@@ -61,7 +61,7 @@ std::string describe(const Token& t) {
       return s;
     }
     default:
-      return std::string(token2string(t.kind));
+      return std::string(token_kind_text(t.kind));
   }
 }
 
