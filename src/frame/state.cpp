@@ -171,6 +171,8 @@ void reset_state() {
   s.if_stack.clear();
   s.if_env = ENV_TYPE::TRUE_BLOCK;
   s.for_stack.clear();
+  s.loop_iterations = 0;
+  s.stored_records = 0;
   s.in_macro_def.clear();
   s.early_macro_defs.clear();
   s.current_pass = 1;
