@@ -115,13 +115,7 @@ WORD special_word(const Token& token);
 
 // Bounds on the work of pass 1, far above what any real program needs, so
 // that a runaway program ends with a clear message while the machine still
-// has memory to spare. The fuzzing build lowers them all by the same factor,
-// so that each of its inputs ends within moments; the checks are the same.
-#ifdef VOREL_FUZZ
-inline constexpr int LIMIT_SHIFT = 8;
-#else
-inline constexpr int LIMIT_SHIFT = 0;
-#endif
+// has memory to spare (lowered in the fuzzing build, see LIMIT_SHIFT).
 // Most macro expansions open at once in one line: a body with unbalanced
 // braces can call itself at a constant scope depth without end, leaving the
 // rest of every expansion still to be parsed. (A body with balanced braces
