@@ -42,6 +42,8 @@ void reset_state() {
   parser_state.if_stack.clear();
   parser_state.if_env = ENV_TYPE::TRUE_BLOCK;
   parser_state.for_stack.clear();
+  parser_state.loop_iterations = 0;
+  parser_state.stored_records = 0;
   parser_state.in_macro_def.clear();
   tokeniser_state.early_macro_defs.clear();
   frame_state.current_pass = 1;

@@ -36,9 +36,10 @@ std::string_view shown_name(std::string_view op_name);
 // the expression's location.
 bool calc_isnumber(const Value& v, const CalcSite& site);
 
-// Results larger than these end the run instead of exhausting memory.
-inline constexpr unsigned long MAX_SHIFT_RESULT_BITS = 16777216;
-inline constexpr std::size_t MAX_TEXT_RESULT_CHARS = 16777216;
+// Results larger than these end the run instead of exhausting memory
+// (lowered in the fuzzing build, see LIMIT_SHIFT).
+inline constexpr unsigned long MAX_SHIFT_RESULT_BITS = 16777216ul >> LIMIT_SHIFT;
+inline constexpr std::size_t MAX_TEXT_RESULT_CHARS = std::size_t{16777216} >> LIMIT_SHIFT;
 inline constexpr std::size_t MAX_TIME_RESULT_BYTES = 1048576;
 
 // The nearest double to (mag + s) * 2^exp2, where mag > 0 and s is 0 when

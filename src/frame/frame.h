@@ -219,6 +219,15 @@ inline constexpr const char* PROG_DESC =
 inline constexpr int MAX_SCOPE = 200;
 inline constexpr int MAX_EVAL = 200;
 inline constexpr int MAX_INCLUDE = 200;
+// The fuzzing build lowers the bounds on the work and sizes of a run (loop
+// iterations, records kept, open macro expansions, sizes of integers and
+// texts) by this many bits, so that each of its inputs ends within moments
+// and within memory; the checks themselves are the same.
+#ifdef VOREL_FUZZ
+inline constexpr int LIMIT_SHIFT = 10;
+#else
+inline constexpr int LIMIT_SHIFT = 0;
+#endif
 // The language's truth values, TRUE = -1 and FALSE = 0; spelled so that no
 // TRUE/FALSE macro from a C header can collide with them.
 inline constexpr long TRUE_VALUE = -1;

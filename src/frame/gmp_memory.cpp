@@ -5,16 +5,28 @@
 // arithmetic itself. Freed one- and two-limb blocks are kept on a list per
 // size and handed out again; new ones are cut from slabs, where a one-limb
 // block takes 8 bytes instead of malloc's 32 (the values a program keeps are
-// mostly such); larger blocks go to malloc as before.
+// mostly such); larger blocks go to malloc.
 //
 // GMP tells every free and reallocation the block's size, so the functions
-// also accept blocks that GMP allocated before they were installed: a small
-// block freed here joins the list of exactly its size (it holds at least that
-// many bytes), anything else goes to GMP's own functions, which also serve
-// every request the lists cannot (and fail as GMP always does). Installing
-// them at any time is therefore safe.
+// also accept blocks that GMP allocated before they were installed (with its
+// own functions, which are malloc, realloc and free): a small block freed
+// here joins the list of exactly its size (it holds at least that many
+// bytes), anything else goes back to free. Installing them at any time is
+// therefore safe.
+//
+// A shortage throws std::bad_alloc, which the driver reports as "out of
+// memory" with status 1 like every other shortage; GMP's own functions would
+// print their message and abort. GMP's manual leaves an exception from these
+// functions undefined; here it is sound: the exception unwinds only through
+// GMP's C functions, which are built with unwind tables (in Debian's libgmp
+// only the assembly leaf routines have none, and they never allocate); GMP
+// stores a block's pointer and size in a number only after the allocation
+// returned, so every number still owns a block it can free; and the run ends
+// right after, so the temporaries of the interrupted call, which are lost,
+// do not matter.
 #include <gmp.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -40,10 +52,12 @@ constexpr size_t SLAB_BYTES = 65536;
 char* slab_next = nullptr;
 char* slab_end = nullptr;
 
-// GMP's functions as they were before installation.
-void* (*base_allocate)(size_t) = nullptr;
-void* (*base_reallocate)(void*, size_t, size_t) = nullptr;
-void (*base_free)(void*, size_t) = nullptr;
+bool installed = false;
+
+void* checked(void* block) {
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
 
 // The list for a block of `size` bytes, or null for a size kept by malloc.
 FreeBlock** list_for(size_t size) {
@@ -54,13 +68,13 @@ FreeBlock** list_for(size_t size) {
 
 void* gmp_allocate(size_t size) {
   FreeBlock** list = list_for(size);
-  if (list == nullptr) return base_allocate(size);
+  if (list == nullptr) return checked(std::malloc(size));
   if (FreeBlock* block = *list) {
     *list = block->next;
     return block;
   }
   if (static_cast<size_t>(slab_end - slab_next) < size) {
-    slab_next = static_cast<char*>(base_allocate(SLAB_BYTES));
+    slab_next = static_cast<char*>(checked(std::malloc(SLAB_BYTES)));
     slab_end = slab_next + SLAB_BYTES;
   }
   void* block = slab_next;
@@ -73,11 +87,11 @@ void gmp_free(void* p, size_t size) {
     *list = new (p) FreeBlock{*list};
     return;
   }
-  base_free(p, size);
+  std::free(p);
 }
 
 void* gmp_reallocate(void* p, size_t old_size, size_t new_size) {
-  if (list_for(old_size) == nullptr) return base_reallocate(p, old_size, new_size);
+  if (list_for(old_size) == nullptr) return checked(std::realloc(p, new_size));
   // A listed block keeps its size: move the contents to a block of the new one.
   if (new_size == old_size) return p;
   void* q = gmp_allocate(new_size);
@@ -89,9 +103,9 @@ void* gmp_reallocate(void* p, size_t old_size, size_t new_size) {
 }  // namespace
 
 void install_gmp_memory() {
-  if (base_allocate != nullptr) return;  // installed already
-  mp_get_memory_functions(&base_allocate, &base_reallocate, &base_free);
+  if (installed) return;
   mp_set_memory_functions(gmp_allocate, gmp_reallocate, gmp_free);
+  installed = true;
 }
 
 }  // namespace vorel

@@ -18,6 +18,9 @@ namespace vorel {
 // ---- The working line --------------------------------------------------------
 
 void WorkingLine::splice(size_t i, size_t count, std::vector<Token>&& expansion) {
+  // The expansions that end before position i are closed.
+  while (!open_.empty() && length() - i <= open_.back()) open_.pop_back();
+  open_.push_back(length() - i - count);
   if (!spliced_) {
     // The first splice takes the stored line over; store_back returns it.
     buf_ = std::move(stored_);
@@ -25,9 +28,11 @@ void WorkingLine::splice(size_t i, size_t count, std::vector<Token>&& expansion)
     lo_ = hi_ = 0;
   }
   // Close the gap up to position i: the tokens parsed since the last splice
-  // move in front of it.
+  // move in front of it when they are kept, else they join the gap.
   size_t target = physical(i);
-  if (lo_ != hi_) {
+  if (!keep_) {
+    dropped_ += target - hi_;
+  } else if (lo_ != hi_) {
     for (size_t k = hi_; k < target; ++k) buf_[lo_++] = std::move(buf_[k]);
   } else {
     lo_ = target;
@@ -49,14 +54,15 @@ void WorkingLine::splice(size_t i, size_t count, std::vector<Token>&& expansion)
   std::move(expansion.begin(), expansion.end(), buf_.begin() + static_cast<std::ptrdiff_t>(hi_));
 }
 
-void WorkingLine::store_back() {
-  if (!spliced_) return;
+size_t WorkingLine::store_back() {
+  if (!spliced_) return 0;
   buf_.erase(buf_.begin() + static_cast<std::ptrdiff_t>(lo_),
              buf_.begin() + static_cast<std::ptrdiff_t>(hi_));
   stored_ = std::move(buf_);
   buf_.clear();
   spliced_ = false;
-  lo_ = hi_ = 0;
+  dropped_ = lo_ = hi_ = 0;
+  return stored_.size() > stored_size_ ? stored_.size() - stored_size_ : 0;
 }
 
 // ---- Words -------------------------------------------------------------------
@@ -212,19 +218,42 @@ static void parse_instruction_statement(LineParse& p) {
   p.i = operand + static_cast<size_t>(pi.step);
 }
 
+// ---- Bounds on the work of pass 1 -------------------------------------------------
+
+// Pass 1 keeps, for the rest of the run, one entry of the command lines per
+// parse of a line, the records in it, the name-table entries and the tokens
+// that macro expansions add to the stored lines. Their number is checked
+// after every parse of a line and every expansion within one, so between two
+// checks no more than one line or one macro body can be added. `pending`:
+// what the parse under way holds beyond the count so far.
+static void check_stored_records(const LineParse& p, size_t pending) {
+  const int64_t kept = parser_state.stored_records +
+                       static_cast<int64_t>(symbols_state.nametable.slots.size()) +
+                       static_cast<int64_t>(pending);
+  if (kept > MAX_STORED_RECORDS)
+    p.fail("more than " + std::to_string(MAX_STORED_RECORDS) +
+           " records kept in pass 1 (runaway loop or macro?)");
+}
+
 // A macro call: the call's tokens are replaced, in the line itself, by the
 // expansion, which the loop then parses from its opening brace.
 static void parse_macro_call(LineParse& p, const MacroInfo& macro) {
-  if (++p.macro_expansions > MAX_MACRO_EXPANSIONS)
-    p.fail("maximum macro expansion depth reached (runaway recursion?)");
+  // One line can expand for a long time: the keyboard is heard meanwhile.
+  poll_interrupt();
   MacroExpansion mx = expand_macro(macro, p.from(p.i), p.fname, p.line_nr);
   p.line.splice(p.i, static_cast<size_t>(mx.step), std::move(mx.tokens));
+  if (p.line.open_expansions() > MAX_MACRO_DEPTH)
+    p.fail("maximum macro expansion depth reached (runaway recursion?)");
+  check_stored_records(p, p.commands.size() + p.line.held());
 }
 
 // ---- The loop ------------------------------------------------------------------
 
 static ParseResult finish(LineParse& p, int next_i, int next_t) {
-  p.line.store_back();
+  // The entry pass 1 makes of this parse, its records and the tokens the
+  // stored line gained.
+  parser_state.stored_records += static_cast<int64_t>(1 + p.commands.size() + p.line.store_back());
+  check_stored_records(p, 0);
   ParseResult r{{}, p.dir, next_i, next_t};
   r.commands.reserve(p.commands.size());
   std::move(p.commands.begin(), p.commands.end(), std::back_inserter(r.commands));
@@ -241,13 +270,16 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
   std::vector<Command>& commands = parser_state.scratch.at(static_cast<size_t>(inc_depth));
   commands.clear();
   TokenisedLine& stored = tokenised_lines[static_cast<size_t>(current_i)];
+  // The line is read again only by a loop of this file that is open.
+  const bool loop_open =
+      !parser_state.for_stack.empty() && parser_state.for_stack.back().file_id == &tokenised_lines;
   LineParse p{pass1_func,
               tokenised_lines,
               current_i,
               inc_depth,
               stored.fname,
               stored.line_nr,
-              WorkingLine(stored.tokens),
+              WorkingLine(stored.tokens, loop_open),
               static_cast<size_t>(i),
               dir,
               commands};

@@ -52,6 +52,29 @@ Value add(const Value& a, const Value& b) {
 }
 bool is_zero(const Value& v) { return !number_is_true(v); }
 
+// The fewest iterations a loop that passed the start and end checks runs.
+// Integers give the exact count. Doubles advance by rounded addition, which
+// moves the value by at most twice the step (or not at all, which `next`
+// reports), so half the quotient bounds their count from below; a NaN bound
+// gives NaN, which no limit test takes as over.
+double least_iterations(const Value& start, const Value& end, const Value& step) {
+  if (is_int(step)) {
+    const mpz_class span = std::get<mpz_class>(end) - std::get<mpz_class>(start);
+    return mpz_class(span / std::get<mpz_class>(step) + 1).get_d();
+  }
+  const double quotient =
+      (std::get<double>(end) - std::get<double>(start)) / std::get<double>(step);
+  return quotient / 2 + 1;
+}
+
+[[noreturn]] void too_many_iterations(const LineParse& p) {
+  p.fail("for/next loop runs more than " + std::to_string(MAX_FOR_ITERATIONS) + " iterations");
+}
+[[noreturn]] void too_many_iterations_in_total(const LineParse& p) {
+  p.fail("for/next loops run more than " + std::to_string(MAX_TOTAL_ITERATIONS) +
+         " iterations in total");
+}
+
 }  // namespace
 
 // for <name>, <start>, <end> [, <step>]
@@ -96,6 +119,13 @@ void parse_for(LineParse& p) {
     p.fail("start value of for/next loop should be less than or equal to end value");
   if (direction < 0 && less(start.val, end.val))
     p.fail("start value of for/next loop should be greater than or equal to end value");
+  // A loop known to run too long is refused before its first iteration.
+  const double least = least_iterations(start.val, end.val, step.val);
+  if (least > static_cast<double>(MAX_FOR_ITERATIONS)) too_many_iterations(p);
+  if (static_cast<double>(parser_state.loop_iterations) + least >
+      static_cast<double>(MAX_TOTAL_ITERATIONS))
+    too_many_iterations_in_total(p);
+  ++parser_state.loop_iterations;
 
   ForCmd cmd;
   cmd.rpn_for_start = share_rpn(std::move(start.rpn));
@@ -110,9 +140,12 @@ void parse_for(LineParse& p) {
   p.dir = nametable_level_down(outer);
   p.emit(DirLevelCmd{p.dir});
   add_to_nametable(for_var, p.dir, p.dir, start.val);
-  parser_state.for_stack.push_back(ForInfo{p.current_i, static_cast<int>(p.i), for_var,
-                                           std::move(end.val), std::move(step.val),
-                                           &p.tokenised_lines, 1});
+  // A loop reads its body lines again, this one from the token after the
+  // `for` statement on.
+  p.line.keep_parsed();
+  parser_state.for_stack.push_back(
+      ForInfo{p.current_i, static_cast<int>(p.line.stored_position(p.i)), for_var,
+              std::move(end.val), std::move(step.val), &p.tokenised_lines, 1});
 }
 
 // next: advances the innermost loop of this file; while it goes on, the
@@ -146,8 +179,8 @@ LoopBack parse_next(LineParse& p) {
   // Bounds that keep every loop finite.
   if (equal(next, value))
     p.fail("for/next loop variable no longer changes (step too small for its value)");
-  if (++loop.iterations > MAX_FOR_ITERATIONS)
-    p.fail("for/next loop runs more than 16777216 iterations");
+  if (++loop.iterations > MAX_FOR_ITERATIONS) too_many_iterations(p);
+  if (++parser_state.loop_iterations > MAX_TOTAL_ITERATIONS) too_many_iterations_in_total(p);
   p.dir = nametable_level_down(p.dir);
   p.emit(DirLevelCmd{p.dir});
   add_to_nametable(loop.for_var, p.dir, p.dir, std::move(next));

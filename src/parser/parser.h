@@ -95,6 +95,11 @@ struct ParserState {
   std::vector<IfInfo> if_stack;
   ENV_TYPE if_env = ENV_TYPE::TRUE_BLOCK;
   std::vector<ForInfo> for_stack;
+  // Run-wide counts behind the bounds on the work of pass 1: the iterations
+  // begun by all loops, and the command-line entries, records and stored
+  // expansion tokens made so far.
+  int64_t loop_iterations = 0;
+  int64_t stored_records = 0;
   std::string in_macro_def;
   // The statement loop's record lists, one per include depth, kept from
   // parse to parse (see parse_to_commands).

@@ -18,9 +18,16 @@ namespace vorel {
 // expansion is placed in front of the rest without moving it, and a chain of
 // expansions costs time linear in their length. `store_back` writes the
 // line, gap closed, into its place in the file's lines once per parse.
+//
+// Only a loop reads a line again. While no loop of the file is open, the
+// tokens parsed before a splice are dropped instead of kept in front of the
+// gap, so a long chain of expansions holds only what is still to be parsed;
+// once a `for` opens, the line keeps every token from there on, and positions
+// in the stored line count from the first token kept (`stored_position`).
 class WorkingLine {
  public:
-  explicit WorkingLine(std::vector<Token>& stored) : stored_(stored) {}
+  WorkingLine(std::vector<Token>& stored, bool keep_parsed)
+      : stored_(stored), keep_(keep_parsed), stored_size_(stored.size()) {}
 
   // The token at logical position i (an EOL past the end). Positions below
   // the last splice point must not be read again.
@@ -34,23 +41,38 @@ class WorkingLine {
     return p < size() ? TokenView(data() + p, size() - p) : TokenView(data() + size(), 0);
   }
   // Logical length of the line (its tokens without padding).
-  size_t length() const { return spliced_ ? lo_ + (buf_.size() - hi_) : stored_.size(); }
+  size_t length() const { return spliced_ ? dropped_ + lo_ + (buf_.size() - hi_) : stored_.size(); }
+  // Tokens held apart from the stored line (the buffer of a spliced line).
+  size_t held() const { return spliced_ ? buf_.size() : 0; }
+  // The expansions spliced in whose last token the parse has not passed.
+  size_t open_expansions() const { return open_.size(); }
 
   // Replaces the `count` tokens from position i by `expansion`.
   void splice(size_t i, size_t count, std::vector<Token>&& expansion);
-  // Writes the spliced line back to its place (no-op without a splice).
-  void store_back();
+  // From now on every token is kept for a later parse of the line.
+  void keep_parsed() { keep_ = true; }
+  // Where logical position i, kept, stands in the line once stored back.
+  size_t stored_position(size_t i) const { return i - dropped_; }
+  // Writes the spliced line back to its place (no-op without a splice);
+  // gives the number of tokens the stored line grew by.
+  size_t store_back();
 
  private:
-  size_t physical(size_t i) const { return spliced_ ? hi_ + (i - lo_) : i; }
+  size_t physical(size_t i) const { return spliced_ ? hi_ + (i - dropped_ - lo_) : i; }
   const Token* data() const { return spliced_ ? buf_.data() : stored_.data(); }
   size_t size() const { return spliced_ ? buf_.size() : stored_.size(); }
 
   std::vector<Token>& stored_;
   std::vector<Token> buf_;
   bool spliced_ = false;
-  size_t lo_ = 0;  // logical length of the part before the gap
-  size_t hi_ = 0;  // physical index of the first token after the gap
+  bool keep_;
+  size_t stored_size_;  // the stored line's length when the parse began
+  size_t dropped_ = 0;  // tokens parsed and dropped, all before the kept ones
+  size_t lo_ = 0;       // tokens kept in front of the gap
+  size_t hi_ = 0;       // physical index of the first token after the gap
+  // The open expansions, innermost last, each as the number of tokens after
+  // its last one: splices happen before that token, so the count stays.
+  std::vector<size_t> open_;
 };
 
 // Outcome of a statement handler that may end the parse (`next` that loops).
@@ -74,7 +96,6 @@ struct LineParse {
   // The records so far, in a list reused from parse to parse (see
   // parse_to_commands); the result gets them in a list of their exact size.
   std::vector<Command>& commands;
-  long macro_expansions = 0;
   LoopBack loop_back{};  // set by a `next` that loops: the parse ends there
 
   const Token& tok(size_t k) const { return line.at(k); }
@@ -92,11 +113,21 @@ struct LineParse {
 // for any other token.
 std::optional<Directive> special_word(const Token& token);
 
-// Most macro expansions in one parse of a line: a body with unbalanced braces
-// can call itself at a constant scope depth without end.
-inline constexpr long MAX_MACRO_EXPANSIONS = 1000000;
+// Bounds on the work of pass 1, far above what any real program needs, so
+// that a runaway program ends with a clear message while the machine still
+// has memory to spare (lowered in the fuzzing build, see LIMIT_SHIFT).
+// Most macro expansions open at once in one line: a body with unbalanced
+// braces can call itself at a constant scope depth without end, leaving the
+// rest of every expansion still to be parsed. (A body with balanced braces
+// opens a scope per open expansion and meets the scope limit long before.)
+inline constexpr size_t MAX_MACRO_DEPTH = size_t{131072} >> LIMIT_SHIFT;
 // Most iterations of one for loop.
-inline constexpr int64_t MAX_FOR_ITERATIONS = 16777216;
+inline constexpr int64_t MAX_FOR_ITERATIONS = int64_t{16777216} >> LIMIT_SHIFT;
+// Most iterations of all loops of a run: nested loops multiply their counts.
+inline constexpr int64_t MAX_TOTAL_ITERATIONS = 2 * MAX_FOR_ITERATIONS;
+// Most records that pass 1 keeps in a run (see count_records); about 80
+// bytes each.
+inline constexpr int64_t MAX_STORED_RECORDS = 2 * MAX_FOR_ITERATIONS;
 
 // Statement handlers. Each starts with the position on its first token and
 // leaves it on the token after its last operand.

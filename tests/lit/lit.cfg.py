@@ -13,6 +13,10 @@ if not vorel:
     lit_config.fatal("run lit with --param vorel=<path of the built vorel>")
 # Test outputs go beside the built vorel, never into the source tree.
 config.test_exec_root = os.path.join(os.path.dirname(os.path.abspath(vorel)), "lit-out")
+# The sanitizer build reserves terabytes of address space at start-up, so a
+# test that limits it (ulimit -v) cannot run there.
+if lit_config.params.get("sanitized") == "1":
+    config.available_features.add("sanitized")
 llvm_bin = "/usr/lib/llvm-14/bin"
 config.substitutions.append(("%vorel", vorel))
 # %errcases SOURCE N...: each CASE=N run must fail with the C<N>: lines.

@@ -1,12 +1,14 @@
 ; Macros recorded over several lines and expanded in place: arguments are
 ; bound in a scope of their own and read the caller's symbols, recursion
 ; stops at its condition, labels are local to each expansion, and a call in
-; a loop body is expanded once.
+; a loop body is expanded once. A recursion that closes its own scope before
+; calling itself keeps its depth; it ends when the open expansions exceed
+; their limit.
 ; RUN: rm -rf %t && mkdir -p %t && cd %t && cp -r %S/Inputs Inputs
 ; RUN: %vorel -D CASE=0 %s > out.txt 2> err.txt
 ; RUN: count 0 < err.txt
 ; RUN: od -An -tx1 -v code.bin | FileCheck --check-prefix=BYTES --match-full-lines %s
-; RUN: %errcases %s 1 2 3 4 5 6 7 8 9
+; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10
 
 ; BYTES: 01 02 03 02 01 05 06 01 02 02 04 09
 
@@ -61,4 +63,10 @@ elif CASE = 8
 elif CASE = 9
 ; C9: *** error in pass 1: file {{.*}}macros.asm, line [[@LINE+1]]: unexpected 'endmacro' directive
         endmacro
+elif CASE = 10
+        macro same_depth
+          } : same_depth : {
+        endmacro
+; C10: *** error in pass 1: file {{.*}}macros.asm, line [[@LINE+1]]: maximum macro expansion depth reached (runaway recursion?)
+        same_depth
 endif

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "frame/frame.h"
@@ -90,6 +91,20 @@ TEST(GmpMemory, SmallBlocksAreReusedAndEveryBlockStaysUsable) {
   EXPECT_EQ(mpz_sizeinbase(huge.get_mpz_t(), 3), 257u);
   EXPECT_EQ(mpz_class(-12345).get_str(), "-12345");
 }
+
+// AddressSanitizer ends the process on an allocation it cannot serve, before
+// the functions could see the shortage.
+#ifndef __SANITIZE_ADDRESS__
+TEST(GmpMemory, AShortageThrowsBadAlloc) {
+  install_gmp_memory();
+  const Functions f = current();
+  const size_t beyond = size_t{1} << 62;  // more than any address space
+  EXPECT_THROW(f.allocate(beyond), std::bad_alloc);
+  void* block = f.allocate(64);
+  EXPECT_THROW(f.reallocate(block, 64, beyond), std::bad_alloc);
+  f.free(block, 64);  // a failed reallocation leaves the block as it was
+}
+#endif
 
 }  // namespace
 }  // namespace vorel

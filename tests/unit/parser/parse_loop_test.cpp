@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/state.h"
+#include "parser/parser_internal.h"
 #include "pass1_support.h"
 #include "symbols/symbols.h"
 
@@ -21,6 +22,12 @@ class ParseLoopTest : public testing::Test {
 
   std::vector<TokenisedLine> lines;
   ParseResult result;
+
+  // Opens a loop of `lines`, so that the parses keep the whole line for it.
+  void open_loop() {
+    parser_state.for_stack.push_back(
+        ForInfo{0, 0, intern("i"), Value(mpz_class(2)), Value(mpz_class(1)), &lines});
+  }
 
   // Parses the one line `text` from its start in scope `dir`.
   test::Outcome parse(const std::string& text, ScopeId dir = ROOT_SCOPE) {
@@ -307,8 +314,9 @@ TEST_F(ParseLoopTest, MacroWithACounterAsParameterFailsAtEveryCall) {
 // ---------------------------------------------------------------------------
 // Macro calls in the line.
 
-TEST_F(ParseLoopTest, MacroCallIsStoredBackExpanded) {
+TEST_F(ParseLoopTest, MacroCallIsStoredBackExpandedWhileALoopIsOpen) {
   ASSERT_EQ(parse("macro m a : equb a : endmacro").status, 0);
+  open_loop();
   test::Outcome o = parse("nop : m 7 : nop");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(test::join(lines[0].tokens), "nop : { a = 7 : : equb a : } : nop");
@@ -324,6 +332,7 @@ TEST_F(ParseLoopTest, MacroCallIsStoredBackExpanded) {
 TEST_F(ParseLoopTest, NestedCallsSpliceInPlace) {
   ASSERT_EQ(parse("macro inner : equb 1 : endmacro").status, 0);
   ASSERT_EQ(parse("macro outer : inner : inner : endmacro").status, 0);
+  open_loop();
   test::Outcome o = parse("outer : outer");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(test::join(lines[0].tokens),
@@ -331,10 +340,76 @@ TEST_F(ParseLoopTest, NestedCallsSpliceInPlace) {
   EXPECT_EQ(frame_state.PC, 4);
 }
 
+TEST_F(ParseLoopTest, WithoutAnOpenLoopTheParsedTokensAreNotKept) {
+  // No later parse reads the line: it keeps what followed the last call.
+  ASSERT_EQ(parse("macro m a : equb a : endmacro").status, 0);
+  test::Outcome o = parse("nop : m 7 : nop : m 8 : rts");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(test::join(lines[0].tokens), "{ a = 8 : : equb a : } : rts");
+  EXPECT_EQ(describe(result.commands),
+            "nop#ea col 1 | dir(0, 0) | equb a =7 | dir(0,) | nop#ea col 13 | dir(0, 1) | "
+            "equb a =8 | dir(0,) | rts#60 col 25");
+}
+
+TEST_F(ParseLoopTest, ALoopOpenedAfterACallResumesInTheStoredLine) {
+  // The call before the `for` is dropped from the stored line; the loop
+  // resumes after its `for` all the same, and expands its own call once.
+  ASSERT_EQ(parse("macro m a : equb a : endmacro").status, 0);
+  lines = test::tokenised("m 1 : for i, 2, 3 : m i : next : nop");
+  std::vector<std::string> parses;
+  int t = 0;
+  ScopeId dir = ROOT_SCOPE;
+  do {
+    test::Outcome o =
+        test::capture([&] { result = parse_to_commands(&pass1, lines, 0, t, dir, 0); });
+    ASSERT_EQ(o.status, 0) << o.err;
+    parses.push_back(describe(result.commands));
+    t = result.next_t;
+    dir = result.dir;
+  } while (result.next_i == 0);
+  EXPECT_EQ(parses, (std::vector<std::string>{
+                        "dir(0, 0) | equb a =1 | dir(0,) | for 2 =2, 3 =3, 1 =1 | dir(0, 1) | "
+                        "dir(0, 1, 0) | equb a =2 | dir(0, 1) | dir(0,) | dir(0, 2)",
+                        "dir(0, 2, 1) | equb a =3 | dir(0, 2) | dir(0,) | nop#ea col 34"}));
+}
+
+TEST_F(ParseLoopTest, ExpansionsOneAfterAnotherAreNotNested) {
+  // Only expansions still open count towards the depth limit.
+  ASSERT_EQ(parse("macro m : endmacro").status, 0);
+  std::string line = "m";
+  for (size_t k = 0; k < MAX_MACRO_DEPTH; ++k) line += ":m";
+  EXPECT_EQ(failure(line), "");
+}
+
 TEST_F(ParseLoopTest, RunawayRecursionAtConstantDepthIsStopped) {
   // The body closes the expansion's scope before calling itself again.
   ASSERT_EQ(parse("macro m : } : m : { : endmacro").status, 0);
   EXPECT_EQ(failure("m"), "maximum macro expansion depth reached (runaway recursion?)");
+}
+
+TEST_F(ParseLoopTest, TheKeyboardIsHeardWhileALineExpands) {
+  ASSERT_EQ(parse("macro m : } : m : { : endmacro").status, 0);
+  interrupt_pending = 1;
+  test::Outcome o = parse("m");
+  EXPECT_EQ(o.err, "*** error in pass 1: assembler interrupted by user\n");
+}
+
+TEST_F(ParseLoopTest, RecordsKeptInPass1AreBounded) {
+  // Each parse keeps its entry and records; name-table entries count too.
+  const std::string over = "more than 33554432 records kept in pass 1 (runaway loop or macro?)";
+  auto kept_before = [] {
+    return MAX_STORED_RECORDS - static_cast<int64_t>(symbols_state.nametable.slots.size());
+  };
+  parser_state.stored_records = kept_before() - 1;
+  EXPECT_EQ(failure(":"), "");  // one entry: exactly at the bound
+  SetUp();
+  parser_state.stored_records = kept_before() - 1;
+  EXPECT_EQ(failure("nop"), over);  // an entry and a record
+  // Within a line, at each expansion, with what the line holds so far.
+  SetUp();
+  ASSERT_EQ(parse("macro m : nop : endmacro").status, 0);
+  parser_state.stored_records = kept_before() - 20;
+  EXPECT_EQ(failure("nop : m : m"), over);
 }
 
 TEST_F(ParseLoopTest, RecursionThatDeepensHitsTheScopeLimit) {

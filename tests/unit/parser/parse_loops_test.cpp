@@ -225,6 +225,63 @@ TEST_F(ParseLoopsTest, IterationLimit) {
   EXPECT_EQ(o.err, test::error_at("t.asm", 1, "for/next loop runs more than 16777216 iterations"));
 }
 
+// The first parse of a loop line alone: the `for` passes its checks or ends
+// the run, before any iteration beyond the first.
+test::Outcome parse_for_line(const std::string& line) {
+  std::vector<TokenisedLine> lines = test::tokenised(line);
+  return test::capture([&] { parse_to_commands(&pass1, lines, 0, 0, ROOT_SCOPE, 0); });
+}
+
+TEST_F(ParseLoopsTest, ALoopKnownToRunTooLongIsRefusedAtItsFor) {
+  const std::string over = "for/next loop runs more than 16777216 iterations";
+  const std::string inf = "1" + std::string(400, '0') + ".0";
+  struct Case {
+    std::string line;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"for i, 1, 16777216", false},
+      {"for i, 0, 16777216", true},
+      {"for i, 16777216, 1, -1", false},
+      {"for i, 16777216, 0, -1", true},
+      {"for i, 0, 1 << 80, 1 << 56", true},
+      {"for i, 0, 1, 0.000000001", true},
+      {"for i, 0, " + inf, true},
+      // A double's count is known only within a factor of two: this loop
+      // may run 16777216 times and is left to count.
+      {"for i, 0, 33554430.0", false},
+      {"for i, 0, 33554432.0", true},
+      // NaN bounds no count: the loop runs once.
+      {"for i, 0, " + inf + " - " + inf, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    test::Outcome o = parse_for_line(c.line);
+    EXPECT_EQ(o.err, c.refused ? test::error_at("t.asm", 1, over) : "") << c.line;
+    EXPECT_EQ(parser_state.loop_iterations, c.refused ? 0 : 1) << c.line;
+  }
+}
+
+TEST_F(ParseLoopsTest, AllLoopsOfARunShareALimit) {
+  const std::string over = "for/next loops run more than 33554432 iterations in total";
+  // At the `for`: the iterations so far and the new loop's count.
+  parser_state.loop_iterations = 33554432 - 10;
+  EXPECT_EQ(parse_for_line("for i, 1, 10").err, "");
+  SetUp();
+  parser_state.loop_iterations = 33554432 - 10;
+  EXPECT_EQ(parse_for_line("for i, 1, 11").err, test::error_at("t.asm", 1, over));
+  // At each `next` that begins another iteration.
+  SetUp();
+  std::vector<TokenisedLine> lines = test::tokenised("for i, 1, 5 : next");
+  ParseResult r;
+  ASSERT_EQ(
+      test::capture([&] { r = parse_to_commands(&pass1, lines, 0, 0, ROOT_SCOPE, 0); }).status, 0);
+  parser_state.loop_iterations = 33554432;
+  test::Outcome o =
+      test::capture([&] { r = parse_to_commands(&pass1, lines, 0, r.next_t, r.dir, 0); });
+  EXPECT_EQ(o.err, test::error_at("t.asm", 1, over));
+}
+
 TEST_F(ParseLoopsTest, ManyIterationsUseSiblingScopes) {
   Lines v = loop_values("for i, 1, 10000\nnext");
   ASSERT_EQ(v.size(), 10000u);
