@@ -51,8 +51,8 @@ static void print_statistics(int64_t total_bytes, int64_t data_bytes) {
 
 // A dump of the debug build under its header line, followed by an empty
 // line.
-static void debug_dump(std::string_view title, bool leading_empty_line,
-                       const std::function<void()>& dump) {
+[[maybe_unused]] static void debug_dump(std::string_view title, bool leading_empty_line,
+                                        const std::function<void()>& dump) {
   if (leading_empty_line) print_message("", stdout);
   print_message("#################### " + std::string(title) + " ####################\n", stdout);
   dump();

@@ -167,6 +167,11 @@ struct Pending {
 struct Operand {
   int64_t small = 0;
   std::optional<Value> value;  // none: the integer `small`
+  // Constructors rather than aggregate initialisation, so that a plain
+  // integer can be made in place by emplace_back with every compiler.
+  Operand() = default;
+  explicit Operand(int64_t s) : small(s) {}
+  Operand(int64_t s, std::optional<Value> v) : small(s), value(std::move(v)) {}
 };
 
 // A stored expression is known by its token list and the scope it is
