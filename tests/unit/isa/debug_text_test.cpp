@@ -12,11 +12,11 @@
 namespace vorel {
 namespace {
 
-constexpr CPU NMOS = CPU::_6502;
-constexpr CPU CMOS = CPU::_65C02;
-
 class DebugText : public ::testing::Test {
  protected:
+  static constexpr CPU NMOS = CPU::_6502;
+  static constexpr CPU CMOS = CPU::_65C02;
+
   void SetUp() override { reset_state(); }
 };
 

@@ -21,7 +21,7 @@ struct Label {
   int64_t lpc;
 };
 
-struct Case {
+struct ListingCase {
   const char* what;
   int opcode;
   int64_t val;
@@ -37,8 +37,8 @@ void define(const Label& l) {
   symbols_state.all_labels_lpc[l.lpc].push_back({name, l.pc});
 }
 
-void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void run_cases(const std::vector<ListingCase>& cases) {
+  for (const ListingCase& c : cases) {
     reset_state();
     for (const Label& l : c.labels) define(l);
     SCOPED_TRACE(c.what);
@@ -46,10 +46,13 @@ void run_cases(const std::vector<Case>& cases) {
   }
 }
 
-constexpr CPU NMOS = CPU::_6502;
-constexpr CPU CMOS = CPU::_65C02;
+class ListingText : public ::testing::Test {
+ protected:
+  static constexpr CPU NMOS = CPU::_6502;
+  static constexpr CPU CMOS = CPU::_65C02;
+};
 
-TEST(ListingText, FormsWithoutLabels) {
+TEST_F(ListingText, FormsWithoutLabels) {
   run_cases({
       {"undocumented implied on 6502", 0x1A, 0, 0x1000, NMOS, {}, "nop"},
       {"accumulator form on 65C02", 0x1A, 0, 0x1000, CMOS, {}, "inc a"},
@@ -76,7 +79,7 @@ TEST(ListingText, FormsWithoutLabels) {
   });
 }
 
-TEST(ListingText, BranchDestinations) {
+TEST_F(ListingText, BranchDestinations) {
   run_cases({
       {"displacement 0", 0xD0, 0, 0x1000, NMOS, {}, "bne &1002"},
       {"largest forward", 0xD0, 127, 0x1000, NMOS, {}, "bne &1081"},
@@ -117,7 +120,7 @@ TEST(ListingText, BranchDestinations) {
   });
 }
 
-TEST(ListingText, OperandLabelsAndOffsets) {
+TEST_F(ListingText, OperandLabelsAndOffsets) {
   run_cases({
       {"no label near", 0xAD, 0x1234, 0, NMOS, {{"far", 0x1231, 0x1231}}, "lda &1234"},
       {"label at value", 0xAD, 0x1234, 0, NMOS, {{"table", 0x1234, 0x1234}}, "lda table ; &1234"},
@@ -233,7 +236,7 @@ TEST(ListingText, OperandLabelsAndOffsets) {
   });
 }
 
-TEST(ListingText, AssembledElsewhereTail) {
+TEST_F(ListingText, AssembledElsewhereTail) {
   run_cases({
       {"label value differs from its physical address",
        0x4C,
@@ -287,7 +290,7 @@ TEST(ListingText, AssembledElsewhereTail) {
   });
 }
 
-TEST(ListingText, ReadsTheMapsWithoutAddingKeys) {
+TEST_F(ListingText, ReadsTheMapsWithoutAddingKeys) {
   reset_state();
   define({"addr", 0x70, 0x70});
   instruction_to_string(0xAD, 0x1234, 0x1000, CPU::_6502);

@@ -13,31 +13,31 @@
 namespace vorel {
 namespace {
 
-constexpr CPU NMOS = CPU::_6502;
-constexpr CPU CMOS = CPU::_65C02;
-
-struct Case {
+struct ModeCase {
   const char* source;  // a statement: mnemonic and operand
   MODE mode;
   const char* rpn;  // rpn_to_string of the expression; nullptr: not checked
   int step;
 };
 
-struct Result {
+struct Recognised {
   test::Outcome outcome;
   OperandForm form;
 };
 
 class Modes : public ::testing::Test {
  protected:
+  static constexpr CPU NMOS = CPU::_6502;
+  static constexpr CPU CMOS = CPU::_65C02;
+
   void SetUp() override { reset_state(); }
 
   // Recognises the operand of `source` (its first token is the mnemonic).
   // The operand view has no padding: reads past it must yield EOL.
-  Result recognise(const std::string& source, CPU cpu) {
+  Recognised recognise(const std::string& source, CPU cpu) {
     frame_state.cpu_type = cpu;
     TokenisedLine line = tokenise(source, intern("t.asm"), 3);
-    Result r;
+    Recognised r;
     r.outcome = test::capture([&] {
       const Token& mnem = line.tokens.at(0);
       r.form = determine_addressing_mode(mnem, to_lower(*mnem.v.name), TokenView(line.tokens, 1),
@@ -46,10 +46,10 @@ class Modes : public ::testing::Test {
     return r;
   }
 
-  void expect_cases(const std::vector<Case>& cases, CPU cpu) {
-    for (const Case& c : cases) {
+  void expect_cases(const std::vector<ModeCase>& cases, CPU cpu) {
+    for (const ModeCase& c : cases) {
       SCOPED_TRACE(std::string(c.source) + (cpu == NMOS ? " on 6502" : " on 65C02"));
-      Result r = recognise(c.source, cpu);
+      Recognised r = recognise(c.source, cpu);
       ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
       EXPECT_EQ(r.form.mode, c.mode);
       EXPECT_EQ(r.form.step, c.step);
@@ -61,14 +61,14 @@ class Modes : public ::testing::Test {
 
   void expect_error(const std::string& source, CPU cpu, const std::string& message) {
     SCOPED_TRACE(source);
-    Result r = recognise(source, cpu);
+    Recognised r = recognise(source, cpu);
     EXPECT_EQ(r.outcome.status, 1);
     EXPECT_EQ(r.outcome.err, "*** error in pass 1: file t.asm, line 3: " + message + "\n");
   }
 };
 
 TEST_F(Modes, OperandsWithoutExpression) {
-  const std::vector<Case> both = {
+  const std::vector<ModeCase> both = {
       {"nop", MODE::IMPLIED, " ", 0},
       {"rts", MODE::IMPLIED, " ", 0},
       {"clc", MODE::IMPLIED, " ", 0},
@@ -99,7 +99,7 @@ TEST_F(Modes, OperandsWithoutExpression) {
 }
 
 TEST_F(Modes, ImmediateAndBranchOperands) {
-  const std::vector<Case> both = {
+  const std::vector<ModeCase> both = {
       {"lda #1,x", MODE::IMMEDIATE, "1 ", 2},
       {"lda #<table+1", MODE::IMMEDIATE, nullptr, 5},
       {"bne #1", MODE::IMMEDIATE, "1 ", 2},
@@ -130,8 +130,8 @@ TEST_F(Modes, ImmediateAndBranchOperands) {
 }
 
 TEST_F(Modes, AnonymousReferenceEqualsTextLiteral) {
-  Result run = recognise("bne --", NMOS);
-  Result text = recognise("bne \"--\"", NMOS);
+  Recognised run = recognise("bne --", NMOS);
+  Recognised text = recognise("bne \"--\"", NMOS);
   ASSERT_EQ(run.form.rpn.size(), 1u);
   ASSERT_EQ(text.form.rpn.size(), 1u);
   EXPECT_EQ(run.form.rpn[0].kind, TOKEN::STRING);
@@ -139,7 +139,7 @@ TEST_F(Modes, AnonymousReferenceEqualsTextLiteral) {
 }
 
 TEST_F(Modes, ParenthesisedOperandsOnBothProcessors) {
-  const std::vector<Case> both = {
+  const std::vector<ModeCase> both = {
       {"lda (zp,x)", MODE::INDIRECT_ZP_X, "zp ", 5},
       {"LDA (zp , X)", MODE::INDIRECT_ZP_X, "zp ", 5},
       {"lda (zp+1,x)", MODE::INDIRECT_ZP_X, "zp 1 + ", 7},
@@ -198,7 +198,7 @@ TEST_F(Modes, ParenthesisedOperandsThatFitNoForm) {
 }
 
 TEST_F(Modes, PlainAndIndexedOperands) {
-  const std::vector<Case> both = {
+  const std::vector<ModeCase> both = {
       {"lda 5,x", MODE::ZEROPAGE_X, "5 ", 3},
       {"lda 5,X", MODE::ZEROPAGE_X, "5 ", 3},
       {"ldx 5,y", MODE::ZEROPAGE_Y, "5 ", 3},

@@ -17,9 +17,6 @@
 namespace vorel {
 namespace {
 
-constexpr CPU NMOS = CPU::_6502;
-constexpr CPU CMOS = CPU::_65C02;
-
 // The expected pass-1 value: none, a 16-bit number or a text.
 struct Val {
   enum Kind { NONE, NUM, TEXT } kind;
@@ -45,6 +42,9 @@ struct Result {
 
 class ParseInstruction : public ::testing::Test {
  protected:
+  static constexpr CPU NMOS = CPU::_6502;
+  static constexpr CPU CMOS = CPU::_65C02;
+
   void SetUp() override {
     reset_state();
     // Known symbols; "later" and anything else stays undefined.

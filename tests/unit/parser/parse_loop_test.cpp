@@ -104,13 +104,13 @@ TEST_F(ParseLoopTest, TheScopeLeftByTheLineIsReturned) {
   EXPECT_EQ(command_scope(result.commands[1]), result.dir);
 }
 
-struct ErrorCase {
+struct StatementError {
   const char* source;
   const char* message;
 };
 
 TEST_F(ParseLoopTest, StatementErrors) {
-  const ErrorCase cases[] = {
+  const StatementError cases[] = {
       {"}", "unmatched curly braces {}"},
       {".a }", "unmatched curly braces {}"},
       {"{ } }", "unmatched curly braces {}"},
@@ -127,7 +127,7 @@ TEST_F(ParseLoopTest, StatementErrors) {
       {"x =", "bad expression"},
       {"x = : nop", "bad expression"},
   };
-  for (const ErrorCase& c : cases) {
+  for (const StatementError& c : cases) {
     SetUp();
     EXPECT_EQ(failure(c.source), c.message) << c.source;
   }

@@ -14,7 +14,7 @@ using Numbers = std::vector<int64_t>;
 
 Token ident(const char* name) { return make_identifier(intern(name), 5); }
 Token integer(long long v, INT_TYPE t = INT_TYPE::DECIMAL) { return make_integer(v, t); }
-Value int_value(long v) { return Value(mpz_class(v)); }
+Value num_value(long v) { return Value(mpz_class(v)); }
 
 std::vector<std::string> keys_in_order() {
   std::vector<std::string> keys;
@@ -91,16 +91,16 @@ TEST_F(NameTableTest, EntryKindsAreTagged) {
 }
 
 TEST_F(NameTableTest, ReplacementKeepsTheKeysPlace) {
-  add_to_nametable("A", ROOT_SCOPE, ROOT_SCOPE, int_value(1));
+  add_to_nametable("A", ROOT_SCOPE, ROOT_SCOPE, num_value(1));
   add_to_nametable("B", ROOT_SCOPE, ROOT_SCOPE, RpnList{integer(2)});
-  add_to_nametable("C", scope_from_numbers({0, 1}), ROOT_SCOPE, int_value(3));
-  add_to_nametable("B", ROOT_SCOPE, ROOT_SCOPE, int_value(20));  // as a macro body is stored again
+  add_to_nametable("C", scope_from_numbers({0, 1}), ROOT_SCOPE, num_value(3));
+  add_to_nametable("B", ROOT_SCOPE, ROOT_SCOPE, num_value(20));  // as a macro body is stored again
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0,)A", "(0,)B", "(0, 1)C"}));
-  update_in_nametable_upstream("B", scope_from_numbers({0, 1}), int_value(21));
+  update_in_nametable_upstream("B", scope_from_numbers({0, 1}), num_value(21));
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0,)A", "(0,)B", "(0, 1)C"}));
-  EXPECT_EQ(value_of(lookup_in_nametable("B", ROOT_SCOPE)), int_value(21));
+  EXPECT_EQ(value_of(lookup_in_nametable("B", ROOT_SCOPE)), num_value(21));
   // The same name in another scope is a key of its own, at the end.
-  add_to_nametable("A", scope_from_numbers({0, 1}), ROOT_SCOPE, int_value(4));
+  add_to_nametable("A", scope_from_numbers({0, 1}), ROOT_SCOPE, num_value(4));
   EXPECT_EQ(keys_in_order().back(), "(0, 1)A");
   EXPECT_EQ(symbols_state.nametable.slots.size(), 4u);
 }
@@ -128,11 +128,11 @@ class OutwardWalk : public NameTableTest {
     s01 = scope_from_numbers({0, 1});
     s02 = scope_from_numbers({0, 2});
     s014 = scope_from_numbers({0, 1, 4});
-    add_to_nametable("x", ROOT_SCOPE, ROOT_SCOPE, int_value(100));
-    add_to_nametable("x", s01, s01, int_value(101));
+    add_to_nametable("x", ROOT_SCOPE, ROOT_SCOPE, num_value(100));
+    add_to_nametable("x", s01, s01, num_value(101));
     add_to_nametable("y", s01, s01, RpnList{integer(7)});
-    add_to_nametable("z", ROOT_SCOPE, ROOT_SCOPE, int_value(0));
-    add_to_nametable("w", s02, s02, int_value(102));
+    add_to_nametable("z", ROOT_SCOPE, ROOT_SCOPE, num_value(0));
+    add_to_nametable("w", s02, s02, num_value(102));
     add_to_nametable("@m", ROOT_SCOPE, ROOT_SCOPE, std::make_shared<MacroInfo>());
   }
   ScopeId s01 = 0, s02 = 0, s014 = 0;
@@ -200,7 +200,7 @@ TEST_F(OutwardWalk, QueriesLeaveTheTableAlone) {
     exists_in_nametable_upstream(name, s014);
     lookup_in_nametable(name, s02);
     lookup_in_nametable_upstream(name, s014);
-    update_in_nametable_upstream(name == std::string("x") ? "q" : name, s014, int_value(5));
+    update_in_nametable_upstream(name == std::string("x") ? "q" : name, s014, num_value(5));
   }
   EXPECT_EQ(keys_in_order(), before);
   EXPECT_EQ(symbols_state.nametable.index.size(), index_size);
@@ -210,7 +210,7 @@ TEST_F(OutwardWalk, QueriesLeaveTheTableAlone) {
 
 TEST_F(OutwardWalk, CountersAreAnsweredBeforeAnyScope) {
   // Even an entry stored under the name does not hide the counter.
-  add_to_nametable("$PC", ROOT_SCOPE, ROOT_SCOPE, int_value(1));
+  add_to_nametable("$PC", ROOT_SCOPE, ROOT_SCOPE, num_value(1));
   frame_state.PC = 0x0e00;
   frame_state.LPC = 0x2000;
   for (ScopeId dir : {ROOT_SCOPE, s014, scope_from_numbers({0, 8, 8})}) {
@@ -244,13 +244,13 @@ TEST_F(NameTableTest, HandedOutEntriesSurviveGrowthAndShowReplacement) {
   ScopeId dir = ROOT_SCOPE;
   for (int i = 0; i < 5000; ++i) {
     if (i % 50 == 0) dir = nametable_level_down(ROOT_SCOPE);
-    add_to_nametable(intern("s" + std::to_string(i)), dir, dir, int_value(i));
+    add_to_nametable(intern("s" + std::to_string(i)), dir, dir, num_value(i));
   }
   EXPECT_EQ(held, lookup_in_nametable_upstream("first", dir).entry);
   ASSERT_TRUE(std::holds_alternative<ScopedRpn>(*held));
-  update_in_nametable("first", ROOT_SCOPE, int_value(9));
-  EXPECT_EQ(std::get<Value>(*held), int_value(9));
-  EXPECT_EQ(value_of(lookup_in_nametable("s4999", dir)), int_value(4999));
+  update_in_nametable("first", ROOT_SCOPE, num_value(9));
+  EXPECT_EQ(std::get<Value>(*held), num_value(9));
+  EXPECT_EQ(value_of(lookup_in_nametable("s4999", dir)), num_value(4999));
 }
 
 TEST_F(NameTableTest, MacroAppendedThroughOneLookupShowsInTheNext) {
@@ -295,9 +295,9 @@ TEST_F(NameTableTest, UpdateReplacesOnlyTheInnermostHolder) {
     auto keys = keys_in_order();
     test::Outcome o = test::capture([&] {
       if (c.upstream)
-        update_in_nametable_upstream(intern("v"), c.dir, int_value(42));
+        update_in_nametable_upstream(intern("v"), c.dir, num_value(42));
       else
-        update_in_nametable(intern("v"), c.dir, int_value(42));
+        update_in_nametable(intern("v"), c.dir, num_value(42));
     });
     EXPECT_EQ(o.out + o.err, "");
     EXPECT_EQ(keys_in_order(), keys);  // never an entry more
@@ -348,15 +348,15 @@ TEST(NameIndexTest, KeysStayApartThroughGrowth) {
 TEST_F(NameTableTest, OnlyTheKeysOfLargeScopesAreIndexed) {
   const ScopeId a = scope_from_numbers({0, 1}), a2 = scope_from_numbers({0, 1, 2});
   const ScopeId b = scope_from_numbers({0, 3});
-  add_to_nametable("lab", a, a, int_value(1));
-  add_to_nametable("lab", a, a, int_value(2));  // the same holder, replaced in place
-  EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", a2)), int_value(2));
+  add_to_nametable("lab", a, a, num_value(1));
+  add_to_nametable("lab", a, a, num_value(2));  // the same holder, replaced in place
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", a2)), num_value(2));
   EXPECT_FALSE(lookup_in_nametable_upstream("lab", b));
   EXPECT_FALSE(lookup_in_nametable("lab", a2));
-  add_to_nametable("lab", b, b, int_value(3));
-  add_to_nametable("lab", b, b, int_value(4));
-  EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", a2)), int_value(2));
-  EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), int_value(4));
+  add_to_nametable("lab", b, b, num_value(3));
+  add_to_nametable("lab", b, b, num_value(4));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", a2)), num_value(2));
+  EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), num_value(4));
   EXPECT_FALSE(lookup_in_nametable_upstream("lab", ROOT_SCOPE));
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0, 1)lab", "(0, 3)lab"}));
   EXPECT_TRUE(symbols_state.nametable.index.empty());
@@ -366,39 +366,39 @@ TEST_F(NameTableTest, OnlyTheKeysOfLargeScopesAreIndexed) {
   auto own = [](int i) { return scope_from_numbers({0, 5, i}); };
   for (int i = 0; i < 20; ++i) {
     const std::string name = "m" + std::to_string(i);
-    add_to_nametable(name, own(i), own(i), int_value(100 + i));
-    add_to_nametable(name, b, b, int_value(200 + i));
+    add_to_nametable(name, own(i), own(i), num_value(100 + i));
+    add_to_nametable(name, b, b, num_value(200 + i));
     EXPECT_EQ(symbols_state.nametable.index.size(), i + 2 > 8 ? static_cast<size_t>(i + 2) : 0u)
         << i;
   }
   for (int i = 0; i < 20; ++i) {
     const std::string name = "m" + std::to_string(i);
-    EXPECT_EQ(value_of(lookup_in_nametable(name, own(i))), int_value(100 + i)) << name;
-    EXPECT_EQ(value_of(lookup_in_nametable(name, b)), int_value(200 + i)) << name;
+    EXPECT_EQ(value_of(lookup_in_nametable(name, own(i))), num_value(100 + i)) << name;
+    EXPECT_EQ(value_of(lookup_in_nametable(name, b)), num_value(200 + i)) << name;
     EXPECT_EQ(value_of(lookup_in_nametable_upstream(name, scope_from_numbers({0, 5, i, 1}))),
-              int_value(100 + i))
+              num_value(100 + i))
         << name;
     EXPECT_FALSE(lookup_in_nametable(name, own(i + 1))) << name;
     EXPECT_FALSE(lookup_in_nametable_upstream(name, a2)) << name;
   }
-  add_to_nametable("m3", b, b, int_value(7));
-  EXPECT_EQ(value_of(lookup_in_nametable("m3", b)), int_value(7));
-  EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), int_value(4));
+  add_to_nametable("m3", b, b, num_value(7));
+  EXPECT_EQ(value_of(lookup_in_nametable("m3", b)), num_value(7));
+  EXPECT_EQ(value_of(lookup_in_nametable("lab", b)), num_value(4));
   EXPECT_EQ(symbols_state.nametable.slots.size(), 42u);
 
   symbols_state.nametable.clear();
   EXPECT_FALSE(exists_in_nametable_upstream("lab", a2));
   EXPECT_FALSE(exists_in_nametable("m3", b));
-  add_to_nametable("lab", b, b, int_value(4));
+  add_to_nametable("lab", b, b, num_value(4));
   EXPECT_TRUE(symbols_state.nametable.index.empty());
   EXPECT_FALSE(lookup_in_nametable_upstream("lab", a2));
-  EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", b)), int_value(4));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", b)), num_value(4));
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0, 3)lab"}));
 }
 
 TEST_F(NameTableTest, UpdateOfAnAbsentNameDoesNothing) {
-  update_in_nametable_upstream("ghost", scope_from_numbers({0, 5, 5}), int_value(1));
-  update_in_nametable("ghost", ROOT_SCOPE, int_value(1));
+  update_in_nametable_upstream("ghost", scope_from_numbers({0, 5, 5}), num_value(1));
+  update_in_nametable("ghost", ROOT_SCOPE, num_value(1));
   EXPECT_TRUE(symbols_state.nametable.slots.empty());
   EXPECT_TRUE(symbols_state.nametable.index.empty());
 }

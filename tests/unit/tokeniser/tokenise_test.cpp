@@ -79,13 +79,13 @@ class Tokenise : public ::testing::Test {
   }
 };
 
-struct Case {
+struct LineCase {
   std::string source;
   std::string tokens;
 };
 
-void check_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void check_cases(const std::vector<LineCase>& cases) {
+  for (const LineCase& c : cases) {
     reset_state();
     EXPECT_EQ(describe(tokenise(c.source, intern("F.asm"), 1).tokens), c.tokens)
         << "source: " << c.source;
