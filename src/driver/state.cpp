@@ -1,6 +1,7 @@
 // The one assembler state: every layer's part in one object, and its reset.
 #include <ctime>
 
+#include "driver/driver.h"
 #include "expr/expr.h"
 #include "frame/state.h"
 #include "output/output.h"
@@ -21,6 +22,7 @@ struct AssemblerState {
   OutputState output;
   ParserState parser;
   PassesState passes;
+  DriverState driver;
 };
 
 // Never destroyed (see frame_state).
@@ -35,8 +37,12 @@ ExprState& expr_state = state.expr;
 OutputState& output_state = state.output;
 ParserState& parser_state = state.parser;
 PassesState& passes_state = state.passes;
+DriverState& driver_state = state.driver;
 
 void reset_state() {
+  // The last run's results go first: they refer to the names and scopes
+  // cleared below.
+  driver_state = DriverState{};
   symbols_state.nametable.clear();
   symbols_state.nametable_next_level.assign(MAX_SCOPE + 10, 0);
   parser_state.if_stack.clear();
@@ -50,7 +56,8 @@ void reset_state() {
   frame_state.PC = 0;
   frame_state.LPC = 0;
   frame_state.datetime_asmstart = std::time(nullptr);
-  expr_state.random.seed_from_system();
+  // Seeded from the system at its first draw, unless `randomize` comes first.
+  expr_state.random.gen.reset();
   output_state.guard_addresses.reset();
   passes_state.save_found = false;
   tokeniser_state.anon_label_counter = 0;

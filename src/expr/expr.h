@@ -142,9 +142,11 @@ EvaluatedOperand fully_evaluated_rpn_or_error(const std::vector<Token>& tokens, 
 // Every fault ends the run through `error` with fname and line_nr.
 Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr);
 
-// The pseudo-random generator of `rnd(` and `randomize`.
+// The pseudo-random generator of `rnd(` and `randomize`. A run that draws
+// nothing pays nothing: seeding costs more than assembling a small program,
+// so the system's seed is taken at the first draw that finds no generator.
 struct RandomGenerator {
-  std::unique_ptr<gmp_randclass> gen;
+  std::unique_ptr<gmp_randclass> gen;  // none: seed from the system when drawn
   void seed_from_system();
   void seed_from_value(const Value& v);  // same value, same sequence
   double draw_double();                  // uniform in [0, 1), 53 random bits

@@ -205,6 +205,14 @@ TEST(State, SeededGeneratorRepeatsItsSequence) {
     EXPECT_EQ(expr_state.random.draw_double(), a);
     EXPECT_EQ(expr_state.random.draw_int(1, mpz_class("1000000000000000000000")), n);
   }
+  // A reset forgets the seed: the next run draws from the system's seed,
+  // not on from the last run's `randomize`.
+  const mpz_class top("1000000000000000000000");
+  expr_state.random.seed_from_value(Value(mpz_class(42)));
+  const mpz_class seeded = expr_state.random.draw_int(1, top);
+  expr_state.random.seed_from_value(Value(mpz_class(42)));
+  reset_state();
+  EXPECT_NE(expr_state.random.draw_int(1, top), seeded);
   for (int i = 0; i < 1000; ++i) {
     double d = expr_state.random.draw_double();
     EXPECT_GE(d, 0.0);

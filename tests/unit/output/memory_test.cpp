@@ -97,6 +97,13 @@ TEST_F(Memory, CountsInstructionAndDataBytes) {
   EXPECT_EQ(m.total_bytes, 7);
   EXPECT_EQ(m.data_bytes, 2);
   EXPECT_EQ(m.memmap[6], 8);
+  // The check without an image counts the same and leaves the image alone.
+  std::vector<CodeUnit> other = {data(6, 9), data(7, 1)};
+  MemoryImage c = check_memory_map(other);
+  EXPECT_EQ(c.memmap, nullptr);
+  EXPECT_EQ(c.total_bytes, 2);
+  EXPECT_EQ(c.data_bytes, 2);
+  EXPECT_EQ(m.memmap[6], 8);
 }
 
 TEST_F(Memory, FailuresNameTheUnitBeingPlaced) {
@@ -138,11 +145,14 @@ TEST_F(Memory, FailuresNameTheUnitBeingPlaced) {
        {D(0x1236, a, 1), I(0x1234, 0xad, b, 3)},
        "*** error in pass 2: file b.asm, line 3: overwriting code/data at &1236\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto o = test::capture([&] { code_to_memory_map(c.code); });
-    EXPECT_EQ(o.err, c.err);
-    EXPECT_EQ(o.status, *c.err ? 1 : 0);
+  // The check without an image makes the same tests.
+  for (auto build : {code_to_memory_map, check_memory_map}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto o = test::capture([&] { build(c.code); });
+      EXPECT_EQ(o.err, c.err);
+      EXPECT_EQ(o.status, *c.err ? 1 : 0);
+    }
   }
 }
 
@@ -178,11 +188,20 @@ TEST_F(Memory, GuardTestStopsOnlyGuardedCells) {
   }
 }
 
+// Each build starts with every cell free and every unplaced cell on the
+// canvas, whatever the builds before it placed, with or without an image.
 TEST_F(Memory, EachBuildStartsFromAnEmptyImage) {
   std::vector<CodeUnit> code = {data(5, 1)};
-  code_to_memory_map(code);
-  auto o = test::capture([&] { code_to_memory_map(code); });
-  EXPECT_EQ(o.status, 0);
+  for (auto first : {code_to_memory_map, check_memory_map}) {
+    for (auto second : {code_to_memory_map, check_memory_map}) {
+      first(code);
+      auto o = test::capture([&] { second(code); });
+      EXPECT_EQ(o.status, 0);
+    }
+  }
+  output_state.canvas_value = 0x33;
+  MemoryImage m = code_to_memory_map({});
+  EXPECT_EQ(m.memmap[5], 0x33);
 }
 
 }  // namespace
