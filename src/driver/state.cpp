@@ -3,6 +3,7 @@
 
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "output/output.h"
 #include "parser/parser.h"
 #include "passes/passes.h"
@@ -21,6 +22,11 @@ struct AssemblerState {
   OutputState output;
   ParserState parser;
   PassesState passes;
+
+  // The tokeniser learns the words of the tables above it here, where every
+  // layer is in view; they are fixed for the process, so reset_state keeps
+  // them.
+  AssemblerState() { tokeniser.context = {is_operand_position_word, token_is_function}; }
 };
 
 // Never destroyed (see frame_state).

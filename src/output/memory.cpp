@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "output/output.h"
 
 namespace vorel {
