@@ -217,29 +217,7 @@ TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
 // every literal as a big integer.
 TEST_F(Int64Walk, RandomIntegerExpressionsGiveWhatGmpGives) {
   std::mt19937_64 gen(20240613);
-  const std::vector<std::string> edges = {"0",
-                                          "1",
-                                          "-1",
-                                          "2",
-                                          "-2",
-                                          "7",
-                                          "-7",
-                                          "62",
-                                          "63",
-                                          "64",
-                                          "255",
-                                          "256",
-                                          "-256",
-                                          "65536",
-                                          "2147483648",
-                                          "4294967296",
-                                          "3037000499",
-                                          "-3037000500",
-                                          "4611686018427387904",
-                                          "-4611686018427387904",
-                                          "9223372036854775807",
-                                          "-9223372036854775807",
-                                          "-9223372036854775808"};
+  const std::vector<std::string>& edges = test::int64_edges();
   const std::vector<std::string> binary = {
       "or", "and", "==",  "=",   "!=", "<", "<=", ">",  ">=", "+",
       "-",  "*",   "div", "mod", "&",  "|", "^",  "<<", ">>", "/"};
