@@ -93,7 +93,9 @@ class Int64Walk : public testing::Test {
     store("so", "top 1 +");
     store("sz", "1 0 mod");
     store("sr", "9 rnd(");
-    // A chain nesting deeper than the walk goes.
+    // A circle, and a chain nesting deeper than the walk goes.
+    store("ca", "cb 1 +");
+    store("cb", "ca 1 +");
     store("c0", "s");
     for (int k = 1; k <= 10; ++k)
       store("c" + std::to_string(k), "c" + std::to_string(k - 1) + " 1 +");
@@ -162,6 +164,7 @@ TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
       {"s si +", 'W'},
       {"c3", 'W'},
       {"c10", 'G'},
+      {"ca", 'G'},
       {"wider", 'G'},
       {"sf", 'G'},
       {"su 1 +", 'G'},
