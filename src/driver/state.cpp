@@ -4,6 +4,7 @@
 #include "driver/driver.h"
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "output/output.h"
 #include "parser/parser.h"
 #include "passes/passes.h"
@@ -23,6 +24,11 @@ struct AssemblerState {
   ParserState parser;
   PassesState passes;
   DriverState driver;
+
+  // The tokeniser learns the words of the tables above it here, where every
+  // layer is in view; they are fixed for the process, so reset_state keeps
+  // them.
+  AssemblerState() { tokeniser.context = {is_operand_position_word, token_is_function}; }
 };
 
 // Never destroyed (see frame_state).

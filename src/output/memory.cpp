@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "output/output.h"
 
 namespace vorel {

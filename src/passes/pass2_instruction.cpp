@@ -3,6 +3,7 @@
 #include <array>
 
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "passes/pass2_internal.h"
 #include "symbols/symbols.h"
 

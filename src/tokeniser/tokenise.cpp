@@ -120,6 +120,16 @@ const std::string& utf8_slice(Scan& s, size_t pos, size_t count) {
   return s.scratch;
 }
 
+// Whether an operand may follow the identifier `name`, by its lower-case
+// form: asked of the context once per interned name and kept with it.
+bool name_takes_operand(Name name) {
+  InternedName& entry = interned(name);
+  if (entry.operand_position == InternedName::NOT_ASKED)
+    entry.operand_position =
+        tokeniser_state.context.is_operand_position_word(*name_traits(name).lower);
+  return entry.operand_position != 0;
+}
+
 bool contains_macro_name(const std::string& text) {
   return tokeniser_state.early_macro_defs.find(text) != tokeniser_state.early_macro_defs.end();
 }
@@ -144,10 +154,10 @@ bool operand_position(const Scan& s) {
       break;
   }
   if (last.kind == TOKEN::IDENTIFIER)
-    return is_operand_position_word(*name_traits(last.v.name).lower) ||
-           contains_macro_name(*last.v.name);
+    return name_takes_operand(last.v.name) || contains_macro_name(*last.v.name);
   std::string text = token_to_string(last);
-  return is_operand_position_word(to_lower(text)) || contains_macro_name(text);
+  return tokeniser_state.context.is_operand_position_word(to_lower(text)) ||
+         contains_macro_name(text);
 }
 
 // Whether the previous token reads "macro" in lower case.
@@ -299,7 +309,7 @@ size_t rule_identifier(Scan& s, size_t i) {
     suffix = "$(";
   else if (a == '$' && b == '~' && c == '(')
     suffix = "$~(";
-  bool is_function = suffix && token_is_function(to_lower(name) + suffix);
+  bool is_function = suffix && tokeniser_state.context.is_function_key(to_lower(name) + suffix);
   if (is_function) {
     name += suffix;
     step += std::strlen(suffix) - 1;  // the "$" and "~"; the "(" stays

@@ -137,10 +137,22 @@ std::vector<TokenisedLine> load_source_file(const std::string& input_file);
 // Splits a file's text into its lines with trailing white space removed.
 std::vector<std::string> split_source_lines(std::string_view text);
 
-// The tokeniser's part of the assembler state: the macro names it has seen
-// defined (so that a call before the definition still tokenises as a call),
-// the anonymous-label counter and the source files read so far.
+// What the tokeniser must know of the words of the layers above it, whose
+// headers it may not include: the words after which an operand may follow
+// (is_operand_position_word, in isa/) and the keys of the built-in
+// functions (token_is_function, in expr/). Plain functions over a lower-case
+// text, installed once by the driver when it makes the state; the operand
+// test of an identifier is asked once per interned name and kept with it.
+struct TokeniserContext {
+  bool (*is_operand_position_word)(std::string_view str_lower) = nullptr;
+  bool (*is_function_key)(std::string_view str_lower) = nullptr;
+};
+
+// The tokeniser's part of the assembler state: its context, the macro names
+// it has seen defined (so that a call before the definition still tokenises
+// as a call), the anonymous-label counter and the source files read so far.
 struct TokeniserState {
+  TokeniserContext context;
   std::unordered_set<std::string> early_macro_defs;
   int64_t anon_label_counter = 0;
   std::vector<std::string> source_files;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "parser/parser.h"
 #include "passes/passes.h"
 #include "support.h"

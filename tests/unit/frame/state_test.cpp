@@ -181,8 +181,10 @@ TEST(State, NameTraitsClassifyTheLowerCaseName) {
     SCOPED_TRACE(c.name);
     const NameTraits& t = name_traits(intern(c.name));
     EXPECT_EQ(t.lower, intern(c.lower));
-    EXPECT_EQ(t.operator_index, c.op ? operator_index(c.op) : -1);
-    EXPECT_GE(t.operator_index, c.op ? 0 : -1);
+    // The operator index is kept with the name by expr, from the same form.
+    const int op = token_operator_index(make_identifier(intern(c.name)));
+    EXPECT_EQ(op, c.op ? operator_index(c.op) : -1);
+    EXPECT_GE(op, c.op ? 0 : -1);
     EXPECT_EQ(t.directive, c.directive);
   }
   // A lower-case name is its own lower-case form, and the traits stay where

@@ -3,31 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "frame/state.h"
+#include "linear_support.h"
 #include "output/output.h"
 #include "support.h"
 
 namespace vorel {
 namespace {
 
-class Memory : public testing::Test {
+class Memory : public test::TwoFiles {
  protected:
-  void SetUp() override {
-    reset_state();
-    frame_state.current_pass = 2;
-    a = intern("a.asm");
-    b = intern("b.asm");
-  }
   CodeUnit data(int64_t address, uint8_t byte, Name f = nullptr, int line = 1) {
     return make_data_unit(address, byte, f ? f : a, line);
   }
   CodeUnit instr(int64_t pc, uint8_t opcode, CPU cpu, std::initializer_list<uint8_t> operand = {},
                  Name f = nullptr, int line = 1) {
-    CodeUnit u = make_instruction_unit(pc, opcode, cpu, f ? f : a, line, 9);
-    int k = 0;
-    for (uint8_t x : operand) u.operand[k++] = x;
-    return u;
+    return test::instruction_unit(pc, opcode, cpu, operand, f ? f : a, line, 9);
   }
-  Name a = nullptr, b = nullptr;
 };
 
 TEST_F(Memory, EmptyListIsAllCanvas) {
