@@ -101,7 +101,7 @@ static void drive(int argc, char** argv) {
   // The debug build shows the headers and statistics even without -v.
   const bool verbose = frame_state.verbose_output || SHOW_DEBUG_INFO;
   if (verbose) section_header("PASS 1");
-  std::vector<LineCommands> command_lines = pass1(input_file, ROOT_SCOPE, 0);
+  CommandLines command_lines = pass1(input_file, ROOT_SCOPE, 0);
   poll_interrupt();
   if constexpr (SHOW_DEBUG_INFO) debug_dump("NAMETABLE (PASS 1)", true, nametable_pretty_print);
 
