@@ -135,7 +135,9 @@ TEST_F(CommandRecordsTest, RecordedWords) {
     const RecordedWord w = std::optional<Value>(c.v);
     EXPECT_TRUE(w);
     EXPECT_EQ(w.is_word(), c.is_word) << test::value_text(c.v);
-    if (c.is_word) EXPECT_EQ(w.word(), c.word);
+    if (c.is_word) {
+      EXPECT_EQ(w.word(), c.word);
+    }
   }
 }
 
