@@ -8,6 +8,7 @@
 #include "output/output.h"
 #include "parser/parser.h"
 #include "passes/passes.h"
+#include "records/records.h"
 #include "symbols/symbols.h"
 #include "tokeniser/tokeniser.h"
 
@@ -21,6 +22,7 @@ struct AssemblerState {
   SymbolsState symbols;
   ExprState expr;
   OutputState output;
+  RecordsState records;
   ParserState parser;
   PassesState passes;
   DriverState driver;
@@ -41,6 +43,7 @@ TokeniserState& tokeniser_state = state.tokeniser;
 SymbolsState& symbols_state = state.symbols;
 ExprState& expr_state = state.expr;
 OutputState& output_state = state.output;
+RecordsState& records_state = state.records;
 ParserState& parser_state = state.parser;
 PassesState& passes_state = state.passes;
 DriverState& driver_state = state.driver;
@@ -81,6 +84,7 @@ void reset_state() {
   tokeniser_state.source_files_set.clear();
   symbols_state.scopes.clear();
   symbols_state.rpn_pool.clear();
+  records_state.boxes.clear();
   frame_state.name_index.clear();
   frame_state.name_pool.clear();
   frame_state.value_pool.clear();

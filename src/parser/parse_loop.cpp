@@ -4,7 +4,6 @@
 // assignments, instructions, directives and macro calls.
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 #include "expr/expr.h"
 #include "frame/state.h"
@@ -254,19 +253,15 @@ static ParseResult finish(LineParse& p, int next_i, int next_t) {
   // stored line gained.
   parser_state.stored_records += static_cast<int64_t>(1 + p.commands.size() + p.line.store_back());
   check_stored_records(p, 0);
-  ParseResult r{{}, p.dir, next_i, next_t};
-  r.commands.reserve(p.commands.size());
-  std::move(p.commands.begin(), p.commands.end(), std::back_inserter(r.commands));
-  p.commands.clear();
-  return r;
+  return ParseResult{p.commands, p.dir, next_i, next_t};
 }
 
 ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& tokenised_lines,
                               int current_i, int i, ScopeId dir, int inc_depth) {
   // The records are collected in a list kept from parse to parse, so that a
-  // line costs one allocation for its records rather than a growing list.
-  // One list per include depth: only an include starts a parse while another
-  // is under way, and it does so one depth further down.
+  // line costs no allocation for its records. One list per include depth:
+  // only an include starts a parse while another is under way, and it does
+  // so one depth further down.
   std::vector<Command>& commands = parser_state.scratch.at(static_cast<size_t>(inc_depth));
   commands.clear();
   TokenisedLine& stored = tokenised_lines[static_cast<size_t>(current_i)];

@@ -30,7 +30,9 @@ namespace vorel {
 using Pass1Func = CommandLines (*)(const std::string& input_file, ScopeId dir, int inc_depth);
 
 struct ParseResult {
-  std::vector<Command> commands;
+  // The parse's records, in the statement loop's list for its include depth:
+  // valid until the next parse at that depth, which reuses the list.
+  CommandSpan commands;
   ScopeId dir = ROOT_SCOPE;  // the scope current where the parse stopped
   int next_i = -1;           // -1: the line was parsed to its end; else the line of the `for`
   int next_t = 0;            // after a looping `next`: token index where the `for` ended

@@ -94,7 +94,7 @@ struct LineParse {
   size_t i;  // the position
   ScopeId dir;
   // The records so far, in a list reused from parse to parse (see
-  // parse_to_commands); the result gets them in a list of their exact size.
+  // parse_to_commands); the result is a view of them.
   std::vector<Command>& commands;
   LoopBack loop_back{};  // set by a `next` that loops: the parse ends there
 

@@ -26,7 +26,7 @@ void commands_pretty_print(const CommandLines& command_lines) {
   print_message("Source file: " + (first ? *first : std::string()) + "\n", stdout);
   int line_nr = 1;
   uint32_t depth = 1;
-  for (const LineCommands& entry : command_lines) {
+  for (const LineCommands entry : command_lines) {
     for (; line_nr < entry.line_nr; ++line_nr) print_message(line_number(line_nr), stdout);
     print_message(line_number(line_nr), stdout, "");
     bool show_colon = false;

@@ -1,14 +1,18 @@
 // Small readers shared by every user of the command records.
 #include "records/records.h"
 
+#include <stdexcept>
+
 #include "frame/state.h"
 #include "symbols/symbols.h"
 
 namespace vorel {
 
-SharedRpn share_rpn(RpnList rpn) { return std::make_shared<const RpnList>(std::move(rpn)); }
+SharedRpn share_rpn(RpnList rpn) { return SharedRpn(symbols_state.rpn_pool.keep(std::move(rpn))); }
 
-SharedRpn intern_rpn(RpnList rpn) { return symbols_state.rpn_pool.intern(std::move(rpn)); }
+SharedRpn intern_rpn(RpnList rpn) {
+  return SharedRpn(symbols_state.rpn_pool.intern(std::move(rpn)));
+}
 
 std::string_view directive_word(const Command& cmd) {
   return visit_command(
@@ -32,6 +36,22 @@ ScopeId command_scope(const Command& cmd) {
           return c.eval_scope;
       },
       cmd);
+}
+
+const Command& CommandSpan::at(size_t k) const {
+  if (k >= size()) throw std::out_of_range("no such record");
+  return (*this)[k];
+}
+
+void CommandLines::add(Name fname, int line_nr, CommandSpan records) {
+  fname_ = fname;
+  entries_.push_back(Entry{line_nr, static_cast<uint32_t>(records_.size())});
+  records_.insert(records_.end(), records.begin(), records.end());
+}
+
+LineCommands CommandLines::at(size_t k) const {
+  if (k >= entries_.size()) throw std::out_of_range("no such entry of the command lines");
+  return (*this)[k];
 }
 
 }  // namespace vorel

@@ -51,13 +51,13 @@ bool same_list(const RpnList& a, const RpnList& b) {
 
 }  // namespace
 
-std::shared_ptr<const RpnList> RpnPool::intern(RpnList&& list) {
+const RpnList* RpnPool::intern(RpnList&& list) {
   const uint64_t h = hash_of(list);
   return cells_
       .find_or_add(
           h, [&](const Cell& c) { return same_list(*c.list, list); },
           [&] {
-            return Cell{h, std::make_shared<const RpnList>(std::move(list))};
+            return Cell{h, keep(std::move(list))};
           })
       .first->list;
 }

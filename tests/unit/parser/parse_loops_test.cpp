@@ -312,7 +312,7 @@ TEST_F(ParseLoopsTest, IncludeInTheBodyRunsEveryIteration) {
   std::vector<std::string> inner;
   for (const LineCommands& l : run.lines)
     for (const Command& c : l.commands)
-      if (const auto* inc = std::get_if<IncludeCmd>(&c.shape)) {
+      if (const auto* inc = command_shape<IncludeCmd>(c)) {
         ++includes;
         inner.push_back(test::describe(inc->inc_commands->at(0).commands));
       }
