@@ -60,6 +60,8 @@ void reset_state() {
   parser_state.loop_iterations = 0;
   parser_state.stored_records = 0;
   parser_state.in_macro_def.clear();
+  for (LineBuffers& buffers : parser_state.line_buffers) buffers = LineBuffers{};
+  parser_state.macro_args.clear();
   tokeniser_state.early_macro_defs.clear();
   frame_state.current_pass = 1;
   frame_state.PC = 0;

@@ -91,6 +91,14 @@ struct ForInfo {
   bool operator==(const ForInfo& o) const;
 };
 
+// The working buffers of one parse of a line (see WorkingLine in
+// parser_internal.h): the tokens of a line that macro calls change and the
+// expansions open in it.
+struct LineBuffers {
+  std::vector<Token> tokens;
+  std::vector<size_t> open;
+};
+
 // The parser's part of the assembler state: the open conditionals and loops
 // and the macro being defined.
 struct ParserState {
@@ -106,6 +114,10 @@ struct ParserState {
   // The statement loop's record lists, one per include depth, kept from
   // parse to parse (see parse_to_commands).
   std::array<std::vector<Command>, MAX_INCLUDE + 1> scratch;
+  // The working lines' buffers, one per include depth like `scratch`, and
+  // the converted arguments of the macro call under way.
+  std::array<LineBuffers, MAX_INCLUDE + 1> line_buffers;
+  std::vector<RpnList> macro_args;
 };
 extern ParserState& parser_state;
 
