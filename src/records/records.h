@@ -435,7 +435,9 @@ class CommandLines {
  private:
   struct Entry {
     int line_nr;
-    uint32_t first;  // index of the entry's first record in `records_`
+    // Index of the entry's first record in `records_` (the bound on the
+    // records that pass 1 keeps holds it far below 2^32).
+    uint32_t first;
   };
   Name fname_ = nullptr;
   std::vector<Entry> entries_;
