@@ -15,6 +15,13 @@ std::string line_number(int n) {
   return buffer;
 }
 
+// A scope change: "{ " into a longer path than the last one shown, else "} ".
+void show_level(ScopeId dir, uint32_t& depth) {
+  const uint32_t n = scope_length(dir);
+  print_message(n > depth ? "{ " : "} ", stdout, "");
+  depth = n;
+}
+
 }  // namespace
 
 void commands_pretty_print(const CommandLines& command_lines) {
@@ -32,9 +39,10 @@ void commands_pretty_print(const CommandLines& command_lines) {
     bool show_colon = false;
     for (const Command& cmd : entry.commands) {
       if (cmd.kind == CMD_TYPE::DIR_LEVEL) {
-        const uint32_t n = scope_length(command_scope(cmd));
-        print_message(n > depth ? "{ " : "} ", stdout, "");
-        depth = n;
+        // A record that stands for two scope changes shows both.
+        const DirLevelCmd& c = std::get<DirLevelCmd>(cmd.shape);
+        if (c.from_parent) show_level(nametable_level_up(c.dir), depth);
+        show_level(c.dir, depth);
         show_colon = false;
         continue;
       }

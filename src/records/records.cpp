@@ -43,10 +43,25 @@ const Command& CommandSpan::at(size_t k) const {
   return (*this)[k];
 }
 
+// Whether the two records are scope changes into a scope and then into a
+// child of it, neither already standing for two.
+static bool enters_child(const Command& a, const Command& b) {
+  if (a.kind != CMD_TYPE::DIR_LEVEL || b.kind != CMD_TYPE::DIR_LEVEL) return false;
+  const DirLevelCmd& first = std::get<DirLevelCmd>(a.shape);
+  const DirLevelCmd& second = std::get<DirLevelCmd>(b.shape);
+  return !first.from_parent && !second.from_parent && nametable_level_up(second.dir) == first.dir;
+}
+
 void CommandLines::add(Name fname, int line_nr, CommandSpan records) {
   fname_ = fname;
   entries_.push_back(Entry{line_nr, static_cast<uint32_t>(records_.size())});
-  records_.insert(records_.end(), records.begin(), records.end());
+  for (size_t k = 0; k < records.size(); ++k) {
+    if (k + 1 < records.size() && enters_child(records[k], records[k + 1])) {
+      records_.push_back(DirLevelCmd{std::get<DirLevelCmd>(records[++k].shape).dir, true});
+      continue;
+    }
+    records_.push_back(records[k]);
+  }
 }
 
 LineCommands CommandLines::at(size_t k) const {

@@ -110,10 +110,14 @@ struct InstructionCmd {
   ScopeId eval_scope = ROOT_SCOPE;
 };
 
-// A scope change: `dir` is the scope current from this record on.
+// A scope change: `dir` is the scope current from this record on. In the
+// command lines one record may stand for two changes, to the parent of `dir`
+// and then to `dir` (a `next` that loops, "} {" or "{ {"): `from_parent`
+// marks it (see CommandLines).
 struct DirLevelCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIR_LEVEL;
   ScopeId dir = ROOT_SCOPE;
+  bool from_parent = false;
 };
 
 // cpu (0 or 1), canvas (0..255), skip (the byte count, 0 or more) and align
@@ -386,7 +390,10 @@ struct LineCommands {
 // The command lines of one source file: one entry per parse of a line, in
 // parse order. Every entry names the file itself, and the records of all
 // entries stand in one list, so an entry costs its line number and where its
-// records begin, and a parse costs no list of its own.
+// records begin, and a parse costs no list of its own. A scope change that
+// enters a child of the scope that the record before it made current is kept
+// in one record with that one (`from_parent`): every iteration of a loop
+// leaves its scope and enters the next, and pass 2 only needs the second.
 class CommandLines {
  public:
   class const_iterator {
@@ -408,8 +415,8 @@ class CommandLines {
     size_t k_ = 0;
   };
 
-  // Appends the entry of one parse of line `line_nr` of file `fname`, with
-  // a copy of its records.
+  // Appends the entry of one parse of line `line_nr` of file `fname` (the
+  // file of every entry), with a copy of its records.
   void add(Name fname, int line_nr, CommandSpan records);
   void reserve(size_t entries) { entries_.reserve(entries); }
 
@@ -428,7 +435,9 @@ class CommandLines {
  private:
   struct Entry {
     int line_nr;
-    uint32_t first;  // index of the entry's first record in `records_`
+    // Index of the entry's first record in `records_` (the bound on the
+    // records that pass 1 keeps holds it far below 2^32).
+    uint32_t first;
   };
   Name fname_ = nullptr;
   std::vector<Entry> entries_;

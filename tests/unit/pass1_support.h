@@ -70,7 +70,9 @@ inline std::string describe(const Command& cmd) {
       [&](const auto& c) -> std::string {
         using T = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<T, DirLevelCmd>) {
-          return "dir" + scope_to_string(c.dir);
+          // A record standing for two scope changes shows as the two.
+          return (c.from_parent ? "dir" + scope_to_string(nametable_level_up(c.dir)) + " | " : "") +
+                 "dir" + scope_to_string(c.dir);
         } else if constexpr (std::is_same_v<T, InstructionCmd>) {
           std::string s(instruction_table(c.cpu_type)[static_cast<size_t>(c.opcode)].mnemonic);
           s += "#" + hex(static_cast<long long>(c.opcode), 2);

@@ -173,5 +173,34 @@ TEST_F(CommandRecordsTest, CommandLinesKeepEachEntrysRecords) {
   EXPECT_THROW(lines.at(1).commands.at(2), std::out_of_range);
 }
 
+// A scope change into a child of the scope just made current shares one
+// record with that change; read back, the entry still shows both, and only
+// such neighbours are joined.
+TEST_F(CommandRecordsTest, ScopeChangesIntoAChildShareARecord) {
+  auto level = [](const std::vector<int64_t>& numbers) {
+    return Command(DirLevelCmd{scope_from_numbers(numbers)});
+  };
+  const Command print = ExprCmd{Directive::GUARD, share_rpn({}), ROOT_SCOPE};
+  struct Case {
+    std::vector<Command> records;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {{level({0}), level({0, 3})}, 1},                             // a looping `next`
+      {{level({0, 5}), level({0, 5, 1}), level({0, 5, 1, 1})}, 2},  // "{ { {"
+      {{level({0, 1}), level({0, 2})}, 2},                          // siblings
+      {{level({0, 2}), level({0})}, 2},                             // out, not in
+      {{level({0, 6}), print, level({0, 6, 1})}, 3},                // not neighbours
+      {{level({0}), level({0})}, 1},                                // the root is its own parent
+  };
+  CommandLines lines;
+  for (const Case& c : cases) lines.add(intern("f.asm"), 1, c.records);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(lines[k].commands.size(), cases[k].kept) << k;
+    EXPECT_EQ(test::describe(lines[k].commands), test::describe(cases[k].records)) << k;
+    EXPECT_EQ(command_scope(lines[k].commands.back()), command_scope(cases[k].records.back()));
+  }
+}
+
 }  // namespace
 }  // namespace vorel
