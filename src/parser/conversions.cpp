@@ -7,6 +7,7 @@
 // compares the tokens the conversion read with those now at its place; a
 // conversion reads nothing but its tokens (and an instruction's operand the
 // processor in force), so the same tokens give the same result.
+#include <algorithm>
 #include <cstring>
 
 #include "expr/expr.h"
@@ -42,8 +43,13 @@ KeptConversion* kept_at(const LineParse& p, size_t k) {
 bool still_reads(const LineParse& p, const KeptConversion& kept, size_t k) {
   if (!kept.rpn) return false;
   const TokenView now = p.from(k);
-  for (size_t j = 0; j < kept.read.size(); ++j)
-    if (!same_token(kept.read[j], now[j])) return false;
+  const size_t count = kept.read.size();
+  const size_t within = std::min(count, now.size);
+  for (size_t j = 0; j < within; ++j)
+    if (!same_token(kept.read[j], now.data[j])) return false;
+  // Past the end of the line the conversion read EOL tokens.
+  for (size_t j = within; j < count; ++j)
+    if (!same_token(kept.read[j], eol_token())) return false;
   return true;
 }
 
@@ -99,29 +105,27 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
                                              bool force_absmode) {
   const Token& mnem = p.tok(at);
   KeptConversion* kept = kept_at(p, at);
-  InstructionOperand r;
+  SharedRpn rpn;
+  int step;
   MODE mode;
   if (kept && kept->mode != MODE::NOTSET && kept->cpu == frame_state.cpu_type &&
       still_reads(p, *kept, at)) {
-    r.rpn = kept->rpn;
-    r.step = kept->step;
+    rpn = kept->rpn;
+    step = kept->step;
     mode = kept->mode;
   } else {
-    // The shape reads the mnemonic, the "!" and the operand's tokens, and at
-    // most the two after them (a comma and an index register that is not).
     OperandForm form = determine_addressing_mode(mnem, *name_traits(mnem.v.name).lower,
                                                  p.from(operand), p.fname, p.line_nr);
-    r.rpn = intern_rpn(std::move(form.rpn));
-    r.step = form.step;
+    rpn = intern_rpn(std::move(form.rpn));
+    step = form.step;
     mode = form.mode;
-    if (kept)
-      keep(*kept, p, at, operand - at + static_cast<size_t>(r.step) + 2, r.rpn, r.step, mode);
+    // The shape reads the mnemonic, the "!" and the operand's tokens, and at
+    // most the two after them (a comma and an index register that is not).
+    if (kept) keep(*kept, p, at, operand - at + static_cast<size_t>(step) + 2, rpn, step, mode);
   }
-  InstructionChoice choice =
-      choose_instruction(mnem, mode, *r.rpn, p.dir, p.fname, p.line_nr, force_absmode);
-  r.opcode = choice.opcode;
-  r.val = std::move(choice.val);
-  return r;
+  InstructionChoice c =
+      choose_instruction(mnem, mode, *rpn, p.dir, p.fname, p.line_nr, force_absmode);
+  return InstructionOperand{c.opcode, std::move(rpn), std::move(c.val), step};
 }
 
 }  // namespace vorel
