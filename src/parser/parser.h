@@ -105,7 +105,9 @@ struct ForInfo {
   Value for_step;
   const void* file_id;     // identity of the file whose lines `line_i` indexes
   int64_t iterations = 1;  // iterations begun so far; not part of equality
-  std::shared_ptr<ConversionCache> conversions;  // not part of equality
+  // Where the body's conversions are kept (none: nothing is kept); not part
+  // of equality.
+  std::shared_ptr<ConversionCache> conversions = nullptr;
   bool operator==(const ForInfo& o) const;
 };
 
