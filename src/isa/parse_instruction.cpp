@@ -44,19 +44,10 @@ bool keeps_zeropage_when_unresolved(std::string_view str_lower_mnem, MODE mode) 
 
 }  // namespace
 
-ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
-                                    int line_nr, bool force_absmode) {
-  const std::string& str_lower_mnem = *name_traits(mnem.v.name).lower;
-  OperandForm form = determine_addressing_mode(mnem, str_lower_mnem, tokens, fname, line_nr);
-  InstructionChoice choice =
-      choose_instruction(mnem, form.mode, form.rpn, dir, fname, line_nr, force_absmode);
-  return ParsedInstruction{choice.opcode, std::move(form.rpn), std::move(choice.val), form.step};
-}
-
-InstructionChoice choose_instruction(const Token& mnem, MODE mode, const RpnList& rpn, ScopeId dir,
-                                     Name fname, int line_nr, bool force_absmode) {
+InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem, MODE mode,
+                                     const RpnList& rpn, ScopeId dir, Name fname, int line_nr,
+                                     bool force_absmode) {
   const std::string& mnem_text = *mnem.v.name;
-  const std::string& str_lower_mnem = *name_traits(mnem.v.name).lower;
   const CPU cpu = frame_state.cpu_type;
   InstructionChoice result;
 
@@ -91,6 +82,15 @@ InstructionChoice choose_instruction(const Token& mnem, MODE mode, const RpnList
   frame_state.PC += length;
   set_LPC(frame_state.LPC + length, fname, line_nr);
   return result;
+}
+
+ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
+                                    int line_nr, bool force_absmode) {
+  const std::string& str_lower_mnem = *name_traits(mnem.v.name).lower;
+  OperandForm form = determine_addressing_mode(mnem, str_lower_mnem, tokens, fname, line_nr);
+  InstructionChoice choice = choose_instruction(mnem, str_lower_mnem, form.mode, form.rpn, dir,
+                                                fname, line_nr, force_absmode);
+  return ParsedInstruction{choice.opcode, std::move(form.rpn), std::move(choice.val), form.step};
 }
 
 }  // namespace vorel

@@ -104,6 +104,7 @@ EvaluatedRpn evaluate_expression(LineParse& p, size_t k, ScopeId dir, bool strin
 InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t operand,
                                              bool force_absmode) {
   const Token& mnem = p.tok(at);
+  const std::string& lower = *name_traits(mnem.v.name).lower;
   KeptConversion* kept = kept_at(p, at);
   SharedRpn rpn;
   int step;
@@ -114,8 +115,7 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
     step = kept->step;
     mode = kept->mode;
   } else {
-    OperandForm form = determine_addressing_mode(mnem, *name_traits(mnem.v.name).lower,
-                                                 p.from(operand), p.fname, p.line_nr);
+    OperandForm form = determine_addressing_mode(mnem, lower, p.from(operand), p.fname, p.line_nr);
     rpn = intern_rpn(std::move(form.rpn));
     step = form.step;
     mode = form.mode;
@@ -124,7 +124,7 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
     if (kept) keep(*kept, p, at, operand - at + static_cast<size_t>(step) + 2, rpn, step, mode);
   }
   InstructionChoice c =
-      choose_instruction(mnem, mode, *rpn, p.dir, p.fname, p.line_nr, force_absmode);
+      choose_instruction(mnem, lower, mode, *rpn, p.dir, p.fname, p.line_nr, force_absmode);
   return InstructionOperand{c.opcode, std::move(rpn), std::move(c.val), step};
 }
 
