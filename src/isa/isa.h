@@ -91,6 +91,19 @@ struct ParsedInstruction {
 ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
                                     int line_nr, bool force_absmode);
 
+// The part of parse_instruction after the operand's shape is known: `mode`
+// and `rpn` as determine_addressing_mode gave them for `mnem`, whose
+// lower-case name is `str_lower_mnem`. Evaluates the operand of a zero-page
+// mode, picks the opcode and advances the counters; the opcode and the
+// pass-1 value are as parse_instruction's.
+struct InstructionChoice {
+  int opcode = 0;
+  std::optional<Value> val;
+};
+InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem, MODE mode,
+                                     const RpnList& rpn, ScopeId dir, Name fname, int line_nr,
+                                     bool force_absmode);
+
 // ---- Text forms --------------------------------------------------------------
 
 // The listing text of one assembled instruction: mnemonic and operand in

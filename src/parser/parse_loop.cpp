@@ -197,7 +197,7 @@ void parse_assignment(LineParse& p) {
   const ScopeId up = nametable_level_up(dir);
   auto already = [&] { p.fail("symbol '" + text_for_message(*sym) + "' already exists"); };
   auto expression = [&] {
-    RpnStep rs = shunting_yard(p.from(p.i + 2), p.fname, p.line_nr);
+    RpnStep rs = convert_own_expression(p, p.i + 2);
     p.i += 2 + static_cast<size_t>(rs.step);
     return std::move(*rs.rpn);
   };
@@ -243,11 +243,10 @@ static void parse_instruction_statement(LineParse& p) {
   const Token& mnem = p.cur();
   const bool force_absmode = p.tok(at + 1).kind == TOKEN::EXCLAMATION_MARK;
   const size_t operand = at + (force_absmode ? 2 : 1);
-  ParsedInstruction pi =
-      parse_instruction(mnem, p.from(operand), p.dir, p.fname, p.line_nr, force_absmode);
+  InstructionOperand pi = parse_instruction_operand(p, at, operand, force_absmode);
   InstructionCmd cmd;
   cmd.opcode = pi.opcode;
-  cmd.rpn = intern_rpn(std::move(pi.rpn));
+  cmd.rpn = std::move(pi.rpn);
   cmd.pass1_val = std::move(pi.val);
   cmd.eval_scope = p.dir;
   cmd.force_absmode = force_absmode;
@@ -365,7 +364,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
 
     // In an untaken branch every position is offered to handle_if.
     if (parser_state.if_env == ENV_TYPE::FALSE_BLOCK) {
-      IfResult r = handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
+      IfResult r = handle_if(p);
       p.i += r.step != 0 ? static_cast<size_t>(r.step) : 1;
       if (r.cmd) p.commands.push_back(std::move(*r.cmd));
       continue;
@@ -373,7 +372,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
 
     // Assembled: a conditional word at the start of a statement.
     {
-      IfResult r = handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
+      IfResult r = handle_if(p);
       p.i += static_cast<size_t>(r.step);
       if (r.cmd) p.commands.push_back(std::move(*r.cmd));
       if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) continue;

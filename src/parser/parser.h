@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -78,6 +79,24 @@ struct IfInfo {
   bool operator==(const IfInfo&) const = default;
 };
 
+// An operand conversion made in a loop body, kept for the loop's later
+// iterations: the tokens it read, from its first on, so that a reuse can
+// check them against the tokens now at the place, and what it gave.
+struct KeptConversion {
+  std::vector<Token> read;
+  std::shared_ptr<const RpnList> rpn;  // interned
+  int step = 0;
+  // An instruction's operand (read from the mnemonic on) also keeps its
+  // shape, which depends on the processor too; an expression's `mode` is
+  // NOTSET.
+  MODE mode = MODE::NOTSET;
+  CPU cpu = CPU::_6502;
+};
+// The kept conversions of a file's open loops, by line index and position in
+// the stored line (line << 32 | position). Nested loops of the file share
+// the outermost one's, which ends before the file does.
+using ConversionCache = std::unordered_map<uint64_t, KeptConversion>;
+
 // One open for loop. NaN compares equal to itself here, so an untouched
 // entry always equals its copy.
 struct ForInfo {
@@ -88,6 +107,9 @@ struct ForInfo {
   Value for_step;
   const void* file_id;     // identity of the file whose lines `line_i` indexes
   int64_t iterations = 1;  // iterations begun so far; not part of equality
+  // Where the body's conversions are kept (none: nothing is kept); not part
+  // of equality.
+  std::shared_ptr<ConversionCache> conversions = nullptr;
   bool operator==(const ForInfo& o) const;
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expr/expr.h"
 #include "parser/parser.h"
 
 namespace vorel {
@@ -165,6 +166,41 @@ void parse_for(LineParse& p);
 LoopBack parse_next(LineParse& p);
 void parse_include(LineParse& p);
 void parse_incbin(LineParse& p);
+
+// Operand conversion (see conversions.cpp): while a loop of the file is
+// open, each conversion is made once per place in the body and reused.
+// An expression converted and interned, with the tokens it took (as
+// shunting_yard's step).
+struct ConvertedRpn {
+  SharedRpn rpn;
+  int step = 0;
+};
+// The expression that starts at position k.
+ConvertedRpn convert_expression(LineParse& p, size_t k);
+// The same as a list of its own, for a caller that changes it.
+RpnStep convert_own_expression(LineParse& p, size_t k);
+// The expression at position k and its value in scope `dir`; the value is
+// none unless it is a number or, with `string_allowed`, a text.
+struct EvaluatedRpn {
+  SharedRpn rpn;
+  std::optional<Value> val;
+  int step = 0;
+};
+EvaluatedRpn evaluate_expression(LineParse& p, size_t k, ScopeId dir, bool string_allowed = false);
+// The instruction whose mnemonic is at position `at` and whose operand starts
+// at `operand` (after the "!" of `force_absmode`), as parse_instruction
+// gives it, with the operand interned.
+struct InstructionOperand {
+  int opcode = 0;
+  SharedRpn rpn;
+  std::optional<Value> val;
+  int step = 0;  // counted from `operand`
+};
+InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t operand,
+                                             bool force_absmode);
+
+// handle_if at the position of the parse, its condition converted as above.
+IfResult handle_if(LineParse& p);
 
 // Shared operand helpers.
 // An integer from an operand value: integers as they are, doubles truncated
