@@ -114,11 +114,25 @@ bool is_name_start_char(char32_t c);
 bool is_source_white_space(char32_t c);
 
 // Text decoding shared by the readers of source text.
+// One character of UTF-8 text: its code point and its length in bytes. An
+// ASCII byte is always a character of its own.
+struct Utf8Char {
+  char32_t c;
+  uint32_t len;
+};
+// The character that starts at byte i (i < bytes.size()); a byte that starts
+// no valid sequence is its Latin-1 character, one byte long.
+Utf8Char decode_utf8_char(std::string_view bytes, size_t i);
+// A character read from a stray byte (one that starts no valid sequence).
+inline bool is_stray_byte(Utf8Char ch) { return ch.c >= 0x80 && ch.len == 1; }
 std::u32string decode_utf8(std::string_view bytes);
 // The same into a buffer the caller reuses (cleared first).
 void decode_utf8_into(std::string_view bytes, std::u32string& out);
 std::string encode_utf8(std::u32string_view text);
 void append_utf8(std::string& out, char32_t c);
+// Appends `bytes` as valid UTF-8: each stray byte becomes the UTF-8 of its
+// Latin-1 character, the rest is copied unchanged.
+void append_valid_utf8(std::string& out, std::string_view bytes);
 
 // Debug dump of a file's tokenised lines.
 void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines);
@@ -145,9 +159,8 @@ struct TokeniserState {
   int64_t anon_label_counter = 0;
   std::vector<std::string> source_files;
   std::unordered_set<std::string> source_files_set;
-  // Working buffers of tokenise, kept from call to call (it never nests):
-  // the decoded line and the tokens gathered.
-  std::u32string text;
+  // The working buffer of tokenise, kept from call to call (it never
+  // nests): the tokens gathered.
   std::vector<Token> tokens;
 };
 extern TokeniserState& tokeniser_state;
