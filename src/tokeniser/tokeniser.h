@@ -14,31 +14,69 @@
 namespace vorel {
 
 // Heap payload of a token: the text of a STRING, or an INTEGER that does not
-// fit 64 bits. Shared and immutable, so copying a token never copies it.
+// fit 64 bits. Immutable and shared by the copies of a token, which count
+// its holders, so copying a token never copies it.
 struct TokenData {
   std::string text;
   mpz_class big;
+  mutable uint32_t holders = 1;
 };
 
-// A token: the kind, then the kind's fields. Small and cheap to copy.
+// A token: the kind, then the kind's fields, in 16 bytes, since a file's
+// tokens stay in memory until its first pass ends.
 //   LABELDEF     v.name, sub = SCOPE
 //   IDENTIFIER   v.name, column (1-based; 0 = none, as for macro parameters)
-//   INTEGER      v.i (or data->big when `big`), sub = INT_TYPE
+//   INTEGER      v.i (or v.data->big when `big`), sub = INT_TYPE
 //   FLOAT        v.f
-//   STRING       data->text
+//   STRING       v.data->text
 //   ASSIGNMENT   sub = SCOPE
 //   UNSUPPORTED  v.i = the character's code point
-struct Token {
+// `held` tells that v.data is a payload the token holds.
+struct TokenFields {
   TOKEN kind = TOKEN::EOL;
   uint8_t sub = 0;
   bool big = false;
+  bool held = false;
   int32_t column = 0;
   union {
     int64_t i;
     double f;
     Name name;
+    const TokenData* data;
   } v{0};
-  std::shared_ptr<const TokenData> data;
+};
+
+// The fields are copied as a whole; a payload gains a holder per copy and
+// goes with its last holder. Cheap to copy.
+struct Token : TokenFields {
+  Token() = default;
+  Token(const Token& o) noexcept : TokenFields(o) { hold(); }
+  Token(Token&& o) noexcept : TokenFields(o) { o.held = false; }
+  Token& operator=(const Token& o) noexcept {
+    o.hold();  // first, so that a token assigned to itself keeps its payload
+    release();
+    TokenFields::operator=(o);
+    return *this;
+  }
+  Token& operator=(Token&& o) noexcept {
+    if (this == &o) return *this;
+    release();
+    TokenFields::operator=(o);
+    o.held = false;
+    return *this;
+  }
+  ~Token() { release(); }
+
+  // The payload, or null for a token without one (and for a moved-from one).
+  const TokenData* payload() const { return held ? v.data : nullptr; }
+
+ private:
+  void hold() const {
+    if (held) ++v.data->holders;
+  }
+  void release() {
+    if (held && --v.data->holders == 0) delete v.data;
+  }
 };
 
 // Makers.
