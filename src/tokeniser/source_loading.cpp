@@ -30,20 +30,28 @@ std::string_view strip_trailing_white_space(std::string_view line) {
 }
 
 // Calls `f` with each line of a file's text, trailing white space removed,
-// in order. A line ends at LF, CRLF or a lone CR.
+// in order. A line ends at LF, CRLF or a lone CR. The ends are found with
+// string_view::find (memchr), which passes over a line far faster than a
+// test of each byte; a CR, which few files have, is looked for only up to
+// the line's LF.
 template <class F>
 void for_each_source_line(std::string_view text, F f) {
   // One byte-order mark at the start of the file is no part of its text.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  size_t start = 0;
-  for (size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c != '\n' && c != '\r') continue;
-    f(strip_trailing_white_space(text.substr(start, k - start)));
-    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-    start = k + 1;
+  while (!text.empty()) {
+    const size_t lf = std::min(text.find('\n'), text.size());
+    const size_t end = std::min(text.substr(0, lf).find('\r'), lf);
+    f(strip_trailing_white_space(text.substr(0, end)));
+    const bool crlf = end + 1 == lf && lf < text.size();
+    text.remove_prefix(std::min(end + (crlf ? 2 : 1), text.size()));
   }
-  if (start < text.size()) f(strip_trailing_white_space(text.substr(start)));
+}
+
+// The number of LFs in `text`, for sizing a list of its lines.
+size_t count_line_feeds(std::string_view text) {
+  size_t n = 0;
+  for (size_t k = text.find('\n'); k != std::string_view::npos; k = text.find('\n', k + 1)) ++n;
+  return n;
 }
 
 [[noreturn]] void source_failure(const std::string& path, const std::string& reason) {
@@ -66,7 +74,7 @@ std::string read_source_file(const std::string& path) {
 
 std::vector<std::string> split_source_lines(std::string_view text) {
   std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  lines.reserve(count_line_feeds(text) + 1);
   // Each line as valid UTF-8, as the tokeniser reads it.
   for_each_source_line(
       text, [&](std::string_view line) { append_valid_utf8(lines.emplace_back(), line); });
@@ -79,7 +87,7 @@ std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
   const std::string text = read_source_file(input_file);
   const Name fname = intern(input_file);
   std::vector<TokenisedLine> tokenised_lines;
-  tokenised_lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  tokenised_lines.reserve(count_line_feeds(text) + 1);
   // Each line is tokenised straight from the file's text.
   int line_nr = 0;
   for_each_source_line(text, [&](std::string_view source_line) {

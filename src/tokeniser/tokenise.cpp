@@ -542,7 +542,14 @@ TokenisedLine tokenise(std::string_view line, Name fname, int line_nr) {
   buffer.clear();
   Scan s{line, fname, line_nr, std::move(buffer), {}};
   size_t i = 0;
-  while (i < line.size()) i += scan_turn(s, i);
+  while (i < line.size()) {
+    // ASCII white space, the commonest turn, is passed over here.
+    const auto b = static_cast<unsigned char>(line[i]);
+    if (b < 0x80 && (ascii_class[b] & C_SPACE))
+      ++i;
+    else
+      i += scan_turn(s, i);
+  }
 
   TokenisedLine result;
   if (!s.tokens.empty()) {
