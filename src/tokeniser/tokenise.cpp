@@ -479,44 +479,64 @@ size_t rule_operator(Scan& s, size_t i) {
   }
 }
 
+// Appends an identifier for a counter ("$PC" or "$LPC") written at byte `i`
+// in `len` bytes.
+size_t rule_counter(Scan& s, size_t i, const char* name, size_t len) {
+  s.tokens.push_back(make_identifier(intern(name), column_at(s, i)));
+  return len;
+}
+
 // One turn at byte `i`: the bytes consumed (the rest of the line for a
-// comment).
+// comment). The characters that start a rule of their own are told apart
+// first; the rest by their class.
 size_t scan_turn(Scan& s, size_t i) {
   const Utf8Char ch = char_at(s, i);
   const char32_t c = ch.c;
-  // Comment: the rest of the line is ignored.
-  if (c == ';' || c == '\\') return s.line.size() - i;
+  const unsigned char next = byte_at(s, i + 1);
+  switch (c) {
+    // Comment: the rest of the line is ignored.
+    case ';':
+    case '\\':
+      return s.line.size() - i;
+    case '\'': {
+      auto [step, code] = scan_char(s, i + 1);
+      s.tokens.push_back(make_integer(static_cast<long long>(code), INT_TYPE::CHAR));
+      return step;
+    }
+    case '"': {
+      auto [step, text] = scan_string(s, i + 1);
+      s.tokens.push_back(make_string(std::move(text)));
+      return step;
+    }
+    // "*" or "P%" where an operand may stand: the program counter.
+    case '*':
+      if (operand_position(s)) return rule_counter(s, i, "$PC", 1);
+      break;
+    case 'p':
+    case 'P':
+      if (next == '%' && operand_position(s)) return rule_counter(s, i, "$PC", 2);
+      break;
+    case '.':
+      return rule_labeldef(s, i);
+    // "$" is a hexadecimal prefix anywhere, "&" only where an operand may stand.
+    case '$':
+    case '&':
+      if (is_hex_digit(next) && (c == '$' || operand_position(s)))
+        return rule_prefixed(s, i, 16, hex_value, INT_TYPE::HEXADECIMAL);
+      break;
+    case '%':
+      if (is_bin_digit(next)) return rule_prefixed(s, i, 2, bin_value, INT_TYPE::BINARY);
+      break;
+    // "@": the logical program counter, anywhere.
+    case '@':
+      return rule_counter(s, i, "$LPC", 1);
+    default:
+      break;
+  }
   // White space: the whole run, no token.
   if (is_source_white_space(c)) return skip_whitespace(s, i + ch.len) - i;
-  if (c == '\'') {
-    auto [step, code] = scan_char(s, i + 1);
-    s.tokens.push_back(make_integer(static_cast<long long>(code), INT_TYPE::CHAR));
-    return step;
-  }
-  if (c == '"') {
-    auto [step, text] = scan_string(s, i + 1);
-    s.tokens.push_back(make_string(std::move(text)));
-    return step;
-  }
-  // "*" or "P%" where an operand may stand: the program counter.
-  const bool p_percent = (c == 'p' || c == 'P') && byte_at(s, i + 1) == '%';
-  if ((c == '*' || p_percent) && operand_position(s)) {
-    s.tokens.push_back(make_identifier(intern("$PC"), column_at(s, i)));
-    return p_percent ? 2 : 1;
-  }
   if (is_name_start_char(c)) return rule_identifier(s, i);
-  if (c == '.') return rule_labeldef(s, i);
   if (decimal_digit_value(c) >= 0) return rule_decimal(s, i);
-  // "$" is a hexadecimal prefix anywhere, "&" only where an operand may stand.
-  if ((c == '$' || (c == '&' && operand_position(s))) && is_hex_digit(byte_at(s, i + 1)))
-    return rule_prefixed(s, i, 16, hex_value, INT_TYPE::HEXADECIMAL);
-  if (c == '%' && is_bin_digit(byte_at(s, i + 1)))
-    return rule_prefixed(s, i, 2, bin_value, INT_TYPE::BINARY);
-  // "@": the logical program counter, anywhere.
-  if (c == '@') {
-    s.tokens.push_back(make_identifier(intern("$LPC"), column_at(s, i)));
-    return 1;
-  }
   if (size_t step = rule_operator(s, i)) return step;
   // Anything else is kept for a later stage to judge.
   s.tokens.push_back(make_unsupported(c));
