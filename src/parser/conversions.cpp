@@ -19,11 +19,11 @@ namespace vorel {
 
 namespace {
 
-// Equal in every field, the shared data by identity: a kept token holds its
-// data, so the same address is the same, unchanged data.
+// Equal in every field, a payload by identity: a kept token holds its
+// payload, so the same address is the same, unchanged payload.
 bool same_token(const Token& a, const Token& b) {
-  return a.kind == b.kind && a.sub == b.sub && a.big == b.big && a.column == b.column &&
-         std::memcmp(&a.v, &b.v, sizeof a.v) == 0 && a.data == b.data;
+  return a.kind == b.kind && a.sub == b.sub && a.big == b.big && a.held == b.held &&
+         a.column == b.column && std::memcmp(&a.v, &b.v, sizeof a.v) == 0;
 }
 
 // The place kept for the conversion that starts at position k of the line,

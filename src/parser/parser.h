@@ -84,7 +84,7 @@ struct IfInfo {
 // check them against the tokens now at the place, and what it gave.
 struct KeptConversion {
   std::vector<Token> read;
-  std::shared_ptr<const RpnList> rpn;  // interned
+  SharedRpn rpn;  // interned
   int step = 0;
   // An instruction's operand (read from the mnemonic on) also keeps its
   // shape, which depends on the processor too; an expression's `mode` is

@@ -53,8 +53,13 @@ Seen seen(F f) {
 RpnList with_big_literals(RpnList rpn) {
   for (Token& t : rpn) {
     if (t.kind != TOKEN::INTEGER || t.big) continue;
-    t.data = std::make_shared<const TokenData>(TokenData{std::string(), mpz_class(t.v.i)});
-    t.big = true;
+    Token big;
+    big.kind = TOKEN::INTEGER;
+    big.sub = t.sub;
+    big.big = true;
+    big.held = true;  // the token owns the payload from here on
+    big.v.data = new TokenData{std::string(), mpz_class(t.v.i)};
+    t = std::move(big);
   }
   return rpn;
 }
