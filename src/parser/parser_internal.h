@@ -140,8 +140,9 @@ inline constexpr size_t MAX_MACRO_DEPTH = size_t{131072} >> LIMIT_SHIFT;
 inline constexpr int64_t MAX_FOR_ITERATIONS = int64_t{16777216} >> LIMIT_SHIFT;
 // Most iterations of all loops of a run: nested loops multiply their counts.
 inline constexpr int64_t MAX_TOTAL_ITERATIONS = 2 * MAX_FOR_ITERATIONS;
-// Most records that pass 1 keeps in a run (see count_records); about 80
-// bytes each.
+// Most records that pass 1 keeps in a run: the entries of the command
+// lines, their records, the name-table slots and the expansion tokens kept in
+// stored lines (see check_stored_records); a few dozen bytes each.
 inline constexpr int64_t MAX_STORED_RECORDS = 2 * MAX_FOR_ITERATIONS;
 
 // Statement handlers. Each starts with the position on its first token and
