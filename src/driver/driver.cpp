@@ -101,7 +101,8 @@ static void drive(int argc, char** argv) {
   // The debug build shows the headers and statistics even without -v.
   const bool verbose = frame_state.verbose_output || SHOW_DEBUG_INFO;
   if (verbose) section_header("PASS 1");
-  std::vector<LineCommands> command_lines = pass1(input_file, ROOT_SCOPE, 0);
+  DriverState& results = driver_state;
+  results.command_lines = pass1(input_file, ROOT_SCOPE, 0);
   poll_interrupt();
   if constexpr (SHOW_DEBUG_INFO) debug_dump("NAMETABLE (PASS 1)", true, nametable_pretty_print);
 
@@ -111,25 +112,32 @@ static void drive(int argc, char** argv) {
   frame_state.LPC = 0;
 
   if (verbose) section_header("PASS 2");
-  CodeList assembled_code = pass2(command_lines, ROOT_SCOPE);
+  results.assembled_code = pass2(results.command_lines, ROOT_SCOPE);
+  const std::vector<CodeUnit>& code = results.assembled_code.units;
   poll_interrupt();
   if constexpr (SHOW_DEBUG_INFO) print_message("", stdout);
 
-  MemoryImage image = code_to_memory_map(assembled_code.units);
+  // Only the placement tests and the byte counts are wanted here, not the
+  // image itself.
+  const MemoryImage image = check_memory_map(code);
   if constexpr (SHOW_DEBUG_INFO) {
-    debug_dump("ASSEMBLED", false, [&] { assemble_pretty_print(assembled_code.units); });
+    debug_dump("ASSEMBLED", false, [&] { assemble_pretty_print(code); });
     debug_dump("NAMETABLE (PASS 2)", false, nametable_pretty_print);
   }
   if (!passes_state.save_found) warning("no 'save' directive found");
-  // Built whether or not a report asks for it; the reports only read it.
-  const LinearCode linear_code = create_linear_code(assembled_code.units);
+  // The linear code reports nothing itself: it is built only when a report
+  // reads it.
+  const bool show_optimisations = frame_state.show_optimisations || SHOW_DEBUG_INFO;
+  if (listing_file || sourcemap_file || show_optimisations)
+    results.linear_code = create_linear_code(code);
+  const LinearCode& linear_code = results.linear_code;
   // The listing is complete and closed before the sourcemap is created, so
   // when both name one path the sourcemap is what remains.
   if (listing_file) write_report_file(*listing_file, "listing", write_listing, linear_code);
   if (sourcemap_file) write_report_file(*sourcemap_file, "sourcemap", write_sourcemap, linear_code);
   if (verbose) print_statistics(image.total_bytes, image.data_bytes);
   // The last output step: the header stands alone when nothing is found.
-  if (frame_state.show_optimisations || SHOW_DEBUG_INFO) {
+  if (show_optimisations) {
     section_header("OPTIMISATIONS");
     write_optimisations(linear_code);
   }

@@ -7,10 +7,24 @@
 #include <string_view>
 #include <vector>
 
+#include "output/output.h"
+#include "records/records.h"
+
 namespace vorel {
 
 // The driver: one whole run of the assembler; returns the exit status.
 int run(int argc, char** argv);
+
+// The driver's part of the state: the results of the passes, kept to the
+// end of the run. Freeing them as the run ends would walk every record only
+// for the process to give the memory back at once; reset_state() frees them
+// before the next run in the same process.
+struct DriverState {
+  CommandLines command_lines;  // pass 1
+  CodeList assembled_code;     // pass 2
+  LinearCode linear_code;      // built only for the reports that read it
+};
+extern DriverState& driver_state;
 
 // ---------------------------------------------------------------------------
 // Command line.

@@ -1,11 +1,14 @@
 // The one assembler state: every layer's part in one object, and its reset.
 #include <ctime>
 
+#include "driver/driver.h"
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "output/output.h"
 #include "parser/parser.h"
 #include "passes/passes.h"
+#include "records/records.h"
 #include "symbols/symbols.h"
 #include "tokeniser/tokeniser.h"
 
@@ -19,8 +22,15 @@ struct AssemblerState {
   SymbolsState symbols;
   ExprState expr;
   OutputState output;
+  RecordsState records;
   ParserState parser;
   PassesState passes;
+  DriverState driver;
+
+  // The tokeniser learns the words of the tables above it here, where every
+  // layer is in view; they are fixed for the process, so reset_state keeps
+  // them.
+  AssemblerState() { tokeniser.context = {is_operand_position_word, token_is_function}; }
 };
 
 // Never destroyed (see frame_state).
@@ -33,10 +43,15 @@ TokeniserState& tokeniser_state = state.tokeniser;
 SymbolsState& symbols_state = state.symbols;
 ExprState& expr_state = state.expr;
 OutputState& output_state = state.output;
+RecordsState& records_state = state.records;
 ParserState& parser_state = state.parser;
 PassesState& passes_state = state.passes;
+DriverState& driver_state = state.driver;
 
 void reset_state() {
+  // The last run's results go first: they refer to the names and scopes
+  // cleared below.
+  driver_state = DriverState{};
   symbols_state.nametable.clear();
   symbols_state.nametable_next_level.assign(MAX_SCOPE + 10, 0);
   parser_state.if_stack.clear();
@@ -45,12 +60,15 @@ void reset_state() {
   parser_state.loop_iterations = 0;
   parser_state.stored_records = 0;
   parser_state.in_macro_def.clear();
+  for (LineBuffers& buffers : parser_state.line_buffers) buffers = LineBuffers{};
+  parser_state.macro_args.clear();
   tokeniser_state.early_macro_defs.clear();
   frame_state.current_pass = 1;
   frame_state.PC = 0;
   frame_state.LPC = 0;
   frame_state.datetime_asmstart = std::time(nullptr);
-  expr_state.random.seed_from_system();
+  // Seeded from the system at its first draw, unless `randomize` comes first.
+  expr_state.random.gen.reset();
   output_state.guard_addresses.reset();
   passes_state.save_found = false;
   tokeniser_state.anon_label_counter = 0;
@@ -68,6 +86,7 @@ void reset_state() {
   tokeniser_state.source_files_set.clear();
   symbols_state.scopes.clear();
   symbols_state.rpn_pool.clear();
+  records_state.boxes.clear();
   frame_state.name_index.clear();
   frame_state.name_pool.clear();
   frame_state.value_pool.clear();

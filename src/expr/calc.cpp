@@ -68,17 +68,9 @@ void check_unary_operand(const Operator& info, Value& operand1, const CalcSite& 
 // other unary operator or function is numeric.
 bool is_text_op(CALC_OP op) { return op >= CALC_OP::VAL; }
 
-// ---- Integers of 64 bits ----------------------------------------------------
-//
-// Nearly every operand of a program is an integer that fits 64 bits, and the
-// common operators keep it so. The calculator holds such operands as plain
-// integers and computes these operators without GMP. Each rule below gives
-// exactly what the operand checks and the operation give for two integers,
-// or nothing where that road must be taken instead: an overflow, a zero
-// divisor, a negative or large shift count, a result that is no integer,
-// and every operator not listed.
-
 int64_t truth_of(bool b) { return b ? TRUE_VALUE : FALSE_VALUE; }
+
+}  // namespace
 
 std::optional<int64_t> small_binary(CALC_OP op, int64_t a, int64_t b) {
   int64_t r;
@@ -163,6 +155,8 @@ std::optional<int64_t> small_unary(CALC_OP op, int64_t a) {
       return std::nullopt;
   }
 }
+
+namespace {
 
 Value take(Operand& o) {
   if (o.value) return std::move(*o.value);

@@ -1,15 +1,19 @@
-// Inside the calculator: the operations behind each operator key and the
-// number and text helpers they share. Only the expression engine's sources
-// and their tests include this file.
+// Inside the expression engine: the calculator's operations behind each
+// operator key, the number and text helpers they share, and the two roads of
+// an evaluation. Only the expression engine's sources and their tests
+// include this file.
 #pragma once
 
 #include <gmpxx.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "expr/expr.h"
 #include "frame/frame.h"
 #include "symbols/symbols.h"
 
@@ -72,6 +76,32 @@ Value calc_binary(CALC_OP op, Value operand1, Value operand2, const CalcSite& si
 Value calc_numeric(CALC_OP op, Value operand1, const CalcSite& site);
 // The text functions and "defined(".
 Value calc_text(CALC_OP op, Value operand1, const CalcSite& site);
+
+// ---- Integers of 64 bits ----------------------------------------------------
+//
+// Nearly every operand of a program is an integer that fits 64 bits, and the
+// common operators keep it so: the calculator and the evaluation's own
+// integer walk compute these operators without GMP. Each rule gives exactly
+// what the operand checks and the operation give for two integers, or
+// nothing where the general road must be taken instead: an overflow, a zero
+// divisor, a negative or large shift count, a result that is no integer, and
+// every operator not listed.
+std::optional<int64_t> small_binary(CALC_OP op, int64_t a, int64_t b);
+std::optional<int64_t> small_unary(CALC_OP op, int64_t a);
+
+// ---- The two roads of an evaluation ----------------------------------------
+
+// The value of a non-empty expression when every operand is an integer
+// literal of 64 bits, a program counter, a symbol holding such an integer or
+// a short stored expression of that kind, and every operator one of the
+// 64-bit rules above; none as soon as anything else appears. Like
+// substitution it makes each stored expression it computes in pass 2 the
+// symbol's Value, and changes nothing else, so the general road can always
+// take over and give what it would have given alone.
+std::optional<int64_t> evaluate_int64(const RpnList& rpn, ScopeId dir);
+// The general road: substitution through the name table, then the
+// calculator, with every result kind and message of an evaluation.
+EvalResult evaluate_general(const RpnList& rpn, ScopeId dir, Name fname, int line_nr);
 
 // The date-time formatter of "time$(": English names, a fixed set of
 // conversion letters; anything else after "%" rejects the format.

@@ -2,9 +2,13 @@
 // expression is replaced through the name table (stored expressions are
 // computed in their own scopes first), then the calculator computes the
 // result; an undefined symbol leaves the partly substituted expression.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
+#include "expr/calc_internal.h"
 #include "expr/expr.h"
 #include "frame/state.h"
 
@@ -124,7 +128,9 @@ static Flattener& flattener(Name fname, int line_nr) {
   Flattener& f = expr_state.flattener;
   f.fname = fname;
   f.line_nr = line_nr;
-  f.memo.clear();
+  // Most substitutions name no stored expression and leave the memo empty;
+  // clearing it anyway would wipe every bucket of the table each time.
+  if (!f.memo.empty()) f.memo.clear();
   return f;
 }
 
@@ -161,12 +167,16 @@ static std::optional<EvalResult> lone_token_value(const Token& t, ScopeId dir) {
   }
 }
 
-EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr) {
-  // No expression is the integer 0, without touching the name table.
+EvalResult evaluate_general(const RpnList& rpn, ScopeId dir, Name fname, int line_nr) {
   if (rpn.empty()) return mpz_class(0);
   // Most operands are one token.
   if (rpn.size() == 1)
     if (std::optional<EvalResult> v = lone_token_value(rpn[0], dir)) return std::move(*v);
+  // Without a name there is nothing to substitute: the calculator reads the
+  // expression as it is.
+  const auto is_name = [](const Token& t) { return t.kind == TOKEN::IDENTIFIER; };
+  if (std::none_of(rpn.begin(), rpn.end(), is_name))
+    return to_result(rpn_calculate(rpn, dir, fname, line_nr));
   RpnList& flat_rpn = expr_state.flat_rpn;
   flat_rpn.clear();
   const RPN result =
@@ -176,6 +186,16 @@ EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr
           line_nr);
   if (result == RPN::FAIL_UNRESOLVED) return EvalResult(std::in_place_index<3>, flat_rpn);
   return to_result(rpn_calculate(flat_rpn, dir, fname, line_nr));
+}
+
+EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr) {
+  // No expression is the integer 0, without touching the name table.
+  if (rpn.empty()) return mpz_class(0);
+  // Integers of 64 bits throughout need neither substitution nor the
+  // calculator's operand stack of Values.
+  if (std::optional<int64_t> v = evaluate_int64(rpn, dir))
+    return EvalResult(std::in_place_index<0>, static_cast<signed long>(*v));
+  return evaluate_general(rpn, dir, fname, line_nr);
 }
 
 EvaluatedOperand fully_evaluated_rpn_or_error(TokenView tokens, ScopeId dir, Name fname,

@@ -1,8 +1,10 @@
-// The expression engine's interface: conversion to reverse Polish order,
-// symbol substitution, evaluation and the calculator.
+// The expression engine's interface: the operator table, conversion to
+// reverse Polish order, symbol substitution, evaluation and the calculator.
 #pragma once
 
 #include <gmpxx.h>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,43 @@
 #include "tokeniser/tokeniser.h"
 
 namespace vorel {
+
+// ---- Operator table ----------------------------------------------------------
+
+// Flags of an operator: its class (exactly one of the first three) and the
+// operands it accepts.
+enum OPERATOR_FLAG : uint8_t {
+  OP_UNARY = 1,
+  OP_BINARY = 2,
+  OP_FUNCTION = 4,
+  OP_NUMBERS = 8,    // accepts a number
+  OP_TEXTS = 16,     // accepts a text
+  OP_INTEGERS = 32,  // truncates numeric operands to integers first
+};
+
+// One row per operator key: its operation, how tightly it binds (a higher
+// precedence binds tighter), how it groups and its flags.
+struct Operator {
+  std::string_view key;
+  CALC_OP op;
+  int precedence;
+  ASSOC association;
+  uint8_t flags;
+  // Whether any of `f` is set.
+  constexpr bool has(uint8_t f) const { return (flags & f) != 0; }
+};
+inline constexpr int OPERATOR_COUNT = 53;
+// From the loosest binding to the tightest, in the order of CALC_OP. The
+// prefix keys are the display texts of the LOBYTE, HIBYTE and NEG tokens: a
+// backquote and the character of the source operator.
+extern const std::array<Operator, OPERATOR_COUNT> operators;
+// The row of an operation.
+constexpr int operator_row(CALC_OP op) { return static_cast<int>(op) - 1; }
+// Index of key in `operators`, or -1 when the text is no key.
+int operator_index(std::string_view str_lower);
+// A key of a built-in function ("sin(", "str$~(" ...); the tokeniser reaches
+// it through its TokeniserContext.
+bool token_is_function(std::string_view str_lower);
 
 // ---- Conversion to reverse Polish order ------------------------------------
 
@@ -142,9 +181,11 @@ EvaluatedOperand fully_evaluated_rpn_or_error(const std::vector<Token>& tokens, 
 // Every fault ends the run through `error` with fname and line_nr.
 Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr);
 
-// The pseudo-random generator of `rnd(` and `randomize`.
+// The pseudo-random generator of `rnd(` and `randomize`. A run that draws
+// nothing pays nothing: seeding costs more than assembling a small program,
+// so the system's seed is taken at the first draw that finds no generator.
 struct RandomGenerator {
-  std::unique_ptr<gmp_randclass> gen;
+  std::unique_ptr<gmp_randclass> gen;  // none: seed from the system when drawn
   void seed_from_system();
   void seed_from_value(const Value& v);  // same value, same sequence
   double draw_double();                  // uniform in [0, 1), 53 random bits

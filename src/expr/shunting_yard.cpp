@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "expr/expr.h"
+#include "frame/state.h"
 
 namespace vorel {
 
@@ -37,6 +38,17 @@ TOKEN prefix_kind(TOKEN kind) {
   }
 }
 
+// An identifier's operator index, by its lower-case name: worked out on the
+// first request and kept with the interned name, so that an expression's
+// words cost no key lookup after the first.
+int name_operator_index(Name name) {
+  static_assert(OPERATOR_COUNT <= INT8_MAX, "an operator index is kept in one byte");
+  InternedName& entry = interned(name);
+  if (entry.operator_index == InternedName::NOT_ASKED)
+    entry.operator_index = static_cast<int8_t>(operator_index(*name_traits(name).lower));
+  return entry.operator_index;
+}
+
 bool is_binary(int op) { return op >= 0 && operators[op].has(OP_BINARY); }
 bool is_unary(int op) { return op >= 0 && operators[op].has(OP_UNARY); }
 
@@ -61,7 +73,7 @@ int token_operator_index(const Token& token) {
       return -1;
     // Word operators and function names, in any letter case.
     case TOKEN::IDENTIFIER:
-      return name_traits(token.v.name).operator_index;
+      return name_operator_index(token.v.name);
     // A single "=" compares inside an expression; "*=" and "^=" are no keys.
     case TOKEN::ASSIGNMENT: {
       SCOPE scope = token_scope(token);

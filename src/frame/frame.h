@@ -1,7 +1,8 @@
 // The program frame's interface: enumerations, program constants, the shared
 // Value type, interned names, the message functions and the fixed tables
-// (token texts, statement ends, directive words, opcode and operator tables)
-// with their queries. The mutable assembler state lives in frame/state.h.
+// that every layer reads (token texts, statement ends, directive words) with
+// their queries. The opcode tables belong to isa/, the operator table to
+// expr/. The mutable assembler state lives in frame/state.h.
 #pragma once
 
 #include <gmpxx.h>
@@ -15,7 +16,6 @@
 #include <string_view>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #ifndef VOREL_SHOW_DEBUG_INFO
 #define VOREL_SHOW_DEBUG_INFO 0
@@ -26,7 +26,8 @@ namespace vorel {
 // ---------------------------------------------------------------------------
 // Enumerations. Members count from 1 in declaration order; they are only ever
 // compared for equality, except that a Directive and a CALC_OP also number
-// the rows of their tables (see directive_word and operator_row).
+// the rows of their tables (see directive_word here and operator_row in
+// expr/expr.h).
 
 enum class SCOPE : uint8_t { ROOT = 1, PARENT, CURRENT, PARAM };
 
@@ -144,7 +145,7 @@ enum class Directive : uint8_t {
 inline constexpr int DIRECTIVE_COUNT = 29;
 
 // The operation behind each key of the operator table, one member per row of
-// `operators` and in its order (checked where the table is made).
+// `operators` (expr/) and in its order (checked where the table is made).
 enum class CALC_OP : uint8_t {
   LOBYTE = 1,
   HIBYTE,
@@ -257,12 +258,14 @@ Name intern(std::string_view text);
 // hold, such as the bytes of data directives.
 const Value* intern_value(Value v);
 
-// What the fixed tables make of a name, worked out on the first request and
-// kept with the interned name: classifying an identifier then costs neither
-// lower-casing nor a text lookup. `name` must come from intern().
+// What the frame's tables make of a name, worked out on the first request
+// and kept with the interned name: classifying an identifier then costs
+// neither lower-casing nor a text lookup. `name` must come from intern().
+// The classes that only a layer above can tell (a name's operator key, an
+// operand-position word) are kept beside these by that layer (see
+// InternedName), so the frame needs no table of theirs.
 struct NameTraits {
   Name lower = nullptr;                // to_lower of the name, interned
-  int operator_index = -1;             // operator_index of `lower`
   std::optional<Directive> directive;  // find_directive of `lower`
 };
 const NameTraits& name_traits(Name name);
@@ -389,76 +392,6 @@ constexpr std::string_view directive_word(Directive d) {
 // The directive spelt exactly `str_lower` (callers lower-case first); none
 // for any other text.
 std::optional<Directive> find_directive(std::string_view str_lower);
-
-// ---------------------------------------------------------------------------
-// Opcode tables and queries.
-
-struct Instruction {
-  std::string_view mnemonic;
-  MODE mode;
-  TYPE type;
-  bool operator==(const Instruction&) const = default;
-};
-using InstructionTable = std::array<Instruction, 256>;
-extern const InstructionTable instructions6502;
-extern const InstructionTable instructions65C02;
-const InstructionTable& instruction_table(CPU cpu_type);
-
-// The entries of the table of `cpu_type` with the mnemonic `str_lower` and,
-// unless NOTSET, the mode and the type given; lowest opcode first.
-std::vector<Instruction> matching_instructions(std::string_view str_lower, CPU cpu_type,
-                                               MODE mode = MODE::NOTSET, TYPE type = TYPE::NOTSET);
-// Whether there is such an entry, answered from the index without building
-// the sequence.
-bool has_matching_instruction(std::string_view str_lower, CPU cpu_type, MODE mode = MODE::NOTSET,
-                              TYPE type = TYPE::NOTSET);
-// Lowest opcode whose entry equals (mnemonic, mode, type); -1 when none.
-int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type);
-// A mnemonic of either processor (the tokeniser's test).
-bool is_any_mnemonic(std::string_view str_lower);
-MODE zp_to_abs(MODE mode);
-// Length in bytes of an instruction in this mode (opcode included).
-int instruction_length(MODE mode);
-// Directive words, mnemonics of both processors and unary/binary operator
-// keys: the previous-token words after which the tokeniser sees an operand.
-bool is_operand_position_word(std::string_view str_lower);
-
-// ---------------------------------------------------------------------------
-// Operator table.
-
-// Flags of an operator: its class (exactly one of the first three) and the
-// operands it accepts.
-enum OPERATOR_FLAG : uint8_t {
-  OP_UNARY = 1,
-  OP_BINARY = 2,
-  OP_FUNCTION = 4,
-  OP_NUMBERS = 8,    // accepts a number
-  OP_TEXTS = 16,     // accepts a text
-  OP_INTEGERS = 32,  // truncates numeric operands to integers first
-};
-
-// One row per operator key: its operation, how tightly it binds (a higher
-// precedence binds tighter), how it groups and its flags.
-struct Operator {
-  std::string_view key;
-  CALC_OP op;
-  int precedence;
-  ASSOC association;
-  uint8_t flags;
-  // Whether any of `f` is set.
-  constexpr bool has(uint8_t f) const { return (flags & f) != 0; }
-};
-inline constexpr int OPERATOR_COUNT = 53;
-// From the loosest binding to the tightest, in the order of CALC_OP. The
-// prefix keys are the display texts of the LOBYTE, HIBYTE and NEG tokens: a
-// backquote and the character of the source operator.
-extern const std::array<Operator, OPERATOR_COUNT> operators;
-// The row of an operation.
-constexpr int operator_row(CALC_OP op) { return static_cast<int>(op) - 1; }
-// Index of key in `operators`, or -1 when the text is no key.
-int operator_index(std::string_view str_lower);
-// A key of a built-in function ("sin(", "str$~(" ...), for the tokeniser.
-bool token_is_function(std::string_view str_lower);
 
 // ---------------------------------------------------------------------------
 // Shared text helpers.

@@ -1,6 +1,7 @@
 // Path normalisation: the absolute, resolved form of a file name and its
 // text form.
 #include <filesystem>
+#include <vector>
 
 #include "frame/frame.h"
 

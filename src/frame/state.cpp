@@ -91,7 +91,7 @@ const NameTraits& name_traits(Name name) {
   InternedName& entry = interned(name);
   if (!entry.traits_known) {
     const Name lower = intern(to_lower(entry.text));
-    entry.traits = NameTraits{lower, operator_index(*lower), find_directive(*lower)};
+    entry.traits = NameTraits{lower, find_directive(*lower)};
     entry.traits_known = true;
   }
   return entry.traits;

@@ -41,6 +41,14 @@ struct InternedName {
   uint32_t table_generation = 0;
   uint32_t holders = 0;
   uint32_t first_slot = 0;
+  // Kept by the layers that know the words of the lower-case form, on their
+  // first request (NOT_ASKED until then): expr's operator index (-1 for no
+  // key) and the tokeniser's operand-position test (0 or 1). Each answer
+  // lives with the name like the frame's traits, so the frame includes no
+  // table of theirs and needs none installed.
+  static constexpr int8_t NOT_ASKED = -2;
+  int8_t operator_index = NOT_ASKED;
+  int8_t operand_position = NOT_ASKED;
 };
 // The index of the interned names by text: a lookup compares texts only on
 // a full hash match.

@@ -1,18 +1,54 @@
-// The instruction set's interface: addressing-mode recognition, opcode
-// selection with the program-counter advance (pass 1), and the text forms of
-// an assembled instruction for the listing and the debug dumps.
+// The instruction set's interface: the opcode tables of both processors with
+// their queries, addressing-mode recognition, opcode selection with the
+// program-counter advance (pass 1), and the text forms of an assembled
+// instruction for the listing and the debug dumps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/frame.h"
 #include "symbols/symbols.h"
 #include "tokeniser/tokeniser.h"
 
 namespace vorel {
+
+// ---- Opcode tables -----------------------------------------------------------
+
+struct Instruction {
+  std::string_view mnemonic;
+  MODE mode;
+  TYPE type;
+  bool operator==(const Instruction&) const = default;
+};
+using InstructionTable = std::array<Instruction, 256>;
+extern const InstructionTable instructions6502;
+extern const InstructionTable instructions65C02;
+const InstructionTable& instruction_table(CPU cpu_type);
+
+// The entries of the table of `cpu_type` with the mnemonic `str_lower` and,
+// unless NOTSET, the mode and the type given; lowest opcode first.
+std::vector<Instruction> matching_instructions(std::string_view str_lower, CPU cpu_type,
+                                               MODE mode = MODE::NOTSET, TYPE type = TYPE::NOTSET);
+// Whether there is such an entry, answered from the index without building
+// the sequence.
+bool has_matching_instruction(std::string_view str_lower, CPU cpu_type, MODE mode = MODE::NOTSET,
+                              TYPE type = TYPE::NOTSET);
+// Lowest opcode whose entry equals (mnemonic, mode, type); -1 when none.
+int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type);
+// A mnemonic of either processor.
+bool is_any_mnemonic(std::string_view str_lower);
+MODE zp_to_abs(MODE mode);
+// Length in bytes of an instruction in this mode (opcode included).
+int instruction_length(MODE mode);
+// Directive words, mnemonics of both processors and unary/binary operator
+// keys: the previous-token words after which the tokeniser sees an operand
+// (it reaches this through its TokeniserContext).
+bool is_operand_position_word(std::string_view str_lower);
 
 // ---- Pass 1: operands and opcodes ------------------------------------------
 
@@ -54,6 +90,19 @@ struct ParsedInstruction {
 // the mnemonic lacks the final mode.
 ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
                                     int line_nr, bool force_absmode);
+
+// The part of parse_instruction after the operand's shape is known: `mode`
+// and `rpn` as determine_addressing_mode gave them for `mnem`, whose
+// lower-case name is `str_lower_mnem`. Evaluates the operand of a zero-page
+// mode, picks the opcode and advances the counters; the opcode and the
+// pass-1 value are as parse_instruction's.
+struct InstructionChoice {
+  int opcode = 0;
+  std::optional<Value> val;
+};
+InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem, MODE mode,
+                                     const RpnList& rpn, ScopeId dir, Name fname, int line_nr,
+                                     bool force_absmode);
 
 // ---- Text forms --------------------------------------------------------------
 

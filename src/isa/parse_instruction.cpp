@@ -44,22 +44,17 @@ bool keeps_zeropage_when_unresolved(std::string_view str_lower_mnem, MODE mode) 
 
 }  // namespace
 
-ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
-                                    int line_nr, bool force_absmode) {
+InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem, MODE mode,
+                                     const RpnList& rpn, ScopeId dir, Name fname, int line_nr,
+                                     bool force_absmode) {
   const std::string& mnem_text = *mnem.v.name;
-  const std::string& str_lower_mnem = *name_traits(mnem.v.name).lower;
   const CPU cpu = frame_state.cpu_type;
-
-  OperandForm form = determine_addressing_mode(mnem, str_lower_mnem, tokens, fname, line_nr);
-  ParsedInstruction result;
-  result.rpn = std::move(form.rpn);
-  result.step = form.step;
-  MODE mode = form.mode;
+  InstructionChoice result;
 
   // Zero page or absolute: only an operand written in a zero-page mode is
   // evaluated now; its value decides the size once and for both passes.
   if (is_zeropage_mode(mode)) {
-    EvalResult v = rpn_evaluate(result.rpn, dir, fname, line_nr);
+    EvalResult v = rpn_evaluate(rpn, dir, fname, line_nr);
     // An integer beyond the double range is reported at the statement.
     if (isnumber(v, fname, line_nr)) {
       mpz_class word = operand_word(v, mnem_text, fname, line_nr);
@@ -87,6 +82,15 @@ ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId
   frame_state.PC += length;
   set_LPC(frame_state.LPC + length, fname, line_nr);
   return result;
+}
+
+ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
+                                    int line_nr, bool force_absmode) {
+  const std::string& str_lower_mnem = *name_traits(mnem.v.name).lower;
+  OperandForm form = determine_addressing_mode(mnem, str_lower_mnem, tokens, fname, line_nr);
+  InstructionChoice choice = choose_instruction(mnem, str_lower_mnem, form.mode, form.rpn, dir,
+                                                fname, line_nr, force_absmode);
+  return ParsedInstruction{choice.opcode, std::move(form.rpn), std::move(choice.val), form.step};
 }
 
 }  // namespace vorel

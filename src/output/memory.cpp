@@ -1,7 +1,9 @@
 // The code list's units and the memory image built from them.
+#include <algorithm>
 #include <memory>
 
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "output/output.h"
 
 namespace vorel {
@@ -50,26 +52,30 @@ void guard_test(int64_t address, Name fname, int line_nr) {
 
 // The one image buffer, allocated on first use and reused by every build:
 // pass 2 builds an image per save and copyblock, and it may do so deep
-// inside nested includes, so the 128 KB never live on the stack.
-static int16_t* image_buffer() {
-  std::unique_ptr<int16_t[]>& buffer = output_state.image;
-  if (!buffer) buffer.reset(new int16_t[MEMORY_SIZE]);
+// inside nested includes, so the 64 KB never live on the stack.
+static uint8_t* image_buffer() {
+  std::unique_ptr<uint8_t[]>& buffer = output_state.image;
+  if (!buffer) buffer.reset(new uint8_t[MEMORY_SIZE]);
   return buffer.get();
 }
 
-static constexpr int16_t UNWRITTEN = -1;
-
-// Places one byte; the first failing test in list order ends the run.
-static inline void place(int16_t* cells, int64_t address, uint8_t value, const CodeUnit& u) {
+// Places one byte; the first failing test in list order ends the run. The
+// taken cells are told by their own bits, so that a build needs no marker
+// value in every cell and a walk that wants only the tests (`cells` null)
+// touches no image at all.
+static inline void place(uint8_t* cells, int64_t address, uint8_t value, const CodeUnit& u) {
   if (address > MEMORY_SIZE - 1) error("PC out of bounds (>&ffff)", u.fname, u.line_nr);
-  if (cells[address] != UNWRITTEN)
-    error("overwriting code/data at &" + hex(address, 4), u.fname, u.line_nr);
-  cells[address] = value;
+  std::bitset<MEMORY_SIZE>& taken = output_state.image_taken;
+  const size_t cell = static_cast<size_t>(address);
+  if (taken[cell]) error("overwriting code/data at &" + hex(address, 4), u.fname, u.line_nr);
+  taken[cell] = true;
+  if (cells) cells[address] = value;
 }
 
-MemoryImage code_to_memory_map(std::span<const CodeUnit> code) {
-  int16_t* cells = image_buffer();
-  std::fill(cells, cells + MEMORY_SIZE, UNWRITTEN);
+// Places every byte of `code` in list order into `cells` (when given) and
+// counts them.
+static MemoryImage place_code(std::span<const CodeUnit> code, uint8_t* cells) {
+  output_state.image_taken.reset();
   MemoryImage image;
   image.memmap = cells;
   for (const CodeUnit& u : code) {
@@ -84,11 +90,17 @@ MemoryImage code_to_memory_map(std::span<const CodeUnit> code) {
     for (int k = 0; k < n; ++k) place(cells, u.pc + 1 + k, u.operand[k], u);
     image.total_bytes += 1 + n;
   }
-  // The fill reads the canvas value now, after every byte is placed.
-  const int16_t canvas = static_cast<int16_t>(output_state.canvas_value);
-  for (int a = 0; a < MEMORY_SIZE; ++a)
-    if (cells[a] == UNWRITTEN) cells[a] = canvas;
   return image;
 }
+
+MemoryImage code_to_memory_map(std::span<const CodeUnit> code) {
+  uint8_t* cells = image_buffer();
+  // Unwritten cells hold the canvas value: nothing that placing does can
+  // change it, so it is laid down first and the placed bytes cover it.
+  std::fill(cells, cells + MEMORY_SIZE, static_cast<uint8_t>(output_state.canvas_value));
+  return place_code(code, cells);
+}
+
+MemoryImage check_memory_map(std::span<const CodeUnit> code) { return place_code(code, nullptr); }
 
 }  // namespace vorel

@@ -63,11 +63,11 @@ void guard_test(int64_t address, Name fname, int line_nr);
 
 inline constexpr int MEMORY_SIZE = 65536;
 
-// A finished image: every cell holds 0..255 (a placed byte or the canvas
-// value). `memmap` points into one buffer that every build reuses, so it is
-// valid until the next call of code_to_memory_map.
+// A finished image: every cell holds a placed byte or the canvas value.
+// `memmap` points into one buffer that every build reuses, so it is valid
+// until the next call of code_to_memory_map.
 struct MemoryImage {
-  const int16_t* memmap = nullptr;
+  const uint8_t* memmap = nullptr;
   int64_t total_bytes = 0;
   int64_t data_bytes = 0;
 };
@@ -77,6 +77,10 @@ struct MemoryImage {
 // cell with "overwriting code/data at &" and the address, both at the
 // location of the unit being placed. Unwritten cells take canvas_value.
 MemoryImage code_to_memory_map(std::span<const CodeUnit> code);
+
+// The same tests and counts without building the image (memmap stays null),
+// for a caller that reads only the counts.
+MemoryImage check_memory_map(std::span<const CodeUnit> code);
 
 // ---- Range clearing -------------------------------------------------------------
 
@@ -277,8 +281,9 @@ struct OutputState {
   std::bitset<65536> guard_addresses;
   int canvas_value = 0;
   // The one 64 KB image buffer that code_to_memory_map builds in (see
-  // memory.cpp), allocated on first use.
-  std::unique_ptr<int16_t[]> image;
+  // memory.cpp), allocated on first use, and the cells a build has taken.
+  std::unique_ptr<uint8_t[]> image;
+  std::bitset<MEMORY_SIZE> image_taken;
 };
 extern OutputState& output_state;
 

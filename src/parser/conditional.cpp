@@ -9,30 +9,36 @@ namespace vorel {
 
 namespace {
 
-// Evaluates the condition after the word; a text or an unresolved
-// expression ends the run with the word's own message.
-EvaluatedOperand condition(TokenView tokens, ScopeId dir, Name fname, int line_nr, Directive d) {
-  const std::string word(directive_word(d));
-  EvaluatedOperand e = fully_evaluated_rpn_or_error(
-      tokens.sub(1), dir, fname, line_nr,
-      "unable to evaluate expression in '" + word + "' condition", true);
-  if (!isnumber(e.val)) error("condition for '" + word + "' must be a number", fname, line_nr);
-  return e;
+// The evaluated condition after the word: a text or an unresolved expression
+// ends the run with the word's own message.
+struct Condition {
+  SharedRpn rpn;
+  Value val;
+  int step = 0;
+};
+Condition condition(ConvertedRpn c, ScopeId dir, Name fname, int line_nr, Directive d) {
+  auto word = [d] { return std::string(directive_word(d)); };
+  EvalResult val = rpn_evaluate(*c.rpn, dir, fname, line_nr);
+  // The number test comes first: which operand kinds pass decides the message.
+  if (!isnumber(val, fname, line_nr) && !is_text(val))
+    error("unable to evaluate expression in '" + word() + "' condition", fname, line_nr);
+  if (is_text(val)) error("condition for '" + word() + "' must be a number", fname, line_nr);
+  return Condition{std::move(c.rpn), to_value(std::move(val)), c.step};
 }
 
-IfResult evaluated(EvaluatedOperand&& e, Directive d, ScopeId dir, bool taken) {
+IfResult evaluated(Condition&& e, Directive d, ScopeId dir, bool taken) {
   parser_state.if_env = taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK;
   const int step = 1 + e.step;
-  return IfResult{Command(CondCmd{d, intern_rpn(std::move(e.rpn)), std::move(e.val), dir}), step};
+  return IfResult{Command(CondCmd{d, std::move(e.rpn), std::move(e.val), dir}), step};
 }
 
-}  // namespace
-
-IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
-  const std::optional<Directive> word = special_word(tokens[0]);
-  if (!word) return IfResult{};
+// handle_if for the special word `word` at tokens[0], with `convert` giving
+// the expression after it converted.
+template <class Convert>
+IfResult handle_if_word(Directive word, TokenView tokens, ScopeId dir, Name fname, int line_nr,
+                        Convert convert) {
   auto& stack = parser_state.if_stack;
-  switch (*word) {
+  switch (word) {
     case Directive::IF: {
       if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) {
         // Inside an untaken branch: the whole block is skipped unseen.
@@ -40,7 +46,7 @@ IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
         parser_state.if_env = ENV_TYPE::DUMMY_BLOCK;
         return IfResult{std::nullopt, 1};
       }
-      EvaluatedOperand e = condition(tokens, dir, fname, line_nr, Directive::IF);
+      Condition e = condition(convert(), dir, fname, line_nr, Directive::IF);
       const bool taken = number_is_true(e.val);
       stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::TRUE_BLOCK, taken});
       return evaluated(std::move(e), Directive::IF, dir, taken);
@@ -54,7 +60,7 @@ IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
         parser_state.if_env = ENV_TYPE::FALSE_BLOCK;
         return IfResult{std::nullopt, 1};
       }
-      EvaluatedOperand e = condition(tokens, dir, fname, line_nr, Directive::ELIF);
+      Condition e = condition(convert(), dir, fname, line_nr, Directive::ELIF);
       const bool taken = number_is_true(e.val);
       stack.back() = IfInfo{BLK_TYPE::ELIF_BLOCK, saved, taken};
       return evaluated(std::move(e), Directive::ELIF, dir, taken);
@@ -78,6 +84,24 @@ IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
     default:
       return IfResult{};
   }
+}
+
+}  // namespace
+
+IfResult handle_if(TokenView tokens, ScopeId dir, Name fname, int line_nr) {
+  const std::optional<Directive> word = special_word(tokens[0]);
+  if (!word) return IfResult{};
+  return handle_if_word(*word, tokens, dir, fname, line_nr, [&] {
+    RpnStep rs = shunting_yard(tokens.sub(1), fname, line_nr);
+    return ConvertedRpn{intern_rpn(std::move(*rs.rpn)), rs.step};
+  });
+}
+
+IfResult handle_if(LineParse& p) {
+  const std::optional<Directive> word = special_word(p.cur());
+  if (!word) return IfResult{};
+  return handle_if_word(*word, p.from(p.i), p.dir, p.fname, p.line_nr,
+                        [&] { return convert_expression(p, p.i + 1); });
 }
 
 }  // namespace vorel

@@ -76,45 +76,61 @@ MacroExpansion expand_macro(TokenView tokens, Name fname, int line_nr) {
   return expand_macro(macro_info_of("@" + *tokens[0].v.name), tokens, fname, line_nr);
 }
 
-MacroExpansion expand_macro(const MacroInfo& info, TokenView tokens, Name fname, int line_nr) {
-  const std::string& macro_name = *tokens[0].v.name;
-  MacroExpansion mx;
-  auto& out = mx.tokens;
+// Reads the arguments of a call of `info` from `tokens` (the macro's name
+// first): one per parameter, the first after the name and each further one
+// after a comma, each as far as its conversion reaches; none is evaluated.
+// Hands each to `take` with its first position, its length and its
+// conversion, and gives the number of tokens of the call.
+template <class Take>
+static int read_arguments(const MacroInfo& info, TokenView tokens, Name fname, int line_nr,
+                          Take take) {
   const size_t nparams = info.macro_params.size();
-  if (nparams == 0) {
-    out.reserve(info.macro_body.size() + 2);
-    out.push_back(make_token(TOKEN::LEFT_BRACE));
-    out.insert(out.end(), info.macro_body.begin(), info.macro_body.end());
-    out.push_back(make_token(TOKEN::RIGHT_BRACE));
-    mx.step = 1;
-    return mx;
-  }
-  out.reserve(info.macro_body.size() + 2 + nparams * 4 + 8);
-  out.push_back(make_token(TOKEN::LEFT_BRACE));
+  // Without parameters nothing after the name is examined.
+  if (nparams == 0) return 1;
+  const std::string& macro_name = *tokens[0].v.name;
   size_t i = 0;
   size_t bound = 0;
-  // Arguments follow the name and each further comma; each is copied as the
-  // conversion measures it, never evaluated.
   do {
     if (bound >= nparams)
       error("too many arguments in call to macro '" + text_for_message(macro_name) + "'", fname,
             line_nr);
     ++i;
-    const size_t step = static_cast<size_t>(shunting_yard(tokens.sub(i), fname, line_nr).step);
-    out.push_back(make_identifier(info.macro_params[bound]));
-    out.push_back(make_assignment(SCOPE::PARAM));
-    for (size_t k = 0; k < step; ++k) out.push_back(tokens[i + k]);
-    out.push_back(make_token(TOKEN::COLON));
+    RpnStep rs = shunting_yard(tokens.sub(i), fname, line_nr);
+    const size_t step = static_cast<size_t>(rs.step);
+    take(i, step, std::move(*rs.rpn));
     i += step;
     ++bound;
   } while (tokens[i].kind == TOKEN::COMMA);
   if (bound != nparams)
     error("too few arguments in call to macro '" + text_for_message(macro_name) + "'", fname,
           line_nr);
+  return static_cast<int>(i);
+}
+
+MacroExpansion expand_macro(const MacroInfo& info, TokenView tokens, Name fname, int line_nr) {
+  MacroExpansion mx;
+  auto& out = mx.tokens;
+  out.reserve(info.macro_body.size() + 2 + info.macro_params.size() * 4 + 8);
+  out.push_back(make_token(TOKEN::LEFT_BRACE));
+  // Each binding is an assignment of the argument's tokens, as written, to
+  // the parameter.
+  size_t bound = 0;
+  mx.step = read_arguments(info, tokens, fname, line_nr, [&](size_t at, size_t len, RpnList&&) {
+    out.push_back(make_identifier(info.macro_params[bound++]));
+    out.push_back(make_assignment(SCOPE::PARAM));
+    for (size_t k = 0; k < len; ++k) out.push_back(tokens[at + k]);
+    out.push_back(make_token(TOKEN::COLON));
+  });
   out.insert(out.end(), info.macro_body.begin(), info.macro_body.end());
   out.push_back(make_token(TOKEN::RIGHT_BRACE));
-  mx.step = static_cast<int>(i);
   return mx;
+}
+
+int convert_macro_arguments(const MacroInfo& info, TokenView tokens, Name fname, int line_nr,
+                            std::vector<RpnList>& args) {
+  args.clear();
+  return read_arguments(info, tokens, fname, line_nr,
+                        [&](size_t, size_t, RpnList&& rpn) { args.push_back(std::move(rpn)); });
 }
 
 }  // namespace vorel

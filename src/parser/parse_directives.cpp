@@ -18,9 +18,9 @@ namespace {
 
 // The next operand, unevaluated.
 SharedRpn next_operand(LineParse& p) {
-  RpnStep rs = shunting_yard(p.from(p.i + 1), p.fname, p.line_nr);
-  p.i += 1 + static_cast<size_t>(rs.step);
-  return intern_rpn(std::move(*rs.rpn));
+  ConvertedRpn c = convert_expression(p, p.i + 1);
+  p.i += 1 + static_cast<size_t>(c.step);
+  return std::move(c.rpn);
 }
 
 // <operand> {, <operand>}: `record` gets each operand in turn, before the
@@ -48,12 +48,13 @@ struct IntOperand {
   mpz_class val;
 };
 IntOperand next_int_operand(LineParse& p, Directive d) {
-  const std::string quoted = "value for '" + std::string(directive_word(d)) + "' directive";
-  EvaluatedOperand e = fully_evaluated_rpn_or_error(p.from(p.i + 1), p.dir, p.fname, p.line_nr,
-                                                    quoted + " must be a number");
-  mpz_class v = integer_part(e.val, quoted, p);
+  // The message's subject is only spelt out when it is needed.
+  auto quoted = [d] { return "value for '" + std::string(directive_word(d)) + "' directive"; };
+  EvaluatedRpn e = evaluate_expression(p, p.i + 1, p.dir);
+  if (!e.val) p.fail(quoted() + " must be a number");
+  mpz_class v = is_int(*e.val) ? std::get<mpz_class>(*e.val) : integer_part(*e.val, quoted(), p);
   p.i += 1 + static_cast<size_t>(e.step);
-  return IntOperand{intern_rpn(std::move(e.rpn)), std::move(v)};
+  return IntOperand{std::move(e.rpn), std::move(v)};
 }
 [[noreturn]] void out_of_range(const LineParse& p, Directive d) {
   p.fail("value out of range for '" + std::string(directive_word(d)) + "' directive");

@@ -4,7 +4,6 @@
 // assignments, instructions, directives and macro calls.
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 #include "expr/expr.h"
 #include "frame/state.h"
@@ -17,11 +16,14 @@ namespace vorel {
 
 // ---- The working line --------------------------------------------------------
 
-void WorkingLine::splice(size_t i, size_t count, std::vector<Token>&& expansion) {
+Token* WorkingLine::splice(size_t i, size_t count, size_t n) {
+  // The list of open expansions is a buffer of an earlier parse until now.
+  if (!spliced_) open_.clear();
   // The expansions that end before position i are closed.
   while (!open_.empty() && length() - i <= open_.back()) open_.pop_back();
   open_.push_back(length() - i - count);
   if (!spliced_) {
+    if (!keep_) return splice_apart(i, count, n);
     // The first splice takes the stored line over; store_back returns it.
     buf_ = std::move(stored_);
     spliced_ = true;
@@ -39,10 +41,9 @@ void WorkingLine::splice(size_t i, size_t count, std::vector<Token>&& expansion)
   }
   hi_ = target + count;  // the call's tokens fall into the gap
   // Make room for the expansion; doubling keeps a chain of splices linear.
-  size_t need = expansion.size();
-  if (hi_ - lo_ < need) {
+  if (hi_ - lo_ < n) {
     size_t after = buf_.size() - hi_;
-    size_t gap = std::max(need, lo_ + after) + 16;
+    size_t gap = std::max(n, lo_ + after) + 16;
     std::vector<Token> grown(lo_ + gap + after);
     std::move(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(lo_), grown.begin());
     std::move(buf_.begin() + static_cast<std::ptrdiff_t>(hi_), buf_.end(),
@@ -50,17 +51,36 @@ void WorkingLine::splice(size_t i, size_t count, std::vector<Token>&& expansion)
     buf_ = std::move(grown);
     hi_ = lo_ + gap;
   }
-  hi_ -= need;
-  std::move(expansion.begin(), expansion.end(), buf_.begin() + static_cast<std::ptrdiff_t>(hi_));
+  hi_ -= n;
+  return buf_.data() + hi_;
+}
+
+// The first splice of a line that keeps nothing: the stored line stays as it
+// is, and the buffer holds the room for the expansion and a copy of the rest
+// of the line after the call.
+Token* WorkingLine::splice_apart(size_t i, size_t count, size_t n) {
+  buf_.clear();
+  buf_.resize(n);
+  buf_.insert(buf_.end(), stored_.begin() + static_cast<std::ptrdiff_t>(i + count), stored_.end());
+  spliced_ = true;
+  dropped_ = i;
+  lo_ = hi_ = 0;
+  return buf_.data();
 }
 
 size_t WorkingLine::store_back() {
   if (!spliced_) return 0;
+  spliced_ = false;
+  if (!keep_) {
+    // Nothing of the line was kept: the stored line is still the original.
+    buf_.clear();
+    dropped_ = lo_ = hi_ = 0;
+    return 0;
+  }
   buf_.erase(buf_.begin() + static_cast<std::ptrdiff_t>(lo_),
              buf_.begin() + static_cast<std::ptrdiff_t>(hi_));
   stored_ = std::move(buf_);
   buf_.clear();
-  spliced_ = false;
   dropped_ = lo_ = hi_ = 0;
   return stored_.size() > stored_size_ ? stored_.size() - stored_size_ : 0;
 }
@@ -145,19 +165,39 @@ static void add_global_constant(Name sym) {
     symbols_state.global_constants.push_back(sym);
 }
 
+// The program counters are set by directives, never by an assignment.
+static void check_assignable(const LineParse& p, Name sym) {
+  if (!sym->starts_with('$')) return;  // both counters' names start so
+  if (*sym == "$PC") p.fail("cannot assign a value to *");
+  if (*sym == "$LPC") p.fail("cannot assign a value to @");
+}
+
+// "{": a new scope inside the current one.
+static void open_scope(LineParse& p) {
+  p.dir = nametable_level_down(p.dir);
+  p.emit(DirLevelCmd{p.dir});
+}
+
+// A macro parameter bound to its argument, as the parameter assignment in
+// the call's new scope does it (which holds no names yet, and the
+// parameters differ, so none already exists there).
+static void bind_parameter(LineParse& p, Name param, RpnList&& argument) {
+  check_assignable(p, param);
+  add_to_nametable(param, p.dir, nametable_level_up(p.dir), std::move(argument));
+}
+
 // <identifier> ("=" | "*=" | "^=" | param-binding) <expression>: binds the
 // unevaluated expression; only the program counters in it are fixed now.
 void parse_assignment(LineParse& p) {
   const Token& ident = p.cur();
   Name sym = ident.v.name;
   const SCOPE scope = token_scope(p.tok(p.i + 1));
-  if (*sym == "$PC") p.fail("cannot assign a value to *");
-  if (*sym == "$LPC") p.fail("cannot assign a value to @");
+  check_assignable(p, sym);
   const ScopeId dir = p.dir;
   const ScopeId up = nametable_level_up(dir);
   auto already = [&] { p.fail("symbol '" + text_for_message(*sym) + "' already exists"); };
   auto expression = [&] {
-    RpnStep rs = shunting_yard(p.from(p.i + 2), p.fname, p.line_nr);
+    RpnStep rs = convert_own_expression(p, p.i + 2);
     p.i += 2 + static_cast<size_t>(rs.step);
     return std::move(*rs.rpn);
   };
@@ -183,8 +223,7 @@ void parse_assignment(LineParse& p) {
     }
     case SCOPE::PARAM: {
       if (exists_in_nametable(sym, dir)) already();
-      RpnList rpn = expression();
-      add_to_nametable(sym, dir, up, rpn);
+      add_to_nametable(sym, dir, up, expression());
       break;
     }
     default: {
@@ -204,11 +243,10 @@ static void parse_instruction_statement(LineParse& p) {
   const Token& mnem = p.cur();
   const bool force_absmode = p.tok(at + 1).kind == TOKEN::EXCLAMATION_MARK;
   const size_t operand = at + (force_absmode ? 2 : 1);
-  ParsedInstruction pi =
-      parse_instruction(mnem, p.from(operand), p.dir, p.fname, p.line_nr, force_absmode);
+  InstructionOperand pi = parse_instruction_operand(p, at, operand, force_absmode);
   InstructionCmd cmd;
   cmd.opcode = pi.opcode;
-  cmd.rpn = intern_rpn(std::move(pi.rpn));
+  cmd.rpn = std::move(pi.rpn);
   cmd.pass1_val = std::move(pi.val);
   cmd.eval_scope = p.dir;
   cmd.force_absmode = force_absmode;
@@ -235,16 +273,41 @@ static void check_stored_records(const LineParse& p, size_t pending) {
            " records kept in pass 1 (runaway loop or macro?)");
 }
 
-// A macro call: the call's tokens are replaced, in the line itself, by the
-// expansion, which the loop then parses from its opening brace.
-static void parse_macro_call(LineParse& p, const MacroInfo& macro) {
-  // One line can expand for a long time: the keyboard is heard meanwhile.
-  poll_interrupt();
-  MacroExpansion mx = expand_macro(macro, p.from(p.i), p.fname, p.line_nr);
-  p.line.splice(p.i, static_cast<size_t>(mx.step), std::move(mx.tokens));
+// The checks after a call's expansion has been spliced in.
+static void check_expansion(const LineParse& p) {
   if (p.line.open_expansions() > MAX_MACRO_DEPTH)
     p.fail("maximum macro expansion depth reached (runaway recursion?)");
   check_stored_records(p, p.commands.size() + p.line.held());
+}
+
+// A macro call: the call's tokens are replaced, in the line itself, by the
+// expansion, "{", the parameter bindings, the body and "}", which the loop
+// then parses from its opening brace. When no loop reads the line again,
+// only the body and "}" are spliced in, and the brace's scope and the
+// bindings are made here at once: the effects are those of parsing them,
+// without copying and converting the arguments a second time.
+static void parse_macro_call(LineParse& p, const MacroInfo& macro) {
+  // One line can expand for a long time: the keyboard is heard meanwhile.
+  poll_interrupt();
+  if (p.line.keeps_parsed()) {
+    MacroExpansion mx = expand_macro(macro, p.from(p.i), p.fname, p.line_nr);
+    Token* room = p.line.splice(p.i, static_cast<size_t>(mx.step), mx.tokens.size());
+    std::move(mx.tokens.begin(), mx.tokens.end(), room);
+    check_expansion(p);
+    return;
+  }
+  std::vector<RpnList>& args = parser_state.macro_args;
+  const int step = convert_macro_arguments(macro, p.from(p.i), p.fname, p.line_nr, args);
+  const std::vector<Token>& body = macro.macro_body;
+  Token* room = p.line.splice(p.i, static_cast<size_t>(step), body.size() + 1);
+  std::copy(body.begin(), body.end(), room);
+  room[body.size()] = make_token(TOKEN::RIGHT_BRACE);
+  check_expansion(p);
+  open_scope(p);
+  for (size_t k = 0; k < args.size(); ++k)
+    bind_parameter(p, macro.macro_params[k], std::move(args[k]));
+  // The position is on the body's first token, a statement end (the body
+  // starts with the token that ended the `macro` statement).
 }
 
 // ---- The loop ------------------------------------------------------------------
@@ -254,19 +317,15 @@ static ParseResult finish(LineParse& p, int next_i, int next_t) {
   // stored line gained.
   parser_state.stored_records += static_cast<int64_t>(1 + p.commands.size() + p.line.store_back());
   check_stored_records(p, 0);
-  ParseResult r{{}, p.dir, next_i, next_t};
-  r.commands.reserve(p.commands.size());
-  std::move(p.commands.begin(), p.commands.end(), std::back_inserter(r.commands));
-  p.commands.clear();
-  return r;
+  return ParseResult{p.commands, p.dir, next_i, next_t};
 }
 
 ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& tokenised_lines,
                               int current_i, int i, ScopeId dir, int inc_depth) {
   // The records are collected in a list kept from parse to parse, so that a
-  // line costs one allocation for its records rather than a growing list.
-  // One list per include depth: only an include starts a parse while another
-  // is under way, and it does so one depth further down.
+  // line costs no allocation for its records. One list per include depth:
+  // only an include starts a parse while another is under way, and it does
+  // so one depth further down.
   std::vector<Command>& commands = parser_state.scratch.at(static_cast<size_t>(inc_depth));
   commands.clear();
   TokenisedLine& stored = tokenised_lines[static_cast<size_t>(current_i)];
@@ -279,7 +338,8 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
               inc_depth,
               stored.fname,
               stored.line_nr,
-              WorkingLine(stored.tokens, loop_open),
+              WorkingLine(stored.tokens,
+                          parser_state.line_buffers.at(static_cast<size_t>(inc_depth)), loop_open),
               static_cast<size_t>(i),
               dir,
               commands};
@@ -304,7 +364,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
 
     // In an untaken branch every position is offered to handle_if.
     if (parser_state.if_env == ENV_TYPE::FALSE_BLOCK) {
-      IfResult r = handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
+      IfResult r = handle_if(p);
       p.i += r.step != 0 ? static_cast<size_t>(r.step) : 1;
       if (r.cmd) p.commands.push_back(std::move(*r.cmd));
       continue;
@@ -312,7 +372,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
 
     // Assembled: a conditional word at the start of a statement.
     {
-      IfResult r = handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
+      IfResult r = handle_if(p);
       p.i += static_cast<size_t>(r.step);
       if (r.cmd) p.commands.push_back(std::move(*r.cmd));
       if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) continue;
@@ -324,8 +384,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
       if (t.kind == TOKEN::LABELDEF) {
         define_label(p, t);
       } else if (t.kind == TOKEN::LEFT_BRACE) {
-        p.dir = nametable_level_down(p.dir);
-        p.emit(DirLevelCmd{p.dir});
+        open_scope(p);
       } else if (t.kind == TOKEN::RIGHT_BRACE) {
         if (p.dir == ROOT_SCOPE) p.fail("unmatched curly braces {}");
         p.dir = nametable_level_up(p.dir);

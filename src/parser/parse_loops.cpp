@@ -88,25 +88,29 @@ void parse_for(LineParse& p) {
   const Name for_var = var.v.name;
   ++p.i;
   if (p.cur().kind != TOKEN::COMMA) p.fail("directive 'for' needs a start value");
-  const std::string_view message = "unable to evaluate expression in 'for' directive";
+  // Each operand, a number, is read into `val` (converted in place below).
+  struct Bound {
+    SharedRpn rpn;
+    Value val;
+  };
   auto operand = [&] {
-    EvaluatedOperand e =
-        fully_evaluated_rpn_or_error(p.from(p.i), outer, p.fname, p.line_nr, message);
+    EvaluatedRpn e = evaluate_expression(p, p.i, outer);
+    if (!e.val) p.fail("unable to evaluate expression in 'for' directive");
     p.i += static_cast<size_t>(e.step);
-    return e;
+    return Bound{std::move(e.rpn), std::move(*e.val)};
   };
   ++p.i;
-  EvaluatedOperand start = operand();
+  Bound start = operand();
   if (p.cur().kind != TOKEN::COMMA) p.fail("directive 'for' needs an end value");
   ++p.i;
-  EvaluatedOperand end = operand();
-  EvaluatedOperand step;
+  Bound end = operand();
+  Bound step;
   if (p.cur().kind == TOKEN::COMMA) {
     ++p.i;
     step = operand();
   } else {
     step.val = both_int(start.val, end.val) ? Value(mpz_class(1)) : Value(1.0);
-    step.rpn = literal_to_rpn(step.val);
+    step.rpn = share_rpn(literal_to_rpn(step.val));
   }
   if (!is_int(start.val) || !is_int(end.val) || !is_int(step.val)) {
     start.val = number_to_double(start.val);
@@ -128,11 +132,11 @@ void parse_for(LineParse& p) {
   ++parser_state.loop_iterations;
 
   ForCmd cmd;
-  cmd.rpn_for_start = share_rpn(std::move(start.rpn));
+  cmd.rpn_for_start = std::move(start.rpn);
   cmd.for_start = start.val;
-  cmd.rpn_for_end = share_rpn(std::move(end.rpn));
+  cmd.rpn_for_end = std::move(end.rpn);
   cmd.for_end = end.val;
-  cmd.rpn_for_step = share_rpn(std::move(step.rpn));
+  cmd.rpn_for_step = std::move(step.rpn);
   cmd.for_step = step.val;
   cmd.eval_scope = outer;
   p.emit(std::move(cmd));
@@ -143,9 +147,16 @@ void parse_for(LineParse& p) {
   // A loop reads its body lines again, this one from the token after the
   // `for` statement on.
   p.line.keep_parsed();
-  parser_state.for_stack.push_back(
-      ForInfo{p.current_i, static_cast<int>(p.line.stored_position(p.i)), for_var,
-              std::move(end.val), std::move(step.val), &p.tokenised_lines, 1});
+  std::vector<ForInfo>& loops = parser_state.for_stack;
+  // The file's loops share one place for the conversions of their bodies,
+  // which lives as long as the outermost of them.
+  std::shared_ptr<ConversionCache> conversions =
+      !loops.empty() && loops.back().file_id == &p.tokenised_lines
+          ? loops.back().conversions
+          : std::make_shared<ConversionCache>();
+  loops.push_back(ForInfo{p.current_i, static_cast<int>(p.line.stored_position(p.i)), for_var,
+                          std::move(end.val), std::move(step.val), &p.tokenised_lines, 1,
+                          std::move(conversions)});
 }
 
 // next: advances the innermost loop of this file; while it goes on, the

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,7 +31,9 @@ namespace vorel {
 using Pass1Func = CommandLines (*)(const std::string& input_file, ScopeId dir, int inc_depth);
 
 struct ParseResult {
-  std::vector<Command> commands;
+  // The parse's records, in the statement loop's list for its include depth:
+  // valid until the next parse at that depth, which reuses the list.
+  CommandSpan commands;
   ScopeId dir = ROOT_SCOPE;  // the scope current where the parse stopped
   int next_i = -1;           // -1: the line was parsed to its end; else the line of the `for`
   int next_t = 0;            // after a looping `next`: token index where the `for` ended
@@ -76,6 +79,24 @@ struct IfInfo {
   bool operator==(const IfInfo&) const = default;
 };
 
+// An operand conversion made in a loop body, kept for the loop's later
+// iterations: the tokens it read, from its first on, so that a reuse can
+// check them against the tokens now at the place, and what it gave.
+struct KeptConversion {
+  std::vector<Token> read;
+  SharedRpn rpn;  // interned
+  int step = 0;
+  // An instruction's operand (read from the mnemonic on) also keeps its
+  // shape, which depends on the processor too; an expression's `mode` is
+  // NOTSET.
+  MODE mode = MODE::NOTSET;
+  CPU cpu = CPU::_6502;
+};
+// The kept conversions of a file's open loops, by line index and position in
+// the stored line (line << 32 | position). Nested loops of the file share
+// the outermost one's, which ends before the file does.
+using ConversionCache = std::unordered_map<uint64_t, KeptConversion>;
+
 // One open for loop. NaN compares equal to itself here, so an untouched
 // entry always equals its copy.
 struct ForInfo {
@@ -86,7 +107,18 @@ struct ForInfo {
   Value for_step;
   const void* file_id;     // identity of the file whose lines `line_i` indexes
   int64_t iterations = 1;  // iterations begun so far; not part of equality
+  // Where the body's conversions are kept (none: nothing is kept); not part
+  // of equality.
+  std::shared_ptr<ConversionCache> conversions = nullptr;
   bool operator==(const ForInfo& o) const;
+};
+
+// The working buffers of one parse of a line (see WorkingLine in
+// parser_internal.h): the tokens of a line that macro calls change and the
+// expansions open in it.
+struct LineBuffers {
+  std::vector<Token> tokens;
+  std::vector<size_t> open;
 };
 
 // The parser's part of the assembler state: the open conditionals and loops
@@ -104,6 +136,10 @@ struct ParserState {
   // The statement loop's record lists, one per include depth, kept from
   // parse to parse (see parse_to_commands).
   std::array<std::vector<Command>, MAX_INCLUDE + 1> scratch;
+  // The working lines' buffers, one per include depth like `scratch`, and
+  // the converted arguments of the macro call under way.
+  std::array<LineBuffers, MAX_INCLUDE + 1> line_buffers;
+  std::vector<RpnList> macro_args;
 };
 extern ParserState& parser_state;
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expr/expr.h"
 #include "parser/parser.h"
 
 namespace vorel {
@@ -16,18 +17,27 @@ namespace vorel {
 // itself (no copy). A splice turns it into a gap buffer: the tokens before
 // the gap are parsed, those from `hi` on are the rest of the line, so every
 // expansion is placed in front of the rest without moving it, and a chain of
-// expansions costs time linear in their length. `store_back` writes the
-// line, gap closed, into its place in the file's lines once per parse.
+// expansions costs time linear in their length.
 //
 // Only a loop reads a line again. While no loop of the file is open, the
-// tokens parsed before a splice are dropped instead of kept in front of the
-// gap, so a long chain of expansions holds only what is still to be parsed;
-// once a `for` opens, the line keeps every token from there on, and positions
-// in the stored line count from the first token kept (`stored_position`).
+// stored line is left as it is: the first splice copies the rest of the line
+// after the call into the buffer, the tokens parsed before a splice are
+// dropped instead of kept in front of the gap, and the buffer is emptied
+// when the parse ends, so a call costs no stored tokens and a long chain of
+// expansions holds only what is still to be parsed. Once a `for` opens (or
+// when one is open from the start), the line keeps every token from there
+// on, and positions in the stored line count from the first token kept
+// (`stored_position`). `store_back` is the one place where the stored line
+// changes: it writes the kept tokens, gap closed, into the file's lines.
 class WorkingLine {
  public:
-  WorkingLine(std::vector<Token>& stored, bool keep_parsed)
-      : stored_(stored), keep_(keep_parsed), stored_size_(stored.size()) {}
+  // `buffers` are kept from parse to parse; what they hold does not matter.
+  WorkingLine(std::vector<Token>& stored, LineBuffers& buffers, bool keep_parsed)
+      : stored_(stored),
+        buf_(buffers.tokens),
+        open_(buffers.open),
+        keep_(keep_parsed),
+        stored_size_(stored.size()) {}
 
   // The token at logical position i (an EOL past the end). Positions below
   // the last splice point must not be read again.
@@ -47,32 +57,37 @@ class WorkingLine {
   // The expansions spliced in whose last token the parse has not passed.
   size_t open_expansions() const { return open_.size(); }
 
-  // Replaces the `count` tokens from position i by `expansion`.
-  void splice(size_t i, size_t count, std::vector<Token>&& expansion);
+  // Replaces the `count` tokens from position i by `n` tokens, which the
+  // caller writes into the room returned (valid until the next splice).
+  Token* splice(size_t i, size_t count, size_t n);
+  // Whether the tokens parsed are kept for a later parse of the line.
+  bool keeps_parsed() const { return keep_; }
   // From now on every token is kept for a later parse of the line.
   void keep_parsed() { keep_ = true; }
   // Where logical position i, kept, stands in the line once stored back.
   size_t stored_position(size_t i) const { return i - dropped_; }
-  // Writes the spliced line back to its place (no-op without a splice);
-  // gives the number of tokens the stored line grew by.
+  // Writes the kept tokens of a spliced line back to its place (no-op
+  // without a splice or when nothing is kept); gives the number of tokens
+  // the stored line grew by.
   size_t store_back();
 
  private:
   size_t physical(size_t i) const { return spliced_ ? hi_ + (i - dropped_ - lo_) : i; }
   const Token* data() const { return spliced_ ? buf_.data() : stored_.data(); }
   size_t size() const { return spliced_ ? buf_.size() : stored_.size(); }
+  Token* splice_apart(size_t i, size_t count, size_t n);
 
   std::vector<Token>& stored_;
-  std::vector<Token> buf_;
+  std::vector<Token>& buf_;
+  // The open expansions, innermost last, each as the number of tokens after
+  // its last one: splices happen before that token, so the count stays.
+  std::vector<size_t>& open_;
   bool spliced_ = false;
   bool keep_;
   size_t stored_size_;  // the stored line's length when the parse began
   size_t dropped_ = 0;  // tokens parsed and dropped, all before the kept ones
   size_t lo_ = 0;       // tokens kept in front of the gap
   size_t hi_ = 0;       // physical index of the first token after the gap
-  // The open expansions, innermost last, each as the number of tokens after
-  // its last one: splices happen before that token, so the count stays.
-  std::vector<size_t> open_;
 };
 
 // Outcome of a statement handler that may end the parse (`next` that loops).
@@ -94,7 +109,7 @@ struct LineParse {
   size_t i;  // the position
   ScopeId dir;
   // The records so far, in a list reused from parse to parse (see
-  // parse_to_commands); the result gets them in a list of their exact size.
+  // parse_to_commands); the result is a view of them.
   std::vector<Command>& commands;
   LoopBack loop_back{};  // set by a `next` that loops: the parse ends there
 
@@ -125,8 +140,9 @@ inline constexpr size_t MAX_MACRO_DEPTH = size_t{131072} >> LIMIT_SHIFT;
 inline constexpr int64_t MAX_FOR_ITERATIONS = int64_t{16777216} >> LIMIT_SHIFT;
 // Most iterations of all loops of a run: nested loops multiply their counts.
 inline constexpr int64_t MAX_TOTAL_ITERATIONS = 2 * MAX_FOR_ITERATIONS;
-// Most records that pass 1 keeps in a run (see count_records); about 80
-// bytes each.
+// Most records that pass 1 keeps in a run: the entries of the command
+// lines, their records, the name-table slots and the expansion tokens kept in
+// stored lines (see check_stored_records); a few dozen bytes each.
 inline constexpr int64_t MAX_STORED_RECORDS = 2 * MAX_FOR_ITERATIONS;
 
 // Statement handlers. Each starts with the position on its first token and
@@ -139,6 +155,11 @@ void record_macro_tokens(LineParse& p);
 const MacroInfo* find_macro(Name name);
 // expand_macro for the macro `info` that find_macro gave for tokens[0].
 MacroExpansion expand_macro(const MacroInfo& info, TokenView tokens, Name fname, int line_nr);
+// Reads and converts the arguments of the call of `info` at the start of
+// `tokens` into `args`, one per parameter in order, with expand_macro's
+// checks and messages; gives the number of tokens of the call.
+int convert_macro_arguments(const MacroInfo& info, TokenView tokens, Name fname, int line_nr,
+                            std::vector<RpnList>& args);
 // Runs the pass-1 handler of directive `d` (not a conditional word, which
 // handle_if takes); a `next` that loops sets p.loop_back.
 void parse_directive(LineParse& p, Directive d);
@@ -146,6 +167,41 @@ void parse_for(LineParse& p);
 LoopBack parse_next(LineParse& p);
 void parse_include(LineParse& p);
 void parse_incbin(LineParse& p);
+
+// Operand conversion (see conversions.cpp): while a loop of the file is
+// open, each conversion is made once per place in the body and reused.
+// An expression converted and interned, with the tokens it took (as
+// shunting_yard's step).
+struct ConvertedRpn {
+  SharedRpn rpn;
+  int step = 0;
+};
+// The expression that starts at position k.
+ConvertedRpn convert_expression(LineParse& p, size_t k);
+// The same as a list of its own, for a caller that changes it.
+RpnStep convert_own_expression(LineParse& p, size_t k);
+// The expression at position k and its value in scope `dir`; the value is
+// none unless it is a number or, with `string_allowed`, a text.
+struct EvaluatedRpn {
+  SharedRpn rpn;
+  std::optional<Value> val;
+  int step = 0;
+};
+EvaluatedRpn evaluate_expression(LineParse& p, size_t k, ScopeId dir, bool string_allowed = false);
+// The instruction whose mnemonic is at position `at` and whose operand starts
+// at `operand` (after the "!" of `force_absmode`), as parse_instruction
+// gives it, with the operand interned.
+struct InstructionOperand {
+  int opcode = 0;
+  SharedRpn rpn;
+  std::optional<Value> val;
+  int step = 0;  // counted from `operand`
+};
+InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t operand,
+                                             bool force_absmode);
+
+// handle_if at the position of the parse, its condition converted as above.
+IfResult handle_if(LineParse& p);
 
 // Shared operand helpers.
 // An integer from an operand value: integers as they are, doubles truncated

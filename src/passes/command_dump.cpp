@@ -15,6 +15,13 @@ std::string line_number(int n) {
   return buffer;
 }
 
+// A scope change: "{ " into a longer path than the last one shown, else "} ".
+void show_level(ScopeId dir, uint32_t& depth) {
+  const uint32_t n = scope_length(dir);
+  print_message(n > depth ? "{ " : "} ", stdout, "");
+  depth = n;
+}
+
 }  // namespace
 
 void commands_pretty_print(const CommandLines& command_lines) {
@@ -26,15 +33,16 @@ void commands_pretty_print(const CommandLines& command_lines) {
   print_message("Source file: " + (first ? *first : std::string()) + "\n", stdout);
   int line_nr = 1;
   uint32_t depth = 1;
-  for (const LineCommands& entry : command_lines) {
+  for (const LineCommands entry : command_lines) {
     for (; line_nr < entry.line_nr; ++line_nr) print_message(line_number(line_nr), stdout);
     print_message(line_number(line_nr), stdout, "");
     bool show_colon = false;
     for (const Command& cmd : entry.commands) {
       if (cmd.kind == CMD_TYPE::DIR_LEVEL) {
-        const uint32_t n = scope_length(command_scope(cmd));
-        print_message(n > depth ? "{ " : "} ", stdout, "");
-        depth = n;
+        // A record that stands for two scope changes shows both.
+        const DirLevelCmd& c = std::get<DirLevelCmd>(cmd.shape);
+        if (c.from_parent) show_level(nametable_level_up(c.dir), depth);
+        show_level(c.dir, depth);
         show_colon = false;
         continue;
       }

@@ -23,13 +23,12 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
   int t = 0;
   while (i < tokenised_lines.size()) {
     poll_interrupt();
-    const TokenisedLine& line = tokenised_lines[i];
-    LineCommands entry{line.fname, line.line_nr, {}};
+    const Name line_fname = tokenised_lines[i].fname;
+    const int line_nr = tokenised_lines[i].line_nr;
     ParseResult r =
         parse_to_commands(&pass1, tokenised_lines, static_cast<int>(i), t, dir, inc_depth);
     dir = r.dir;
-    entry.commands = std::move(r.commands);
-    command_lines.push_back(std::move(entry));
+    command_lines.add(line_fname, line_nr, r.commands);
     if (r.next_i == -1) {
       ++i;
       t = 0;

@@ -11,14 +11,14 @@ using namespace pass2_detail;
 
 // ---- Driver ------------------------------------------------------------------------
 
-CodeList pass2(const std::vector<LineCommands>& command_lines, ScopeId dir) {
+CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
   if (frame_state.verbose_output && !command_lines.empty()) {
     const Name first = command_lines.front().fname;
     print_message("Assembling \"" + text_for_message(first ? *first : std::string()) + "\"",
                   stdout);
   }
   CodeList code;
-  for (const LineCommands& entry : command_lines) {
+  for (const LineCommands entry : command_lines) {
     poll_interrupt();
     dir = assemble_commands(pass2, entry.commands, dir, entry.fname, entry.line_nr, code);
   }
@@ -68,7 +68,7 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
   visit_command(Dispatch{ctx}, cmd);
 }
 
-ScopeId assemble_commands(Pass2Func pass2_func, const std::vector<Command>& commands, ScopeId dir,
+ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> commands, ScopeId dir,
                           Name fname, int line_nr, CodeList& code) {
   LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir};
   for (const Command& cmd : commands) {

@@ -36,7 +36,7 @@ void assemble_incbin(const IncbinCmd& c, const LineContext& ctx) {
 void assemble_condition(const CondCmd& c, const LineContext& ctx) {
   EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
   // Only a warning: the branch that pass 1 chose stays chosen.
-  if (!numeric_form_matches(val, c.pass1_val, ctx))
+  if (!numeric_form_matches(val, *c.pass1_val, ctx))
     warning("value for '" + std::string(directive_word(c.directive)) +
                 "' directive has changed between passes",
             ctx.fname, ctx.line_nr);

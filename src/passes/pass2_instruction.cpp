@@ -3,6 +3,7 @@
 #include <array>
 
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "passes/pass2_internal.h"
 #include "symbols/symbols.h"
 
@@ -53,12 +54,9 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   mpz_fdiv_r_2exp(reduced.get_mpz_t(), reduced.get_mpz_t(), 16);
   const int64_t value = reduced.get_si();
 
-  if (c.pass1_val) {
-    const Value& recorded = *c.pass1_val;
-    if (!is_int(recorded) || std::get<mpz_class>(recorded) != reduced)
-      error("value in instruction '" + mnemonic + "' has changed between passes", ctx.fname,
-            ctx.line_nr);
-  }
+  if (c.pass1_val && !(c.pass1_val.is_word() && c.pass1_val.word() == value))
+    error("value in instruction '" + mnemonic + "' has changed between passes", ctx.fname,
+          ctx.line_nr);
 
   if (!c.force_absmode && value < 256 && zeropage_hint(c.cpu_type, c.opcode))
     warning("instruction '" + mnemonic +

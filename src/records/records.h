@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,16 +19,29 @@
 
 namespace vorel {
 
-// An expression kept in a record: shared and immutable, so records copy
-// cheaply. Never null; the empty list stands for "no expression".
-using SharedRpn = std::shared_ptr<const RpnList>;
+// An expression kept in a record: immutable and owned by the run's pool of
+// expressions (see RpnPool), which keeps it until the state is reset, so a
+// record holds one pointer and copies for free. Null only in a record still
+// being filled in; the empty list stands for "no expression".
+class SharedRpn {
+ public:
+  SharedRpn() = default;
+  explicit SharedRpn(const RpnList* list) : list_(list) {}
+  const RpnList& operator*() const { return *list_; }
+  const RpnList* operator->() const { return list_; }
+  const RpnList* get() const { return list_; }
+  explicit operator bool() const { return list_ != nullptr; }
+
+ private:
+  const RpnList* list_ = nullptr;
+};
+// The list kept for the run as it is.
 SharedRpn share_rpn(RpnList rpn);
 // The same list shared with every equal list interned during the run (see
 // RpnPool): for the operands of records, which are often alike.
 SharedRpn intern_rpn(RpnList rpn);
 
-struct LineCommands;
-using CommandLines = std::vector<LineCommands>;
+class CommandLines;
 
 // A value that pass 1 recorded for pass 2 to compare with, or none; read
 // like a std::optional<Value>. The value itself is interned (see
@@ -49,30 +63,61 @@ class RecordedValue {
   const Value* value_ = nullptr;
 };
 
+// The operand word that pass 1 found for an instruction, or none. Pass 1
+// reduces an evaluated operand to 16 bits, so a word fits in place; any other
+// value (a text, which pass 2 refuses anyway) is only known to be no word.
+class RecordedWord {
+ public:
+  RecordedWord() = default;
+  RecordedWord(std::nullopt_t) {}
+  RecordedWord(const Value& v) : bits_(word_bits(v)) {}
+  RecordedWord(const std::optional<Value>& v) : bits_(v ? word_bits(*v) : NONE) {}
+  explicit operator bool() const { return bits_ != NONE; }
+  bool is_word() const { return bits_ >= 0; }
+  // The word itself; only when is_word().
+  uint16_t word() const { return static_cast<uint16_t>(bits_); }
+
+ private:
+  static constexpr int32_t NONE = -1;
+  static constexpr int32_t NOT_A_WORD = -2;
+  static int32_t word_bits(const Value& v) {
+    if (!is_int(v)) return NOT_A_WORD;
+    const mpz_class& z = std::get<mpz_class>(v);
+    return z >= 0 && z <= 0xffff ? static_cast<int32_t>(z.get_si()) : NOT_A_WORD;
+  }
+  int32_t bits_ = NONE;
+};
+
 // ---------------------------------------------------------------------------
 // Command records. Each shape names its CMD_TYPE in `kind`; a DIRECTIVE
 // shape also carries its Directive in `directive` (a constant of the shape
-// when it serves one directive only), and every shape but DirLevelCmd ends
-// with `eval_scope`, the scope current at the statement, in which pass 2
+// when it serves one directive only), and every shape but DirLevelCmd has
+// `eval_scope`, the scope current at the statement, in which pass 2
 // evaluates the record's expressions. Records are made once in pass 1 and
-// only read afterwards.
+// only read afterwards. The common shapes keep to 24 bytes, their fields
+// ordered to leave no padding; those whose operands are given in another
+// order take them through a constructor.
 
 // One instruction statement.
 struct InstructionCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::INSTRUCTION;
-  int opcode = 0;           // chosen in pass 1, from the table of `cpu_type`
-  SharedRpn rpn;            // operand expression; empty for implied/accumulator
-  RecordedValue pass1_val;  // as parse_instruction returned it
-  ScopeId eval_scope = ROOT_SCOPE;
+  uint8_t opcode = 0;          // chosen in pass 1, from the table of `cpu_type`
   bool force_absmode = false;  // a "!" followed the mnemonic
   CPU cpu_type = CPU::_6502;   // processor in force at the statement
   int column = 0;              // 1-based column of the mnemonic
+  SharedRpn rpn;               // operand expression; empty for implied/accumulator
+  RecordedWord pass1_val;      // as parse_instruction returned it
+  ScopeId eval_scope = ROOT_SCOPE;
 };
 
-// A scope change: `dir` is the scope current from this record on.
+// A scope change: `dir` is the scope current from this record on. In the
+// command lines one record may stand for two changes, to the parent of `dir`
+// and then to `dir` (a `next` that loops, "} {" or "{ {"): `from_parent`
+// marks it (see CommandLines).
 struct DirLevelCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIR_LEVEL;
   ScopeId dir = ROOT_SCOPE;
+  bool from_parent = false;
 };
 
 // cpu (0 or 1), canvas (0..255), skip (the byte count, 0 or more) and align
@@ -80,10 +125,12 @@ struct DirLevelCmd {
 // operand and its pass-1 integer.
 struct IntCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  IntCmd(Directive d, SharedRpn r, int64_t v, ScopeId s)
+      : directive(d), eval_scope(s), rpn(r), pass1_val(v) {}
   Directive directive;
+  ScopeId eval_scope;
   SharedRpn rpn;
-  int64_t pass1_val = 0;
-  ScopeId eval_scope = ROOT_SCOPE;
+  int64_t pass1_val;
 };
 
 // org: the new PC and LPC. Without a second operand `rpn_lpc` is the very
@@ -103,10 +150,12 @@ struct OrgCmd {
 // number, none when it was unresolved and one byte was reserved.
 struct ByteDataCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  ByteDataCmd(Directive d, SharedRpn r, RecordedValue v, ScopeId s)
+      : directive(d), eval_scope(s), rpn(r), pass1_val(v) {}
   Directive directive;
+  ScopeId eval_scope;
   SharedRpn rpn;
   RecordedValue pass1_val;
-  ScopeId eval_scope = ROOT_SCOPE;
 };
 
 // One unevaluated operand: equw and equd (one per operand), randomize,
@@ -126,20 +175,24 @@ struct ExprCmd {
 // is one STRING token holding "user generated error".
 struct PrintCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  PrintCmd(Directive d, SharedRpn r, std::FILE* out, ScopeId s)
+      : directive(d), eval_scope(s), rpn(r), stream(out) {}
   Directive directive;
+  ScopeId eval_scope;
   SharedRpn rpn;
-  std::FILE* stream = stdout;
-  ScopeId eval_scope = ROOT_SCOPE;
+  std::FILE* stream;
 };
 
 // if or elif whose condition pass 1 evaluated: the condition and its pass-1
 // value (an integer or a double, never a text).
 struct CondCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIRECTIVE;
+  CondCmd(Directive d, SharedRpn r, RecordedValue v, ScopeId s)
+      : directive(d), eval_scope(s), rpn(r), pass1_val(v) {}
   Directive directive;
+  ScopeId eval_scope;
   SharedRpn rpn;
-  Value pass1_val;
-  ScopeId eval_scope = ROOT_SCOPE;
+  RecordedValue pass1_val;
 };
 
 // for: the three expressions with the values the loop used (all integers, or
@@ -227,14 +280,23 @@ struct ClearCmd {
   ScopeId eval_scope = ROOT_SCOPE;
 };
 
-// A shape held behind a shared pointer. The few shapes larger than the
-// common ones (instructions, data, scope changes) are boxed so that a record
-// is no larger than those; records are immutable, so sharing is safe.
+// The records' part of the assembler state: the shapes boxed during the run
+// (see Boxed), kept until the state is reset, as the run's pool keeps the
+// records' expressions.
+struct RecordsState {
+  std::vector<std::shared_ptr<const void>> boxes;
+};
+extern RecordsState& records_state;
+
+// A shape held behind a pointer to its box in records_state. The few shapes
+// larger than the common ones (instructions, data, scope changes) are boxed
+// so that a record is no larger than those; records are immutable, so
+// sharing is safe, and every record copies as plain bytes.
 template <class Shape>
 struct Boxed {
-  std::shared_ptr<const Shape> shape;
+  const Shape* shape;
 };
-inline constexpr size_t MAX_INLINE_SHAPE = 48;
+inline constexpr size_t MAX_INLINE_SHAPE = 24;
 template <class Shape>
 using stored_shape_t = std::conditional_t<(sizeof(Shape) > MAX_INLINE_SHAPE), Boxed<Shape>, Shape>;
 
@@ -264,13 +326,20 @@ struct Command {
  private:
   template <class Shape>
   static stored_shape_t<Shape> store(Shape s) {
-    if constexpr (std::is_same_v<stored_shape_t<Shape>, Shape>)
+    if constexpr (std::is_same_v<stored_shape_t<Shape>, Shape>) {
       return s;
-    else
-      return Boxed<Shape>{std::make_shared<const Shape>(std::move(s))};
+    } else {
+      auto box = std::make_shared<const Shape>(std::move(s));
+      records_state.boxes.push_back(box);
+      return Boxed<Shape>{box.get()};
+    }
   }
 };
 static_assert(sizeof(Command) <= MAX_INLINE_SHAPE + 8);
+static_assert(std::is_trivially_copyable_v<Command> && std::is_trivially_destructible_v<Command>);
+static_assert(std::is_same_v<stored_shape_t<InstructionCmd>, InstructionCmd> &&
+              std::is_same_v<stored_shape_t<ByteDataCmd>, ByteDataCmd> &&
+              std::is_same_v<stored_shape_t<DirLevelCmd>, DirLevelCmd>);
 
 // The record's shape when it is a `Shape`, else null.
 template <class Shape>
@@ -279,7 +348,7 @@ const Shape* command_shape(const Command& cmd) {
   if constexpr (std::is_same_v<stored_shape_t<Shape>, Shape>)
     return s;
   else
-    return s ? s->shape.get() : nullptr;
+    return s ? s->shape : nullptr;
 }
 
 // Calls f with the record's shape (a boxed one unboxed), as std::visit does.
@@ -302,12 +371,77 @@ std::string_view directive_word(const Command& cmd);
 // the scope it makes current.
 ScopeId command_scope(const Command& cmd);
 
-// One entry of the command lines: the location of the parsed line and the
-// records of one parse of it (possibly none).
+// Records in order, read in place: those of one entry or of one parse.
+class CommandSpan : public std::span<const Command> {
+ public:
+  using std::span<const Command>::span;
+  // The record at `k`, checked as std::vector::at checks it.
+  const Command& at(size_t k) const;
+};
+
+// One entry of the command lines as read back: the location of the parsed
+// line and the records of one parse of it (possibly none).
 struct LineCommands {
   Name fname = nullptr;
   int line_nr = 0;
-  std::vector<Command> commands;
+  CommandSpan commands;
+};
+
+// The command lines of one source file: one entry per parse of a line, in
+// parse order. Every entry names the file itself, and the records of all
+// entries stand in one list, so an entry costs its line number and where its
+// records begin, and a parse costs no list of its own. A scope change that
+// enters a child of the scope that the record before it made current is kept
+// in one record with that one (`from_parent`): every iteration of a loop
+// leaves its scope and enters the next, and pass 2 only needs the second.
+class CommandLines {
+ public:
+  class const_iterator {
+   public:
+    using value_type = LineCommands;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    const_iterator(const CommandLines* lines, size_t k) : lines_(lines), k_(k) {}
+    LineCommands operator*() const { return (*lines_)[k_]; }
+    const_iterator& operator++() {
+      ++k_;
+      return *this;
+    }
+    const_iterator operator++(int) { return const_iterator(lines_, k_++); }
+    bool operator==(const const_iterator& o) const { return k_ == o.k_; }
+
+   private:
+    const CommandLines* lines_ = nullptr;
+    size_t k_ = 0;
+  };
+
+  // Appends the entry of one parse of line `line_nr` of file `fname` (the
+  // file of every entry), with a copy of its records.
+  void add(Name fname, int line_nr, CommandSpan records);
+  void reserve(size_t entries) { entries_.reserve(entries); }
+
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  LineCommands operator[](size_t k) const {
+    const size_t end = k + 1 < entries_.size() ? entries_[k + 1].first : records_.size();
+    const Command* first = records_.data() + entries_[k].first;
+    return LineCommands{fname_, entries_[k].line_nr, {first, records_.data() + end}};
+  }
+  LineCommands at(size_t k) const;
+  LineCommands front() const { return (*this)[0]; }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, entries_.size()); }
+
+ private:
+  struct Entry {
+    int line_nr;
+    // Index of the entry's first record in `records_` (the bound on the
+    // records that pass 1 keeps holds it far below 2^32).
+    uint32_t first;
+  };
+  Name fname_ = nullptr;
+  std::vector<Entry> entries_;
+  std::vector<Command> records_;
 };
 
 }  // namespace vorel

@@ -13,7 +13,10 @@ uint64_t mix(uint64_t h, uint64_t v) {
   return h;
 }
 
+// The inline value's bits; none for a token with a payload, which counts by
+// its value.
 uint64_t bits_of(const Token& t) {
+  if (t.payload()) return 0;
   uint64_t bits;
   std::memcpy(&bits, &t.v, sizeof bits);
   return bits;
@@ -25,9 +28,9 @@ uint64_t hash_of(const RpnList& list) {
     h = mix(h, static_cast<uint64_t>(t.kind) | uint64_t{t.sub} << 8 | uint64_t{t.big} << 16 |
                    static_cast<uint64_t>(static_cast<uint32_t>(t.column)) << 32);
     h = mix(h, bits_of(t));
-    if (t.data) {
-      h = mix(h, std::hash<std::string>()(t.data->text));
-      h = mix(h, mpz_get_ui(t.data->big.get_mpz_t()));
+    if (const TokenData* d = t.payload()) {
+      h = mix(h, std::hash<std::string>()(d->text));
+      h = mix(h, mpz_get_ui(d->big.get_mpz_t()));
     }
   }
   return h;
@@ -36,10 +39,11 @@ uint64_t hash_of(const RpnList& list) {
 // Equal in every field; the payload by value.
 bool same_token(const Token& a, const Token& b) {
   if (a.kind != b.kind || a.sub != b.sub || a.big != b.big || a.column != b.column ||
-      bits_of(a) != bits_of(b) || (a.data == nullptr) != (b.data == nullptr))
+      bits_of(a) != bits_of(b))
     return false;
-  return a.data == nullptr || a.data == b.data ||
-         (a.data->text == b.data->text && a.data->big == b.data->big);
+  const TokenData *x = a.payload(), *y = b.payload();
+  if (x == y) return true;
+  return x && y && x->text == y->text && x->big == y->big;
 }
 
 bool same_list(const RpnList& a, const RpnList& b) {
@@ -51,13 +55,13 @@ bool same_list(const RpnList& a, const RpnList& b) {
 
 }  // namespace
 
-std::shared_ptr<const RpnList> RpnPool::intern(RpnList&& list) {
+const RpnList* RpnPool::intern(RpnList&& list) {
   const uint64_t h = hash_of(list);
   return cells_
       .find_or_add(
           h, [&](const Cell& c) { return same_list(*c.list, list); },
           [&] {
-            return Cell{h, std::make_shared<const RpnList>(std::move(list))};
+            return Cell{h, keep(std::move(list))};
           })
       .first->list;
 }

@@ -35,25 +35,34 @@ struct ScopeNode {
   int64_t last;     // the path's last number
 };
 
-// The run's pool of shared expressions: equal token lists interned here are
-// one immutable list, so re-parsing a line in every iteration of a loop, or
-// the same operand on many lines, keeps a single copy. Lists are equal when
-// every token is equal in every field, texts and big integers by value and
-// doubles by their bits (so 0.0 and -0.0 stay apart).
+// The run's pool of expressions kept for pass 2. Lists interned here are
+// shared: equal token lists are one immutable list, so re-parsing a line in
+// every iteration of a loop, or the same operand on many lines, keeps a
+// single copy. Lists are equal when every token is equal in every field,
+// texts and big integers by value and doubles by their bits (so 0.0 and -0.0
+// stay apart). Every list lives, at a fixed address, until the pool is
+// cleared with the rest of the state, so a record holds a plain pointer.
 class RpnPool {
  public:
   // The pooled list equal to `list`, made from it when there is none yet.
-  std::shared_ptr<const RpnList> intern(RpnList&& list);
+  const RpnList* intern(RpnList&& list);
+  // `list` itself, kept unshared for the rest of the run.
+  const RpnList* keep(RpnList&& list) { return &lists_.emplace_back(std::move(list)); }
+  // The number of interned lists.
   size_t size() const { return cells_.size(); }
-  void clear() { cells_.clear(); }
+  void clear() {
+    cells_.clear();
+    lists_.clear();
+  }
 
  private:
   struct Cell {
     uint64_t h = 0;
-    std::shared_ptr<const RpnList> list;
-    bool empty() const { return !list; }
+    const RpnList* list = nullptr;
+    bool empty() const { return list == nullptr; }
     uint64_t hash() const { return h; }
   };
+  std::deque<RpnList> lists_;
   FlatCells<Cell, 256> cells_;
 };
 

@@ -8,46 +8,50 @@ namespace vorel {
 
 namespace {
 
-// The line without its trailing white space. Pure ASCII lines are trimmed
-// byte by byte; any other line is decoded (invalid bytes as Latin-1, as the
-// tokeniser reads them), trimmed by character and encoded again into
-// `scratch`. The result is a view of `line` or of `scratch`.
-std::string_view strip_trailing_white_space(std::string_view line, std::string& scratch) {
-  bool ascii = true;
-  for (char c : line)
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  if (ascii) {
-    size_t n = line.size();
-    while (n > 0 && is_source_white_space(static_cast<unsigned char>(line[n - 1]))) --n;
-    return line.substr(0, n);
+// The line without its trailing white space, as a view of its bytes. An
+// ASCII byte is always a character of its own, so trailing ASCII white space
+// is dropped byte by byte; only a line that then ends in a non-ASCII
+// character is read from its start, since where such a character begins
+// shows only going forward (a stray byte reads as its Latin-1 character,
+// U+00A0 and U+0085 included).
+std::string_view strip_trailing_white_space(std::string_view line) {
+  size_t n = line.size();
+  while (n > 0 && static_cast<unsigned char>(line[n - 1]) < 0x80 &&
+         is_source_white_space(static_cast<unsigned char>(line[n - 1])))
+    --n;
+  if (n == 0 || static_cast<unsigned char>(line[n - 1]) < 0x80) return line.substr(0, n);
+  size_t end = 0;
+  for (size_t k = 0; k < n;) {
+    const Utf8Char ch = decode_utf8_char(line, k);
+    k += ch.len;
+    if (!is_source_white_space(ch.c)) end = k;
   }
-  std::u32string text = decode_utf8(line);
-  size_t n = text.size();
-  while (n > 0 && is_source_white_space(text[n - 1])) --n;
-  text.resize(n);
-  scratch = encode_utf8(text);
-  return scratch;
+  return line.substr(0, end);
 }
 
 // Calls `f` with each line of a file's text, trailing white space removed,
-// in order. A line ends at LF, CRLF or a lone CR.
+// in order. A line ends at LF, CRLF or a lone CR. The ends are found with
+// string_view::find (memchr), which passes over a line far faster than a
+// test of each byte; a CR, which few files have, is looked for only up to
+// the line's LF.
 template <class F>
 void for_each_source_line(std::string_view text, F f) {
   // One byte-order mark at the start of the file is no part of its text.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::string scratch;
-  size_t start = 0;
-  for (size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c != '\n' && c != '\r') continue;
-    f(strip_trailing_white_space(text.substr(start, k - start), scratch));
-    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-    start = k + 1;
+  while (!text.empty()) {
+    const size_t lf = std::min(text.find('\n'), text.size());
+    const size_t end = std::min(text.substr(0, lf).find('\r'), lf);
+    f(strip_trailing_white_space(text.substr(0, end)));
+    const bool crlf = end + 1 == lf && lf < text.size();
+    text.remove_prefix(std::min(end + (crlf ? 2 : 1), text.size()));
   }
-  if (start < text.size()) f(strip_trailing_white_space(text.substr(start), scratch));
+}
+
+// The number of LFs in `text`, for sizing a list of its lines.
+size_t count_line_feeds(std::string_view text) {
+  size_t n = 0;
+  for (size_t k = text.find('\n'); k != std::string_view::npos; k = text.find('\n', k + 1)) ++n;
+  return n;
 }
 
 [[noreturn]] void source_failure(const std::string& path, const std::string& reason) {
@@ -70,8 +74,10 @@ std::string read_source_file(const std::string& path) {
 
 std::vector<std::string> split_source_lines(std::string_view text) {
   std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  for_each_source_line(text, [&](std::string_view line) { lines.emplace_back(line); });
+  lines.reserve(count_line_feeds(text) + 1);
+  // Each line as valid UTF-8, as the tokeniser reads it.
+  for_each_source_line(
+      text, [&](std::string_view line) { append_valid_utf8(lines.emplace_back(), line); });
   return lines;
 }
 
@@ -81,7 +87,7 @@ std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
   const std::string text = read_source_file(input_file);
   const Name fname = intern(input_file);
   std::vector<TokenisedLine> tokenised_lines;
-  tokenised_lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  tokenised_lines.reserve(count_line_feeds(text) + 1);
   // Each line is tokenised straight from the file's text.
   int line_nr = 0;
   for_each_source_line(text, [&](std::string_view source_line) {

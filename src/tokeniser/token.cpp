@@ -46,7 +46,8 @@ Token make_integer(const mpz_class& value, INT_TYPE notation) {
   t.kind = TOKEN::INTEGER;
   t.sub = static_cast<uint8_t>(notation);
   t.big = true;
-  t.data = std::make_shared<const TokenData>(TokenData{std::string(), value});
+  t.held = true;
+  t.v.data = new TokenData{std::string(), value};
   return t;
 }
 
@@ -60,7 +61,8 @@ Token make_float(double value) {
 Token make_string(std::string text) {
   Token t;
   t.kind = TOKEN::STRING;
-  t.data = std::make_shared<const TokenData>(TokenData{std::move(text), mpz_class()});
+  t.held = true;
+  t.v.data = new TokenData{std::move(text), mpz_class()};
   return t;
 }
 
@@ -87,13 +89,14 @@ const Token& eol_token() {
 // Readers and equality.
 
 mpz_class token_integer(const Token& t) {
-  if (t.big) return t.data->big;
+  if (t.big) return t.v.data->big;
   return mpz_class(static_cast<long>(t.v.i));
 }
 
 const std::string& token_text(const Token& t) {
   static const std::string empty;
-  return t.data ? t.data->text : empty;
+  const TokenData* d = t.payload();
+  return d ? d->text : empty;
 }
 
 bool operator==(const Token& a, const Token& b) {
@@ -105,7 +108,7 @@ bool operator==(const Token& a, const Token& b) {
       return a.v.name == b.v.name && a.sub == b.sub;
     case TOKEN::INTEGER:
       if (a.sub != b.sub || a.big != b.big) return false;
-      return a.big ? a.data->big == b.data->big : a.v.i == b.v.i;
+      return a.big ? a.v.data->big == b.v.data->big : a.v.i == b.v.i;
     case TOKEN::FLOAT:
       return a.v.f == b.v.f || (std::isnan(a.v.f) && std::isnan(b.v.f));
     case TOKEN::STRING:
@@ -150,7 +153,7 @@ std::string escape_string(std::string_view s) {
 // when negative).
 static void append_integer(std::string& out, const Token& t, int base) {
   if (t.big) {
-    out += t.data->big.get_str(base);
+    out += t.v.data->big.get_str(base);
     return;
   }
   char buf[72];

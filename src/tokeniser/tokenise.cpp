@@ -1,12 +1,15 @@
 // The line tokeniser: one source line (or -D value) to its tokens.
 //
-// The line is decoded to code points once and scanned left to right; each
-// turn ends the scan at a comment, skips white space, or lets the first rule
-// that takes the character append one token. Ten blanks are appended before
-// the scan so that every rule may look a few characters ahead without
-// testing for the end of the line.
+// The line's UTF-8 bytes are scanned left to right; each turn ends the scan
+// at a comment, skips white space, or lets the first rule that takes the
+// character append one token. Only non-ASCII characters are decoded (a byte
+// that starts no valid sequence reads as its Latin-1 character), names are
+// interned straight from the line's bytes, and reads past the end of the
+// line see blanks, so that every rule may look a few characters ahead
+// without testing for the end.
 #include <unicode/uchar.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,22 +23,21 @@ namespace vorel {
 
 namespace {
 
-constexpr size_t LOOKAHEAD_PADDING = 10;
-
 // ---------------------------------------------------------------------------
 // Character classes, with an ASCII table in front of the Unicode data.
 
-enum : uint8_t { C_SPACE = 1, C_LETTER = 2, C_DIGIT = 4, C_HEX = 8 };
+enum : uint8_t { C_SPACE = 1, C_LETTER = 2, C_DIGIT = 4, C_HEX = 8, C_NAME = 16 };
 
 constexpr std::array<uint8_t, 128> make_ascii_classes() {
   std::array<uint8_t, 128> t{};
   for (int c = 9; c <= 13; ++c) t[c] |= C_SPACE;
   for (int c = 28; c <= 32; ++c) t[c] |= C_SPACE;
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] |= C_LETTER;
-  for (int c = 'a'; c <= 'z'; ++c) t[c] |= C_LETTER;
-  for (int c = '0'; c <= '9'; ++c) t[c] |= C_DIGIT | C_HEX;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] |= C_LETTER | C_NAME;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] |= C_LETTER | C_NAME;
+  for (int c = '0'; c <= '9'; ++c) t[c] |= C_DIGIT | C_HEX | C_NAME;
   for (int c = 'a'; c <= 'f'; ++c) t[c] |= C_HEX;
   for (int c = 'A'; c <= 'F'; ++c) t[c] |= C_HEX;
+  t['_'] |= C_NAME;
   return t;
 }
 constexpr std::array<uint8_t, 128> ascii_class = make_ascii_classes();
@@ -61,7 +63,7 @@ namespace {
 // A name character: a letter, "_", or anything with a Unicode numeric value
 // (superscript digits, vulgar fractions and Roman numerals included).
 bool is_name_char(char32_t c) {
-  if (c < 128) return c == '_' || (ascii_class[c] & (C_LETTER | C_DIGIT));
+  if (c < 128) return ascii_class[c] & C_NAME;
   return u_isalpha(static_cast<UChar32>(c)) ||
          u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
@@ -78,46 +80,97 @@ bool is_hex_digit(char32_t c) { return c < 128 && (ascii_class[c] & C_HEX); }
 bool is_bin_digit(char32_t c) { return c == '0' || c == '1'; }
 bool is_separator(char32_t c) { return c == '_' || c == '\''; }
 
-// Length of the name at the start of `s`: the first character untested,
-// then name characters, then at most one "%", which ends the name.
-size_t name_length(std::u32string_view s) {
-  if (s.empty()) return 0;
-  size_t k = 1;
-  while (k < s.size() && is_name_char(s[k])) ++k;
-  if (k < s.size() && s[k] == '%') ++k;
-  return k;
-}
-
-// The length of the run of white space that opens `line`; the first
-// character, white space by the caller's test, is not examined.
-size_t skip_whitespace(std::u32string_view line) {
-  size_t k = 1;
-  while (k < line.size() && is_source_white_space(line[k])) ++k;
-  return k;
-}
-
 // ---------------------------------------------------------------------------
-// The state of one call.
+// The state of one call, and reading its line.
 
 struct Scan {
-  std::u32string_view line;  // padded
+  std::string_view line;
   Name fname;
   int line_nr;
   std::vector<Token> tokens;
-  std::string scratch;  // reused for UTF-8 names and digit strings
+  std::string scratch;  // a name spelled again, or a digit string
+  // Columns count characters: the bytes counted so far (a character
+  // boundary) and the characters in them.
+  size_t counted_bytes = 0;
+  int counted_chars = 0;
 };
 
-// The UTF-8 text of `count` characters from `pos`, in the scan's scratch.
-const std::string& utf8_slice(Scan& s, size_t pos, size_t count) {
-  s.scratch.clear();
-  for (size_t k = pos; k < pos + count; ++k) {
-    const char32_t c = s.line[k];
-    if (c < 0x80)
-      s.scratch += static_cast<char>(c);  // most names are ASCII: no call
-    else
-      append_utf8(s.scratch, c);
+// The byte at k; past the end of the line, a blank.
+unsigned char byte_at(const Scan& s, size_t k) {
+  return k < s.line.size() ? static_cast<unsigned char>(s.line[k]) : ' ';
+}
+
+// The character that starts at byte k; past the end of the line, a blank.
+Utf8Char char_at(const Scan& s, size_t k) {
+  if (k >= s.line.size()) return {U' ', 1};
+  const auto b = static_cast<unsigned char>(s.line[k]);
+  if (b < 0x80) return {b, 1};  // most characters are ASCII: no call
+  return decode_utf8_char(s.line, k);
+}
+
+// The 1-based column of the character at byte `pos`. Tokens are made left
+// to right, so the count goes on from the last column asked for and a line
+// is counted once.
+int column_at(Scan& s, size_t pos) {
+  while (s.counted_bytes < pos) {
+    s.counted_bytes += char_at(s, s.counted_bytes).len;
+    ++s.counted_chars;
   }
+  return s.counted_chars + 1;
+}
+
+// Length in bytes of the name at byte `pos`: the first character untested,
+// then name characters, then at most one "%", which ends the name. `stray`
+// tells whether any of its characters came from a stray byte.
+size_t name_length(const Scan& s, size_t pos, bool& stray) {
+  const Utf8Char first = char_at(s, pos);
+  stray = is_stray_byte(first);
+  size_t k = pos + first.len;
+  while (k < s.line.size()) {
+    const auto b = static_cast<unsigned char>(s.line[k]);
+    if (b < 0x80) {
+      if (!(ascii_class[b] & C_NAME)) break;
+      ++k;
+      continue;
+    }
+    const Utf8Char ch = decode_utf8_char(s.line, k);
+    if (!is_name_char(ch.c)) break;
+    stray = stray || is_stray_byte(ch);
+    k += ch.len;
+  }
+  if (byte_at(s, k) == '%') ++k;
+  return k - pos;
+}
+
+// The UTF-8 text of the name of `len` bytes at `pos`: a view of the line
+// itself, or the name spelled again in the scratch when it holds a stray
+// byte.
+std::string_view name_text(Scan& s, size_t pos, size_t len, bool stray) {
+  const std::string_view bytes = s.line.substr(pos, len);
+  if (!stray) return bytes;
+  s.scratch.clear();
+  append_valid_utf8(s.scratch, bytes);
   return s.scratch;
+}
+
+// Whether an operand may follow the identifier `name`, by its lower-case
+// form: asked of the context once per interned name and kept with it.
+bool name_takes_operand(Name name) {
+  InternedName& entry = interned(name);
+  if (entry.operand_position == InternedName::NOT_ASKED)
+    entry.operand_position =
+        tokeniser_state.context.is_operand_position_word(*name_traits(name).lower);
+  return entry.operand_position != 0;
+}
+
+// The end of the run of white space from byte k.
+size_t skip_whitespace(const Scan& s, size_t k) {
+  while (k < s.line.size()) {
+    const Utf8Char ch = char_at(s, k);
+    if (!is_source_white_space(ch.c)) break;
+    k += ch.len;
+  }
+  return k;
 }
 
 bool contains_macro_name(const std::string& text) {
@@ -144,10 +197,10 @@ bool operand_position(const Scan& s) {
       break;
   }
   if (last.kind == TOKEN::IDENTIFIER)
-    return is_operand_position_word(*name_traits(last.v.name).lower) ||
-           contains_macro_name(*last.v.name);
+    return name_takes_operand(last.v.name) || contains_macro_name(*last.v.name);
   std::string text = token_to_string(last);
-  return is_operand_position_word(to_lower(text)) || contains_macro_name(text);
+  return tokeniser_state.context.is_operand_position_word(to_lower(text)) ||
+         contains_macro_name(text);
 }
 
 // Whether the previous token reads "macro" in lower case.
@@ -159,128 +212,159 @@ bool after_word_macro(const Scan& s) {
 // ---------------------------------------------------------------------------
 // Numeric literals.
 
-// Digits of one base from the start of `line`, whose first character the
-// caller has tested: digit separators "_" and "'" may follow any digit and
-// are dropped. The digits go to `digits` as ASCII, for one conversion of the
-// whole literal; returns the characters consumed, separators included.
-template <typename DigitValue>
-size_t scan_digits(std::u32string_view line, DigitValue value, std::string& digits) {
-  static const char ascii[] = "0123456789abcdef";
-  digits += ascii[value(line[0])];
-  size_t k = 1;
-  for (; k < line.size(); ++k) {
-    if (is_separator(line[k])) continue;
-    int v = value(line[k]);
+// Digits of one base from byte `pos`, whose first character the caller has
+// tested: digit separators "_" and "'" may follow any digit and are skipped.
+// Each digit's value goes to `take`; returns the bytes consumed, separators
+// included.
+template <typename DigitValue, typename Take>
+size_t scan_digits(const Scan& s, size_t pos, DigitValue value, Take take) {
+  const Utf8Char first = char_at(s, pos);
+  take(value(first.c));
+  size_t k = pos + first.len;
+  while (k < s.line.size()) {
+    const Utf8Char ch = char_at(s, k);
+    if (is_separator(ch.c)) {
+      ++k;
+      continue;
+    }
+    const int v = value(ch.c);
     if (v < 0) break;
-    digits += ascii[v];
+    take(v);
+    k += ch.len;
   }
-  return k;
+  return k - pos;
 }
 
-int hex_value(char32_t c) {
+// The digits of a literal read once: their length in bytes and their value,
+// while it fits 64 bits.
+struct Digits {
+  size_t step = 0;
+  int64_t value = 0;
+  bool fits = true;
+};
+
+template <typename DigitValue>
+Digits read_digits(const Scan& s, size_t pos, int base, DigitValue value) {
+  Digits d;
+  d.step = scan_digits(s, pos, value, [&](int digit) {
+    d.fits = d.fits && !__builtin_mul_overflow(d.value, base, &d.value) &&
+             !__builtin_add_overflow(d.value, digit, &d.value);
+  });
+  return d;
+}
+
+// Appends the digits from byte `pos` to the scratch as ASCII, for one
+// conversion of the whole literal.
+template <typename DigitValue>
+size_t digit_string(Scan& s, size_t pos, DigitValue value) {
+  static const char ascii[] = "0123456789abcdef";
+  return scan_digits(s, pos, value, [&](int digit) { s.scratch += ascii[digit]; });
+}
+
+// The integer token of the digits at `pos`: the value read when it fits 64
+// bits, else one GMP conversion of the whole digit string.
+template <typename DigitValue>
+Token integer_token(Scan& s, size_t pos, const Digits& d, int base, DigitValue value,
+                    INT_TYPE notation) {
+  if (d.fits) return make_integer(static_cast<long long>(d.value), notation);
+  s.scratch.clear();
+  digit_string(s, pos, value);
+  return make_integer(mpz_class(s.scratch, base), notation);
+}
+
+constexpr auto hex_value = [](char32_t c) {
   if (!is_hex_digit(c)) return -1;
   return c <= '9' ? static_cast<int>(c - '0') : static_cast<int>((c | 0x20) - 'a' + 10);
-}
-int bin_value(char32_t c) { return is_bin_digit(c) ? static_cast<int>(c - '0') : -1; }
+};
+constexpr auto bin_value = [](char32_t c) {
+  return is_bin_digit(c) ? static_cast<int>(c - '0') : -1;
+};
 
-// The three digit scanners of the numeric rules.
-size_t get_decimal(std::u32string_view line, std::string& digits) {
-  return scan_digits(line, decimal_digit_value, digits);
-}
-size_t get_hexadecimal(std::u32string_view line, std::string& digits) {
-  return scan_digits(line, hex_value, digits);
-}
-size_t get_binary(std::u32string_view line, std::string& digits) {
-  return scan_digits(line, bin_value, digits);
-}
-
-// The integer token of ASCII digits in `base`: small values straight into
-// the token, larger ones through one GMP conversion of the whole string.
-Token integer_token(const std::string& digits, int base, INT_TYPE notation) {
-  const size_t fast = base == 10 ? 18 : base == 16 ? 15 : 62;
-  if (digits.size() <= fast) {
-    long long v = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), v, base);
-    return make_integer(v, notation);
+// The double of the literal "digits . digits" whose point is at byte
+// `point`, converted once as a whole so that it is correctly rounded; sets
+// `frac_step` to the bytes of the digits after the point.
+double decimal_float(Scan& s, size_t pos, size_t point, size_t& frac_step) {
+  std::string& digits = s.scratch;
+  digits.clear();
+  digit_string(s, pos, decimal_digit_value);
+  const size_t int_digits = digits.size();
+  digits += '.';
+  frac_step = digit_string(s, point + 1, decimal_digit_value);
+  double value = 0;
+  auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Out of range leaves the value alone: a literal with a non-zero
+    // integer part overflowed, one without underflowed.
+    bool int_part_zero = digits.find_first_not_of('0') >= int_digits;
+    value = int_part_zero ? 0.0 : HUGE_VAL;
   }
-  mpz_class v;
-  v.set_str(digits, base);
-  return make_integer(v, notation);
+  return value;
 }
 
 // decimal: digits [ "." digits ] -- a point makes a float only when a
 // decimal digit follows it directly.
 size_t rule_decimal(Scan& s, size_t i) {
-  std::string& digits = s.scratch;
-  digits.clear();
-  size_t step = get_decimal(s.line.substr(i), digits);
-  if (s.line[i + step] == '.' && decimal_digit_value(s.line[i + step + 1]) >= 0) {
-    const size_t int_digits = digits.size();
-    digits += '.';
-    size_t step2 = get_decimal(s.line.substr(i + step + 1), digits);
-    double value = 0;
-    auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (res.ec == std::errc::result_out_of_range) {
-      // Out of range leaves the value alone: a literal with a non-zero
-      // integer part overflowed, one without underflowed.
-      bool int_part_zero = digits.find_first_not_of('0') >= int_digits;
-      value = int_part_zero ? 0.0 : HUGE_VAL;
-    }
-    s.tokens.push_back(make_float(value));
-    return step + 1 + step2;
+  const Digits d = read_digits(s, i, 10, decimal_digit_value);
+  const size_t point = i + d.step;
+  if (byte_at(s, point) == '.' && decimal_digit_value(char_at(s, point + 1).c) >= 0) {
+    size_t frac_step = 0;
+    s.tokens.push_back(make_float(decimal_float(s, i, point, frac_step)));
+    return d.step + 1 + frac_step;
   }
-  s.tokens.push_back(integer_token(digits, 10, INT_TYPE::DECIMAL));
-  return step;
+  s.tokens.push_back(integer_token(s, i, d, 10, decimal_digit_value, INT_TYPE::DECIMAL));
+  return d.step;
 }
 
 // "$" or "&" hexdigits, and "%" bindigits: the prefix has been tested.
-size_t rule_prefixed(Scan& s, size_t i, size_t (*scanner)(std::u32string_view, std::string&),
-                     int base, INT_TYPE notation) {
-  s.scratch.clear();
-  size_t step = scanner(s.line.substr(i + 1), s.scratch);
-  s.tokens.push_back(integer_token(s.scratch, base, notation));
-  return step + 1;
+template <typename DigitValue>
+size_t rule_prefixed(Scan& s, size_t i, int base, DigitValue value, INT_TYPE notation) {
+  const Digits d = read_digits(s, i + 1, base, value);
+  s.tokens.push_back(integer_token(s, i + 1, d, base, value, notation));
+  return d.step + 1;
 }
 
 // ---------------------------------------------------------------------------
-// Character and string literals. Each scanner is given the rest of the padded
-// line from the character after the opening quote and returns the characters
-// the literal occupies, both quotes included, with its value.
+// Character and string literals. Each scanner is given the byte after the
+// opening quote and returns the bytes the literal occupies, both quotes
+// included, with its value.
 
 bool is_escapable(char32_t c) { return c == '\'' || c == '"' || c == '\\'; }
 
 // char ' | \ escapable ' -- one character or one escape, nothing else.
-std::pair<size_t, char32_t> scan_char(std::u32string_view line, Name fname, int line_nr) {
-  const char32_t c0 = line[0], c1 = line[1], c2 = line[2];
-  if (c0 == '\'') error("empty char '' not allowed", fname, line_nr);
-  if (c0 == '\\' && is_escapable(c1) && c2 == '\'') return {4, c1};
-  if (c0 != '\\' && c1 == '\'') return {3, c0};
-  error("invalid or unterminated char", fname, line_nr);
+std::pair<size_t, char32_t> scan_char(const Scan& s, size_t pos) {
+  const Utf8Char c0 = char_at(s, pos);
+  const Utf8Char c1 = char_at(s, pos + c0.len);
+  const Utf8Char c2 = char_at(s, pos + c0.len + c1.len);
+  if (c0.c == '\'') error("empty char '' not allowed", s.fname, s.line_nr);
+  if (c0.c == '\\' && is_escapable(c1.c) && c2.c == '\'') return {3 + c1.len, c1.c};
+  if (c0.c != '\\' && c1.c == '\'') return {2 + c0.len, c0.c};
+  error("invalid or unterminated char", s.fname, s.line_nr);
 }
 
-// { char | \ escapable } " -- closed on the same line; the padding is never
-// content.
-std::pair<size_t, std::string> scan_string(std::u32string_view line, Name fname, int line_nr) {
-  const size_t limit = line.size() - LOOKAHEAD_PADDING;
+// { char | \ escapable } " -- closed on the same line. A quote or a
+// backslash is never part of a longer character, so the plain text between
+// them is copied as a whole.
+std::pair<size_t, std::string> scan_string(const Scan& s, size_t pos) {
   std::string text;
-  size_t k = 0;
-  while (k < limit && line[k] != '"') {
-    if (line[k] == '\\') {
-      const char32_t next = line[k + 1];
-      if (!is_escapable(next)) {
-        std::string escaped;
-        append_utf8(escaped, next);
-        error("unknown escaped char '\\" + text_for_message(escaped) + "'", fname, line_nr);
-      }
-      text += static_cast<char>(next);
-      k += 2;
-    } else {
-      append_utf8(text, line[k]);
-      ++k;
+  size_t k = pos;
+  while (k < s.line.size() && s.line[k] != '"') {
+    if (s.line[k] != '\\') {
+      const size_t stop = std::min(s.line.find_first_of("\"\\", k), s.line.size());
+      append_valid_utf8(text, s.line.substr(k, stop - k));
+      k = stop;
+      continue;
     }
+    const Utf8Char next = char_at(s, k + 1);
+    if (!is_escapable(next.c)) {
+      std::string escaped;
+      append_utf8(escaped, next.c);
+      error("unknown escaped char '\\" + text_for_message(escaped) + "'", s.fname, s.line_nr);
+    }
+    text += static_cast<char>(next.c);
+    k += 2;
   }
-  if (line[k] != '"') error("unterminated string", fname, line_nr);
-  return {k + 2, std::move(text)};
+  if (byte_at(s, k) != '"') error("unterminated string", s.fname, s.line_nr);
+  return {k + 2 - pos, std::move(text)};
 }
 
 // ---------------------------------------------------------------------------
@@ -289,9 +373,11 @@ std::pair<size_t, std::string> scan_string(std::u32string_view line, Name fname,
 // name [ "(" | "$(" | "$~(" ] -- the suffix only when the lower-case name
 // with it is a built-in function; the "(" itself stays for the next token.
 size_t rule_identifier(Scan& s, size_t i) {
-  size_t step = name_length(s.line.substr(i));
-  std::string name = utf8_slice(s, i, step);
-  const char32_t a = s.line[i + step], b = s.line[i + step + 1], c = s.line[i + step + 2];
+  bool stray = false;
+  size_t step = name_length(s, i, stray);
+  const std::string_view name = name_text(s, i, step, stray);
+  const unsigned char a = byte_at(s, i + step), b = byte_at(s, i + step + 1),
+                      c = byte_at(s, i + step + 2);
   const char* suffix = nullptr;
   if (a == '(')
     suffix = "(";
@@ -299,34 +385,36 @@ size_t rule_identifier(Scan& s, size_t i) {
     suffix = "$(";
   else if (a == '$' && b == '~' && c == '(')
     suffix = "$~(";
-  bool is_function = suffix && token_is_function(to_lower(name) + suffix);
-  if (is_function) {
-    name += suffix;
+  Name interned;
+  if (suffix && tokeniser_state.context.is_function_key(to_lower(name) + suffix)) {
+    interned = intern(std::string(name) + suffix);
     step += std::strlen(suffix) - 1;  // the "$" and "~"; the "(" stays
-  } else if (after_word_macro(s)) {
+  } else {
     // Macro names count for the operand test of every later token.
-    tokeniser_state.early_macro_defs.insert(name);
+    if (after_word_macro(s)) tokeniser_state.early_macro_defs.emplace(name);
+    interned = intern(name);
   }
-  s.tokens.push_back(make_identifier(intern(name), static_cast<int>(i) + 1));
+  s.tokens.push_back(make_identifier(interned, column_at(s, i)));
   return step;
+}
+
+// Appends the definition of the label named at byte `pos`; returns the
+// name's length.
+size_t push_labeldef(Scan& s, size_t pos, SCOPE scope) {
+  bool stray = false;
+  const size_t len = name_length(s, pos, stray);
+  s.tokens.push_back(make_labeldef(intern(name_text(s, pos, len, stray)), scope));
+  return len;
 }
 
 // "." name | ".*" name | ".^" name | "." -- a period not followed by a
 // name (directly or after "*" or "^") is an anonymous label, and only the
-// period is consumed. Returns the characters consumed from the period.
+// period is consumed. Returns the bytes consumed from the period.
 size_t rule_labeldef(Scan& s, size_t i) {
-  const char32_t c1 = s.line[i + 1], c2 = s.line[i + 2];
-  if (is_name_start_char(c1)) {
-    size_t len = name_length(s.line.substr(i + 1));
-    s.tokens.push_back(make_labeldef(intern(utf8_slice(s, i + 1, len)), SCOPE::CURRENT));
-    return 1 + len;
-  }
-  if ((c1 == '*' || c1 == '^') && is_name_start_char(c2)) {
-    size_t len = name_length(s.line.substr(i + 2));
-    SCOPE scope = c1 == '*' ? SCOPE::ROOT : SCOPE::PARENT;
-    s.tokens.push_back(make_labeldef(intern(utf8_slice(s, i + 2, len)), scope));
-    return 2 + len;
-  }
+  const char32_t c1 = char_at(s, i + 1).c;
+  if (is_name_start_char(c1)) return 1 + push_labeldef(s, i + 1, SCOPE::CURRENT);
+  if ((c1 == '*' || c1 == '^') && is_name_start_char(char_at(s, i + 2).c))
+    return 2 + push_labeldef(s, i + 2, c1 == '*' ? SCOPE::ROOT : SCOPE::PARENT);
   char name[32];
   std::snprintf(name, sizeof name, "$ANON%06llX",
                 static_cast<unsigned long long>(tokeniser_state.anon_label_counter));
@@ -336,10 +424,10 @@ size_t rule_labeldef(Scan& s, size_t i) {
 }
 
 // ---------------------------------------------------------------------------
-// Operators and punctuation: one or two characters, read from the left.
-// Returns 0 when the character is none of them.
+// Operators and punctuation: one or two characters, all ASCII, read from
+// the left. Returns 0 when the character is none of them.
 size_t rule_operator(Scan& s, size_t i) {
-  const char32_t c = s.line[i], n = s.line[i + 1];
+  const unsigned char c = byte_at(s, i), n = byte_at(s, i + 1);
   auto put = [&](TOKEN kind, size_t len) {
     s.tokens.push_back(make_token(kind));
     return len;
@@ -401,70 +489,97 @@ size_t rule_operator(Scan& s, size_t i) {
   }
 }
 
-// One turn at `i`: the characters consumed (past the end of the line for a
-// comment).
+// Appends an identifier for a counter ("$PC" or "$LPC") written at byte `i`
+// in `len` bytes.
+size_t rule_counter(Scan& s, size_t i, const char* name, size_t len) {
+  s.tokens.push_back(make_identifier(intern(name), column_at(s, i)));
+  return len;
+}
+
+// One turn at byte `i`: the bytes consumed (the rest of the line for a
+// comment). The characters that start a rule of their own are told apart
+// first; the rest by their class.
 size_t scan_turn(Scan& s, size_t i) {
-  const char32_t c = s.line[i];
-  // Comment: the rest of the line is ignored.
-  if (c == ';' || c == '\\') return s.line.size();
+  const Utf8Char ch = char_at(s, i);
+  const char32_t c = ch.c;
+  const unsigned char next = byte_at(s, i + 1);
+  switch (c) {
+    // Comment: the rest of the line is ignored.
+    case ';':
+    case '\\':
+      return s.line.size() - i;
+    case '\'': {
+      auto [step, code] = scan_char(s, i + 1);
+      s.tokens.push_back(make_integer(static_cast<long long>(code), INT_TYPE::CHAR));
+      return step;
+    }
+    case '"': {
+      auto [step, text] = scan_string(s, i + 1);
+      s.tokens.push_back(make_string(std::move(text)));
+      return step;
+    }
+    // "*" or "P%" where an operand may stand: the program counter.
+    case '*':
+      if (operand_position(s)) return rule_counter(s, i, "$PC", 1);
+      break;
+    case 'p':
+    case 'P':
+      if (next == '%' && operand_position(s)) return rule_counter(s, i, "$PC", 2);
+      break;
+    case '.':
+      return rule_labeldef(s, i);
+    // "$" is a hexadecimal prefix anywhere, "&" only where an operand may stand.
+    case '$':
+    case '&':
+      if (is_hex_digit(next) && (c == '$' || operand_position(s)))
+        return rule_prefixed(s, i, 16, hex_value, INT_TYPE::HEXADECIMAL);
+      break;
+    case '%':
+      if (is_bin_digit(next)) return rule_prefixed(s, i, 2, bin_value, INT_TYPE::BINARY);
+      break;
+    // "@": the logical program counter, anywhere.
+    case '@':
+      return rule_counter(s, i, "$LPC", 1);
+    default:
+      break;
+  }
   // White space: the whole run, no token.
-  if (is_source_white_space(c)) return skip_whitespace(s.line.substr(i));
-  if (c == '\'') {
-    auto [step, code] = scan_char(s.line.substr(i + 1), s.fname, s.line_nr);
-    s.tokens.push_back(make_integer(static_cast<long long>(code), INT_TYPE::CHAR));
-    return step;
-  }
-  if (c == '"') {
-    auto [step, text] = scan_string(s.line.substr(i + 1), s.fname, s.line_nr);
-    s.tokens.push_back(make_string(std::move(text)));
-    return step;
-  }
-  // "*" or "P%" where an operand may stand: the program counter.
-  const bool p_percent = (c == 'p' || c == 'P') && s.line[i + 1] == '%';
-  if ((c == '*' || p_percent) && operand_position(s)) {
-    s.tokens.push_back(make_identifier(intern("$PC"), static_cast<int>(i) + 1));
-    return p_percent ? 2 : 1;
-  }
+  if (is_source_white_space(c)) return skip_whitespace(s, i + ch.len) - i;
   if (is_name_start_char(c)) return rule_identifier(s, i);
-  if (c == '.') return rule_labeldef(s, i);
   if (decimal_digit_value(c) >= 0) return rule_decimal(s, i);
-  // "$" is a hexadecimal prefix anywhere, "&" only where an operand may stand.
-  if ((c == '$' || (c == '&' && operand_position(s))) && is_hex_digit(s.line[i + 1]))
-    return rule_prefixed(s, i, get_hexadecimal, 16, INT_TYPE::HEXADECIMAL);
-  if (c == '%' && is_bin_digit(s.line[i + 1]))
-    return rule_prefixed(s, i, get_binary, 2, INT_TYPE::BINARY);
-  // "@": the logical program counter, anywhere.
-  if (c == '@') {
-    s.tokens.push_back(make_identifier(intern("$LPC"), static_cast<int>(i) + 1));
-    return 1;
-  }
   if (size_t step = rule_operator(s, i)) return step;
   // Anything else is kept for a later stage to judge.
   s.tokens.push_back(make_unsupported(c));
-  return 1;
+  return ch.len;
 }
 
 }  // namespace
 
 std::pair<int, std::string> scan_identifier(std::u32string_view line) {
-  size_t len = name_length(line);
-  return {static_cast<int>(len), encode_utf8(line.substr(0, len))};
+  if (line.empty()) return {0, std::string()};
+  // The same rule as the line scanner's, on the text spelled in UTF-8.
+  const std::string text = encode_utf8(line);
+  Scan s{text, nullptr, 0, {}, {}};
+  bool stray = false;
+  const size_t len = name_length(s, 0, stray);
+  return {column_at(s, len) - 1, text.substr(0, len)};
 }
 
 TokenisedLine tokenise(std::string_view line, Name fname, int line_nr) {
-  // One decode buffer for the run: tokenise is never re-entered.
-  std::u32string& text = tokeniser_state.text;
-  decode_utf8_into(line, text);
-  const size_t end = text.size();
-  text.append(LOOKAHEAD_PADDING, U' ');
-
   // Tokens gather in a reused buffer and move to a vector of exact size,
   // so a long line neither regrows its result nor keeps spare capacity.
   std::vector<Token>& buffer = tokeniser_state.tokens;
   buffer.clear();
-  Scan s{text, fname, line_nr, std::move(buffer), {}};
+  Scan s{line, fname, line_nr, std::move(buffer), {}};
   size_t i = 0;
-  while (i < end) i += scan_turn(s, i);
+  while (i < line.size()) {
+    // ASCII white space, the commonest turn, is passed over here.
+    const auto b = static_cast<unsigned char>(line[i]);
+    if (b < 0x80 && (ascii_class[b] & C_SPACE))
+      ++i;
+    else
+      i += scan_turn(s, i);
+  }
 
   TokenisedLine result;
   if (!s.tokens.empty()) {

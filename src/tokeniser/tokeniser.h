@@ -14,31 +14,69 @@
 namespace vorel {
 
 // Heap payload of a token: the text of a STRING, or an INTEGER that does not
-// fit 64 bits. Shared and immutable, so copying a token never copies it.
+// fit 64 bits. Immutable and shared by the copies of a token, which count
+// its holders, so copying a token never copies it.
 struct TokenData {
   std::string text;
   mpz_class big;
+  mutable uint32_t holders = 1;
 };
 
-// A token: the kind, then the kind's fields. Small and cheap to copy.
+// A token: the kind, then the kind's fields, in 16 bytes, since a file's
+// tokens stay in memory until its first pass ends.
 //   LABELDEF     v.name, sub = SCOPE
 //   IDENTIFIER   v.name, column (1-based; 0 = none, as for macro parameters)
-//   INTEGER      v.i (or data->big when `big`), sub = INT_TYPE
+//   INTEGER      v.i (or v.data->big when `big`), sub = INT_TYPE
 //   FLOAT        v.f
-//   STRING       data->text
+//   STRING       v.data->text
 //   ASSIGNMENT   sub = SCOPE
 //   UNSUPPORTED  v.i = the character's code point
-struct Token {
+// `held` tells that v.data is a payload the token holds.
+struct TokenFields {
   TOKEN kind = TOKEN::EOL;
   uint8_t sub = 0;
   bool big = false;
+  bool held = false;
   int32_t column = 0;
   union {
     int64_t i;
     double f;
     Name name;
+    const TokenData* data;
   } v{0};
-  std::shared_ptr<const TokenData> data;
+};
+
+// The fields are copied as a whole; a payload gains a holder per copy and
+// goes with its last holder. Cheap to copy.
+struct Token : TokenFields {
+  Token() = default;
+  Token(const Token& o) noexcept : TokenFields(o) { hold(); }
+  Token(Token&& o) noexcept : TokenFields(o) { o.held = false; }
+  Token& operator=(const Token& o) noexcept {
+    o.hold();  // first, so that a token assigned to itself keeps its payload
+    release();
+    TokenFields::operator=(o);
+    return *this;
+  }
+  Token& operator=(Token&& o) noexcept {
+    if (this == &o) return *this;
+    release();
+    TokenFields::operator=(o);
+    o.held = false;
+    return *this;
+  }
+  ~Token() { release(); }
+
+  // The payload, or null for a token without one (and for a moved-from one).
+  const TokenData* payload() const { return held ? v.data : nullptr; }
+
+ private:
+  void hold() const {
+    if (held) ++v.data->holders;
+  }
+  void release() {
+    if (held && --v.data->holders == 0) delete v.data;
+  }
 };
 
 // Makers.
@@ -114,11 +152,25 @@ bool is_name_start_char(char32_t c);
 bool is_source_white_space(char32_t c);
 
 // Text decoding shared by the readers of source text.
+// One character of UTF-8 text: its code point and its length in bytes. An
+// ASCII byte is always a character of its own.
+struct Utf8Char {
+  char32_t c;
+  uint32_t len;
+};
+// The character that starts at byte i (i < bytes.size()); a byte that starts
+// no valid sequence is its Latin-1 character, one byte long.
+Utf8Char decode_utf8_char(std::string_view bytes, size_t i);
+// A character read from a stray byte (one that starts no valid sequence).
+inline bool is_stray_byte(Utf8Char ch) { return ch.c >= 0x80 && ch.len == 1; }
 std::u32string decode_utf8(std::string_view bytes);
 // The same into a buffer the caller reuses (cleared first).
 void decode_utf8_into(std::string_view bytes, std::u32string& out);
 std::string encode_utf8(std::u32string_view text);
 void append_utf8(std::string& out, char32_t c);
+// Appends `bytes` as valid UTF-8: each stray byte becomes the UTF-8 of its
+// Latin-1 character, the rest is copied unchanged.
+void append_valid_utf8(std::string& out, std::string_view bytes);
 
 // Debug dump of a file's tokenised lines.
 void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines);
@@ -137,17 +189,28 @@ std::vector<TokenisedLine> load_source_file(const std::string& input_file);
 // Splits a file's text into its lines with trailing white space removed.
 std::vector<std::string> split_source_lines(std::string_view text);
 
-// The tokeniser's part of the assembler state: the macro names it has seen
-// defined (so that a call before the definition still tokenises as a call),
-// the anonymous-label counter and the source files read so far.
+// What the tokeniser must know of the words of the layers above it, whose
+// headers it may not include: the words after which an operand may follow
+// (is_operand_position_word, in isa/) and the keys of the built-in
+// functions (token_is_function, in expr/). Plain functions over a lower-case
+// text, installed once by the driver when it makes the state; the operand
+// test of an identifier is asked once per interned name and kept with it.
+struct TokeniserContext {
+  bool (*is_operand_position_word)(std::string_view str_lower) = nullptr;
+  bool (*is_function_key)(std::string_view str_lower) = nullptr;
+};
+
+// The tokeniser's part of the assembler state: its context, the macro names
+// it has seen defined (so that a call before the definition still tokenises
+// as a call), the anonymous-label counter and the source files read so far.
 struct TokeniserState {
+  TokeniserContext context;
   std::unordered_set<std::string> early_macro_defs;
   int64_t anon_label_counter = 0;
   std::vector<std::string> source_files;
   std::unordered_set<std::string> source_files_set;
-  // Working buffers of tokenise, kept from call to call (it never nests):
-  // the decoded line and the tokens gathered.
-  std::u32string text;
+  // The working buffer of tokenise, kept from call to call (it never
+  // nests): the tokens gathered.
   std::vector<Token> tokens;
 };
 extern TokeniserState& tokeniser_state;

@@ -47,27 +47,23 @@ int decode_one(std::string_view s, size_t i, char32_t& cp) {
 
 }  // namespace
 
+Utf8Char decode_utf8_char(std::string_view bytes, size_t i) {
+  const auto b = static_cast<unsigned char>(bytes[i]);
+  if (b < 0x80) return {b, 1};
+  char32_t cp;
+  const int n = decode_one(bytes, i, cp);
+  if (n == 0) return {b, 1};  // the byte's Latin-1 character
+  return {cp, static_cast<uint32_t>(n)};
+}
+
 void decode_utf8_into(std::string_view bytes, std::u32string& out) {
   // Never more code points than bytes: size once, write through a pointer.
   out.resize(bytes.size());
   char32_t* w = out.data();
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      *w++ = b;
-      ++i;
-      continue;
-    }
-    char32_t cp;
-    int n = decode_one(bytes, i, cp);
-    if (n == 0) {
-      *w++ = b;  // the byte's Latin-1 character
-      ++i;
-    } else {
-      *w++ = cp;
-      i += static_cast<size_t>(n);
-    }
+  for (size_t i = 0; i < bytes.size();) {
+    const Utf8Char ch = decode_utf8_char(bytes, i);
+    *w++ = ch.c;
+    i += ch.len;
   }
   out.resize(static_cast<size_t>(w - out.data()));
 }
@@ -98,6 +94,20 @@ void append_utf8(std::string& out, char32_t c) {
   } else {
     append_utf8(out, 0xFFFD);
   }
+}
+
+void append_valid_utf8(std::string& out, std::string_view bytes) {
+  size_t run = 0;  // the start of the bytes to copy as they are
+  for (size_t k = 0; k < bytes.size();) {
+    const Utf8Char ch = decode_utf8_char(bytes, k);
+    if (is_stray_byte(ch)) {  // spelled as its Latin-1 character
+      out.append(bytes.data() + run, k - run);
+      append_utf8(out, ch.c);
+      run = k + 1;
+    }
+    k += ch.len;
+  }
+  out.append(bytes.data() + run, bytes.size() - run);
 }
 
 std::string encode_utf8(std::u32string_view text) {

@@ -71,6 +71,38 @@ inline std::string show(const Value& v) {
   return "text:" + std::get<std::string>(v);
 }
 
+// Integers at and around the edges of the 64-bit range and of the shift
+// counts and products that leave it.
+inline const std::vector<std::string>& int64_edges() {
+  static const std::vector<std::string> edges = {"0",
+                                                 "1",
+                                                 "-1",
+                                                 "2",
+                                                 "-2",
+                                                 "7",
+                                                 "-7",
+                                                 "255",
+                                                 "256",
+                                                 "-256",
+                                                 "65535",
+                                                 "-65536",
+                                                 "62",
+                                                 "63",
+                                                 "64",
+                                                 "-63",
+                                                 "4294967296",
+                                                 "-4294967296",
+                                                 "12345",
+                                                 "3037000500",
+                                                 "-3037000500",
+                                                 "4611686018427387904",
+                                                 "-4611686018427387904",
+                                                 "9223372036854775807",
+                                                 "-9223372036854775807",
+                                                 "-9223372036854775808"};
+  return edges;
+}
+
 struct CalcRun {
   int status = 0;
   std::string result;  // show() of the value, when there was one

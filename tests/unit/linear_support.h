@@ -1,5 +1,6 @@
-// Helpers of the report tests: linear-code records made by hand, and the
-// text that a writer puts into a stream.
+// Helpers of the output tests: code units and linear-code records made by
+// hand, a fixture with two source files, and the text that a writer puts into
+// a stream.
 #pragma once
 
 #include <cstdio>
@@ -8,10 +9,35 @@
 #include <initializer_list>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "frame/frame.h"
+#include "frame/state.h"
 #include "output/output.h"
 
 namespace vorel::test {
+
+// An instruction unit with its operand bytes, low byte first.
+inline CodeUnit instruction_unit(int64_t pc, uint8_t opcode, CPU cpu,
+                                 std::initializer_list<uint8_t> operand, Name fname, int line,
+                                 int column) {
+  CodeUnit u = make_instruction_unit(pc, opcode, cpu, fname, line, column);
+  int k = 0;
+  for (uint8_t x : operand) u.operand[k++] = x;
+  return u;
+}
+
+// A fresh state in pass 2 with two source files, `a` and `b`, interned.
+class TwoFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_state();
+    frame_state.current_pass = 2;
+    a = intern("a.asm");
+    b = intern("b.asm");
+  }
+  Name a = nullptr, b = nullptr;
+};
 
 // Appends a label record at `pc` with `names`, the first defined in `fname`.
 inline void add_labels(LinearCode& code, int64_t pc, Name fname,

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "frame/state.h"
+#include "isa/isa.h"
 #include "parser/parser.h"
 #include "passes/passes.h"
 #include "support.h"
@@ -58,7 +60,8 @@ inline std::string value_text(const Value& v) {
 // scopes read it with command_scope).
 //   dir(0, 1)                    DIR_LEVEL
 //   lda# 5 =5 col 3              INSTRUCTION: mnemonic, "#"+opcode in hex, operand,
-//                                pass-1 value, "!" when forced, column
+//                                pass-1 word ("<no word>" for a text), "!" when
+//                                forced, column
 //   cpu 1 =1                     one operand and its pass-1 value
 //   print "a" >err               print records going to stderr
 inline std::string describe(const Command& cmd) {
@@ -67,12 +70,15 @@ inline std::string describe(const Command& cmd) {
       [&](const auto& c) -> std::string {
         using T = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<T, DirLevelCmd>) {
-          return "dir" + scope_to_string(c.dir);
+          // A record standing for two scope changes shows as the two.
+          return (c.from_parent ? "dir" + scope_to_string(nametable_level_up(c.dir)) + " | " : "") +
+                 "dir" + scope_to_string(c.dir);
         } else if constexpr (std::is_same_v<T, InstructionCmd>) {
           std::string s(instruction_table(c.cpu_type)[static_cast<size_t>(c.opcode)].mnemonic);
           s += "#" + hex(static_cast<long long>(c.opcode), 2);
           if (!c.rpn->empty()) s += " " + join(c.rpn);
-          if (c.pass1_val) s += " =" + value_text(*c.pass1_val);
+          if (c.pass1_val)
+            s += " =" + (c.pass1_val.is_word() ? std::to_string(c.pass1_val.word()) : "<no word>");
           if (c.force_absmode) s += " !";
           return s + " col " + std::to_string(c.column);
         } else if constexpr (std::is_same_v<T, IntCmd>) {
@@ -88,7 +94,7 @@ inline std::string describe(const Command& cmd) {
         } else if constexpr (std::is_same_v<T, PrintCmd>) {
           return word(c.directive) + " " + join(c.rpn) + (c.stream == stderr ? " >err" : "");
         } else if constexpr (std::is_same_v<T, CondCmd>) {
-          return word(c.directive) + " " + join(c.rpn) + " =" + value_text(c.pass1_val);
+          return word(c.directive) + " " + join(c.rpn) + " =" + value_text(*c.pass1_val);
         } else if constexpr (std::is_same_v<T, ForCmd>) {
           return "for " + join(c.rpn_for_start) + " =" + value_text(c.for_start) + ", " +
                  join(c.rpn_for_end) + " =" + value_text(c.for_end) + ", " + join(c.rpn_for_step) +
@@ -118,7 +124,7 @@ inline std::string describe(const Command& cmd) {
 }
 
 // The records of one parse, joined by " | ".
-inline std::string describe(const std::vector<Command>& cmds) {
+inline std::string describe(std::span<const Command> cmds) {
   std::string out;
   for (const Command& c : cmds) {
     if (!out.empty()) out += " | ";

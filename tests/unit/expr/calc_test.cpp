@@ -100,32 +100,7 @@ TEST_F(Calc, ShownNameDropsOneLeadingBackquote) {
 // for every operator it must give what the general operations give, the
 // errors included, at and around the edges of the 64-bit range.
 TEST_F(Calc, SixtyFourBitIntegersGiveWhatTheGeneralOperationsGive) {
-  const std::vector<std::string> values = {"0",
-                                           "1",
-                                           "-1",
-                                           "2",
-                                           "-2",
-                                           "7",
-                                           "-7",
-                                           "255",
-                                           "256",
-                                           "-256",
-                                           "65535",
-                                           "-65536",
-                                           "62",
-                                           "63",
-                                           "64",
-                                           "-63",
-                                           "4294967296",
-                                           "-4294967296",
-                                           "12345",
-                                           "3037000500",
-                                           "-3037000500",
-                                           "4611686018427387904",
-                                           "-4611686018427387904",
-                                           "9223372036854775807",
-                                           "-9223372036854775807",
-                                           "-9223372036854775808"};
+  const std::vector<std::string>& values = test::int64_edges();
   const Name file = intern("calc.asm");
   for (const char* key : {"or", "and", "==",  "=",   "!=", "<", "<=", ">",  ">=", "+",
                           "-",  "*",   "div", "mod", "&",  "|", "^",  "<<", ">>", "/"}) {

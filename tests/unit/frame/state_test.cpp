@@ -181,8 +181,10 @@ TEST(State, NameTraitsClassifyTheLowerCaseName) {
     SCOPED_TRACE(c.name);
     const NameTraits& t = name_traits(intern(c.name));
     EXPECT_EQ(t.lower, intern(c.lower));
-    EXPECT_EQ(t.operator_index, c.op ? operator_index(c.op) : -1);
-    EXPECT_GE(t.operator_index, c.op ? 0 : -1);
+    // The operator index is kept with the name by expr, from the same form.
+    const int op = token_operator_index(make_identifier(intern(c.name)));
+    EXPECT_EQ(op, c.op ? operator_index(c.op) : -1);
+    EXPECT_GE(op, c.op ? 0 : -1);
     EXPECT_EQ(t.directive, c.directive);
   }
   // A lower-case name is its own lower-case form, and the traits stay where
@@ -205,6 +207,14 @@ TEST(State, SeededGeneratorRepeatsItsSequence) {
     EXPECT_EQ(expr_state.random.draw_double(), a);
     EXPECT_EQ(expr_state.random.draw_int(1, mpz_class("1000000000000000000000")), n);
   }
+  // A reset forgets the seed: the next run draws from the system's seed,
+  // not on from the last run's `randomize`.
+  const mpz_class top("1000000000000000000000");
+  expr_state.random.seed_from_value(Value(mpz_class(42)));
+  const mpz_class seeded = expr_state.random.draw_int(1, top);
+  expr_state.random.seed_from_value(Value(mpz_class(42)));
+  reset_state();
+  EXPECT_NE(expr_state.random.draw_int(1, top), seeded);
   for (int i = 0; i < 1000; ++i) {
     double d = expr_state.random.draw_double();
     EXPECT_GE(d, 0.0);

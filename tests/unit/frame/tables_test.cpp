@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "expr/expr.h"
 #include "frame/frame.h"
 
 namespace vorel {

@@ -4,6 +4,7 @@
 
 #include "frame/state.h"
 #include "isa/isa.h"
+#include "linear_support.h"
 #include "output/output.h"
 #include "support.h"
 
@@ -18,10 +19,7 @@ class CodeDump : public testing::Test {
   }
   CodeUnit instr(int64_t pc, uint8_t opcode, std::initializer_list<uint8_t> ops,
                  CPU cpu = CPU::_6502) const {
-    CodeUnit u = make_instruction_unit(pc, opcode, cpu, f, 4, 9);
-    int k = 0;
-    for (uint8_t x : ops) u.operand[k++] = x;
-    return u;
+    return test::instruction_unit(pc, opcode, cpu, ops, f, 4, 9);
   }
   static std::string dump(const std::vector<CodeUnit>& code) {
     test::Outcome o = test::capture([&] { assemble_pretty_print(code); });

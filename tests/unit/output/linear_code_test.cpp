@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/state.h"
+#include "linear_support.h"
 #include "output/output.h"
 #include "support.h"
 #include "symbols/symbols.h"
@@ -23,10 +24,7 @@ class LinearCodeTest : public testing::Test {
   }
   static CodeUnit instr(int64_t pc, uint8_t opcode, CPU cpu, std::initializer_list<uint8_t> ops,
                         Name f, int line = 3, int column = 9) {
-    CodeUnit u = make_instruction_unit(pc, opcode, cpu, f, line, column);
-    int k = 0;
-    for (uint8_t x : ops) u.operand[k++] = x;
-    return u;
+    return test::instruction_unit(pc, opcode, cpu, ops, f, line, column);
   }
   Name a = nullptr, b = nullptr;
 };

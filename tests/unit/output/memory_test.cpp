@@ -3,31 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "frame/state.h"
+#include "linear_support.h"
 #include "output/output.h"
 #include "support.h"
 
 namespace vorel {
 namespace {
 
-class Memory : public testing::Test {
+class Memory : public test::TwoFiles {
  protected:
-  void SetUp() override {
-    reset_state();
-    frame_state.current_pass = 2;
-    a = intern("a.asm");
-    b = intern("b.asm");
-  }
   CodeUnit data(int64_t address, uint8_t byte, Name f = nullptr, int line = 1) {
     return make_data_unit(address, byte, f ? f : a, line);
   }
   CodeUnit instr(int64_t pc, uint8_t opcode, CPU cpu, std::initializer_list<uint8_t> operand = {},
                  Name f = nullptr, int line = 1) {
-    CodeUnit u = make_instruction_unit(pc, opcode, cpu, f ? f : a, line, 9);
-    int k = 0;
-    for (uint8_t x : operand) u.operand[k++] = x;
-    return u;
+    return test::instruction_unit(pc, opcode, cpu, operand, f ? f : a, line, 9);
   }
-  Name a = nullptr, b = nullptr;
 };
 
 TEST_F(Memory, EmptyListIsAllCanvas) {
@@ -97,6 +88,13 @@ TEST_F(Memory, CountsInstructionAndDataBytes) {
   EXPECT_EQ(m.total_bytes, 7);
   EXPECT_EQ(m.data_bytes, 2);
   EXPECT_EQ(m.memmap[6], 8);
+  // The check without an image counts the same and leaves the image alone.
+  std::vector<CodeUnit> other = {data(6, 9), data(7, 1)};
+  MemoryImage c = check_memory_map(other);
+  EXPECT_EQ(c.memmap, nullptr);
+  EXPECT_EQ(c.total_bytes, 2);
+  EXPECT_EQ(c.data_bytes, 2);
+  EXPECT_EQ(m.memmap[6], 8);
 }
 
 TEST_F(Memory, FailuresNameTheUnitBeingPlaced) {
@@ -138,11 +136,14 @@ TEST_F(Memory, FailuresNameTheUnitBeingPlaced) {
        {D(0x1236, a, 1), I(0x1234, 0xad, b, 3)},
        "*** error in pass 2: file b.asm, line 3: overwriting code/data at &1236\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto o = test::capture([&] { code_to_memory_map(c.code); });
-    EXPECT_EQ(o.err, c.err);
-    EXPECT_EQ(o.status, *c.err ? 1 : 0);
+  // The check without an image makes the same tests.
+  for (auto build : {code_to_memory_map, check_memory_map}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto o = test::capture([&] { build(c.code); });
+      EXPECT_EQ(o.err, c.err);
+      EXPECT_EQ(o.status, *c.err ? 1 : 0);
+    }
   }
 }
 
@@ -178,11 +179,20 @@ TEST_F(Memory, GuardTestStopsOnlyGuardedCells) {
   }
 }
 
+// Each build starts with every cell free and every unplaced cell on the
+// canvas, whatever the builds before it placed, with or without an image.
 TEST_F(Memory, EachBuildStartsFromAnEmptyImage) {
   std::vector<CodeUnit> code = {data(5, 1)};
-  code_to_memory_map(code);
-  auto o = test::capture([&] { code_to_memory_map(code); });
-  EXPECT_EQ(o.status, 0);
+  for (auto first : {code_to_memory_map, check_memory_map}) {
+    for (auto second : {code_to_memory_map, check_memory_map}) {
+      first(code);
+      auto o = test::capture([&] { second(code); });
+      EXPECT_EQ(o.status, 0);
+    }
+  }
+  output_state.canvas_value = 0x33;
+  MemoryImage m = code_to_memory_map({});
+  EXPECT_EQ(m.memmap[5], 0x33);
 }
 
 }  // namespace

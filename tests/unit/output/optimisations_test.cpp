@@ -4,20 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "frame/state.h"
+#include "linear_support.h"
 #include "output/output.h"
 #include "support.h"
 
 namespace vorel {
 namespace {
 
-class Optimisations : public testing::Test {
+class Optimisations : public test::TwoFiles {
  protected:
-  void SetUp() override {
-    reset_state();
-    frame_state.current_pass = 2;
-    a = intern("a.asm");
-    b = intern("b.asm");
-  }
   void instr(int64_t pc, uint8_t opcode, int line, uint32_t val = 0, Name f = nullptr,
              CPU cpu = CPU::_6502) {
     LinearRecord r;
@@ -60,7 +55,6 @@ class Optimisations : public testing::Test {
            ": possible optimisation: " + message + "\n";
   }
 
-  Name a = nullptr, b = nullptr;
   LinearCode code;
 };
 

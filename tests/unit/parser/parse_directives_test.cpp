@@ -35,7 +35,7 @@ class ParseDirectivesTest : public testing::Test {
     test::Outcome o =
         test::capture([&] { r = parse_to_commands(&pass1, lines, 0, 0, ROOT_SCOPE, 0); });
     EXPECT_EQ(o.status, 0) << o.err;
-    return std::move(r.commands);
+    return {r.commands.begin(), r.commands.end()};
   }
 };
 

@@ -28,7 +28,7 @@ TEST_F(ParseFilesTest, IncludedFileIsParsedAtOnceIntoTheRecord) {
   ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
   ASSERT_EQ(run.lines.size(), 2u);
   const Command& c = run.lines[1].commands.at(0);
-  const auto& inc = std::get<IncludeCmd>(c.shape);
+  const auto& inc = *command_shape<IncludeCmd>(c);
   EXPECT_EQ(*inc.inc_path, normalize_path(path("inc.asm")));
   EXPECT_EQ(test::join(inc.rpn), "\"" + path("inc.asm") + "\"");
   ASSERT_EQ(inc.inc_commands->size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(ParseFilesTest, RelativeNamesAreTakenFromTheWorkingDirectory) {
   EXPECT_EQ(chdir(old), 0);
   free(old);
   ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
-  EXPECT_EQ(*std::get<IncludeCmd>(first_command().shape).inc_path, normalize_path(path("inc.asm")));
+  EXPECT_EQ(*command_shape<IncludeCmd>(first_command())->inc_path, normalize_path(path("inc.asm")));
 }
 
 TEST_F(ParseFilesTest, IncludeErrors) {

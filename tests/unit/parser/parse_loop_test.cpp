@@ -329,6 +329,43 @@ TEST_F(ParseLoopTest, MacroCallIsStoredBackExpandedWhileALoopIsOpen) {
             "nop#ea col 1 | dir(0, 1) | equb a =7 | dir(0,) | nop#ea col 13");
 }
 
+TEST_F(ParseLoopTest, ACallActsAlikeWhetherOrNotALoopReadsTheLineAgain) {
+  // With a loop open the expansion's bindings are parsed from the line;
+  // without one they are made at the call. Records, counters, names and
+  // messages must not tell the two apart.
+  const char* macros[] = {
+      "macro inner : equb 1 : endmacro",
+      "macro outer : inner : inner : endmacro",
+      "macro two a, b : .l equb a, b, l : endmacro",
+      "macro down n : if n > 0 : equb n : down n - 1 : endif : endmacro",
+      "macro star * : nop : endmacro",
+      "macro close : } : endmacro",
+      "macro at p : equb p : endmacro",
+  };
+  const char* lines_to_parse[] = {
+      "outer : outer",
+      "nop : two 1+2, 3 : two x, 4 : nop",
+      "down 2 : nop",
+      "{ inner } two 5, 6 { at * }",
+      "org &1234 : at * - 1",
+      "two 1,",
+      "two 1 : nop",
+      "star 1",
+      "close",
+      "at 1 : for i, 2, 3 : at i : next : nop",
+  };
+  auto run = [&](const char* line, bool loop) {
+    SetUp();
+    for (const char* m : macros) EXPECT_EQ(parse(m).status, 0) << m;
+    if (loop) open_loop();
+    test::Outcome o = parse(line);
+    return o.err + describe(result.commands) + " pc " + std::to_string(frame_state.PC) + " " +
+           stored_expression("p", scope_from_numbers({0, 0})) + " " +
+           stored_expression("b", scope_from_numbers({0, 0}));
+  };
+  for (const char* line : lines_to_parse) EXPECT_EQ(run(line, false), run(line, true)) << line;
+}
+
 TEST_F(ParseLoopTest, NestedCallsSpliceInPlace) {
   ASSERT_EQ(parse("macro inner : equb 1 : endmacro").status, 0);
   ASSERT_EQ(parse("macro outer : inner : inner : endmacro").status, 0);
@@ -340,12 +377,12 @@ TEST_F(ParseLoopTest, NestedCallsSpliceInPlace) {
   EXPECT_EQ(frame_state.PC, 4);
 }
 
-TEST_F(ParseLoopTest, WithoutAnOpenLoopTheParsedTokensAreNotKept) {
-  // No later parse reads the line: it keeps what followed the last call.
+TEST_F(ParseLoopTest, WithoutAnOpenLoopTheLineKeepsItsCalls) {
+  // No later parse reads the line: it keeps no expansion.
   ASSERT_EQ(parse("macro m a : equb a : endmacro").status, 0);
   test::Outcome o = parse("nop : m 7 : nop : m 8 : rts");
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(test::join(lines[0].tokens), "{ a = 8 : : equb a : } : rts");
+  EXPECT_EQ(test::join(lines[0].tokens), "nop : m 7 : nop : m 8 : rts");
   EXPECT_EQ(describe(result.commands),
             "nop#ea col 1 | dir(0, 0) | equb a =7 | dir(0,) | nop#ea col 13 | dir(0, 1) | "
             "equb a =8 | dir(0,) | rts#60 col 25");
@@ -405,9 +442,11 @@ TEST_F(ParseLoopTest, RecordsKeptInPass1AreBounded) {
   SetUp();
   parser_state.stored_records = kept_before() - 1;
   EXPECT_EQ(failure("nop"), over);  // an entry and a record
-  // Within a line, at each expansion, with what the line holds so far.
+  // Within a line, at each expansion, with what the line holds so far: a
+  // line that a loop reads again holds its expansions.
   SetUp();
   ASSERT_EQ(parse("macro m : nop : endmacro").status, 0);
+  open_loop();
   parser_state.stored_records = kept_before() - 20;
   EXPECT_EQ(failure("nop : m : m"), over);
 }

@@ -37,12 +37,16 @@ class ParseLoopsTest : public test::Pass1FileTest {
     run = test::run_pass1(dir, source);
     EXPECT_EQ(run.outcome.status, 0) << source << "\n" << run.outcome.err;
     std::vector<std::string> out;
+    auto value_in = [&](ScopeId scope) {
+      SymbolLookup v = lookup_in_nametable(var, scope);
+      if (v.entry && std::holds_alternative<Value>(*v.entry))
+        out.push_back(test::value_text(std::get<Value>(*v.entry)));
+    };
     for (const LineCommands& l : run.lines)
       for (const Command& c : l.commands)
         if (const auto* d = std::get_if<DirLevelCmd>(&c.shape)) {
-          SymbolLookup v = lookup_in_nametable(var, d->dir);
-          if (v.entry && std::holds_alternative<Value>(*v.entry))
-            out.push_back(test::value_text(std::get<Value>(*v.entry)));
+          if (d->from_parent) value_in(nametable_level_up(d->dir));
+          value_in(d->dir);
         }
     return out;
   }
@@ -312,7 +316,7 @@ TEST_F(ParseLoopsTest, IncludeInTheBodyRunsEveryIteration) {
   std::vector<std::string> inner;
   for (const LineCommands& l : run.lines)
     for (const Command& c : l.commands)
-      if (const auto* inc = std::get_if<IncludeCmd>(&c.shape)) {
+      if (const auto* inc = command_shape<IncludeCmd>(c)) {
         ++includes;
         inner.push_back(test::describe(inc->inc_commands->at(0).commands));
       }

@@ -15,8 +15,8 @@ class CommandDumpTest : public testing::Test {
   static std::string dump(const CommandLines& lines) {
     return test::capture([&] { commands_pretty_print(lines); }).out;
   }
-  static LineCommands entry(int line_nr, std::vector<Command> commands = {}) {
-    return LineCommands{intern("f.asm"), line_nr, std::move(commands)};
+  static void add(CommandLines& lines, int line_nr, const std::vector<Command>& commands = {}) {
+    lines.add(intern("f.asm"), line_nr, commands);
   }
   static Command directive(Directive d) { return ExprCmd{d, share_rpn({}), ROOT_SCOPE}; }
   static Command level(const std::vector<int64_t>& numbers) {
@@ -28,18 +28,18 @@ TEST_F(CommandDumpTest, EmptyFile) { EXPECT_EQ(dump({}), "<empty file>\n\n"); }
 
 TEST_F(CommandDumpTest, GapLinesAndEntries) {
   CommandLines lines;
-  lines.push_back(entry(3, {directive(Directive::EQUW), directive(Directive::EQUD)}));
-  lines.push_back(entry(5));
+  add(lines, 3, {directive(Directive::EQUW), directive(Directive::EQUD)});
+  add(lines, 5);
   EXPECT_EQ(dump(lines),
             "Source file: f.asm\n\n0001: \n0002: \n0003: equw : equd \n0004: \n0005: \n");
 }
 
 TEST_F(CommandDumpTest, RepeatedLinesAreNumberedOnByTheCounter) {
   CommandLines lines;
-  lines.push_back(entry(5));
-  lines.push_back(entry(5));
-  lines.push_back(entry(6));
-  lines.push_back(entry(12345));
+  add(lines, 5);
+  add(lines, 5);
+  add(lines, 6);
+  add(lines, 12345);
   std::string out = dump(lines);
   EXPECT_NE(out.find("0004: \n0005: \n0006: \n0007: \n0008: \n"), std::string::npos);
   EXPECT_EQ(out.substr(out.size() - 8), "12345: \n");
@@ -49,12 +49,16 @@ TEST_F(CommandDumpTest, ScopeChangesShowAsBraces) {
   CommandLines lines;
   // "{", an instruction and "}" on one line; then a looping `next`.
   RpnList operand = test::tokenised("5").at(0).tokens;
-  InstructionCmd lda{
-      0xa5, share_rpn(operand), Value(mpz_class(5)), scope_from_numbers({0, 0}), false, CPU::_6502,
-      3};
-  lines.push_back(entry(1, {level({0, 0}), lda, level({0})}));
-  lines.push_back(entry(2, {level({0, 1}), directive(Directive::PRINT), level({0, 2})}));
-  lines.push_back(entry(3, {level({0}), level({0, 3})}));
+  InstructionCmd lda{0xa5,
+                     false,
+                     CPU::_6502,
+                     3,
+                     share_rpn(operand),
+                     Value(mpz_class(5)),
+                     scope_from_numbers({0, 0})};
+  add(lines, 1, {level({0, 0}), lda, level({0})});
+  add(lines, 2, {level({0, 1}), directive(Directive::PRINT), level({0, 2})});
+  add(lines, 3, {level({0}), level({0, 3})});
   const std::string text =
       old_instruction_to_string(0xa5, operand, scope_from_numbers({0, 0}), CPU::_6502, 3);
   EXPECT_EQ(dump(lines),

@@ -288,7 +288,7 @@ TEST_F(Pass2, CopyblockSeesTheEarlierLinesAndThisLine) {
 // The include record runs the nested pass in the scope current at that
 // point of the line and puts its code in the statement's place.
 ScopeId nested_dir = 0;
-CodeList fake_pass2(const std::vector<LineCommands>&, ScopeId dir) {
+CodeList fake_pass2(const CommandLines&, ScopeId dir) {
   nested_dir = dir;
   CodeList inc;
   inc.units.push_back(make_data_unit(0x100, 0xaa, intern("inc.asm"), 1));
@@ -328,10 +328,9 @@ TEST_F(Pass2, VerboseProgressLineOnlyForFilesWithEntries) {
   frame_state.verbose_output = true;
   auto empty = test::capture([] { pass2({}, ROOT_SCOPE); });
   EXPECT_EQ(empty.out, "");
-  std::vector<LineCommands> lines(2);
-  lines[0].fname = lines[1].fname = fname;
-  lines[0].line_nr = 1;
-  lines[1].line_nr = 2;
+  CommandLines lines;
+  lines.add(fname, 1, {});
+  lines.add(fname, 2, {});
   auto o = test::capture([&] { pass2(lines, ROOT_SCOPE); });
   EXPECT_EQ(o.out, "Assembling \"main.asm\"\n");
 }

@@ -21,7 +21,7 @@ TEST_F(CommandRecordsTest, KindWordAndScopeOfEveryShape) {
     std::string_view word;
   };
   const Case cases[] = {
-      {InstructionCmd{0xea, rpn, std::nullopt, s, false, CPU::_6502, 1}, CMD_TYPE::INSTRUCTION, ""},
+      {InstructionCmd{0xea, false, CPU::_6502, 1, rpn, std::nullopt, s}, CMD_TYPE::INSTRUCTION, ""},
       {DirLevelCmd{s}, CMD_TYPE::DIR_LEVEL, ""},
       {IntCmd{Directive::SKIP, rpn, 3, s}, CMD_TYPE::DIRECTIVE, "skip"},
       {OrgCmd{rpn, 1, rpn, 1, s}, CMD_TYPE::DIRECTIVE, "org"},
@@ -95,12 +95,111 @@ TEST_F(CommandRecordsTest, RecordedValuesReadLikeOptionalValues) {
   EXPECT_NE(RecordedValue(Value(-0.0)).operator->(), RecordedValue(Value(0.0)).operator->());
 }
 
-TEST_F(CommandRecordsTest, CopiesShareTheirExpressions) {
+// Records are plain bytes: a copy points at the same expression and box,
+// which the run keeps until the state is reset.
+TEST_F(CommandRecordsTest, CopiesShareTheirExpressionsAndBoxes) {
   const SharedRpn rpn = share_rpn(test::tokenised("1 + 2").at(0).tokens);
   Command a = ExprCmd{Directive::ASSERT, rpn, ROOT_SCOPE};
   Command b = a;
   EXPECT_EQ(std::get<ExprCmd>(b.shape).rpn.get(), rpn.get());
-  EXPECT_EQ(rpn.use_count(), 3);
+  EXPECT_EQ(test::join(std::get<ExprCmd>(b.shape).rpn), "1 + 2");
+  const Command save = SaveCmd{rpn, rpn, rpn, rpn, rpn, ROOT_SCOPE};
+  const Command save_copy = save;
+  EXPECT_EQ(command_shape<SaveCmd>(save_copy), command_shape<SaveCmd>(save));
+  EXPECT_EQ(records_state.boxes.size(), 1u);
+  reset_state();
+  EXPECT_TRUE(records_state.boxes.empty());
+}
+
+// An instruction's pass-1 operand is a 16-bit word, or something pass 2 can
+// only find changed.
+TEST_F(CommandRecordsTest, RecordedWords) {
+  const RecordedWord none, also_none = std::nullopt;
+  EXPECT_FALSE(none);
+  EXPECT_FALSE(also_none);
+  EXPECT_FALSE(RecordedWord(std::optional<Value>()));
+  struct Case {
+    Value v;
+    bool is_word;
+    uint16_t word;
+  };
+  const Case cases[] = {
+      {Value(mpz_class(0)), true, 0},
+      {Value(mpz_class(0xffff)), true, 0xffff},
+      {Value(mpz_class(0x10000)), false, 0},
+      {Value(mpz_class(-1)), false, 0},
+      {Value(5.0), false, 0},
+      {Value(std::string("a")), false, 0},
+  };
+  for (const Case& c : cases) {
+    const RecordedWord w = std::optional<Value>(c.v);
+    EXPECT_TRUE(w);
+    EXPECT_EQ(w.is_word(), c.is_word) << test::value_text(c.v);
+    if (c.is_word) {
+      EXPECT_EQ(w.word(), c.word);
+    }
+  }
+}
+
+// Entries read back with their own records, whatever the number of records
+// of their neighbours, by index and in order.
+TEST_F(CommandRecordsTest, CommandLinesKeepEachEntrysRecords) {
+  const Name f = intern("f.asm");
+  auto level = [](int64_t n) { return Command(DirLevelCmd{scope_from_numbers({0, n})}); };
+  CommandLines lines;
+  EXPECT_TRUE(lines.empty());
+  lines.add(f, 1, {});
+  lines.add(f, 2, std::vector<Command>{level(1), level(2)});
+  lines.add(f, 2, {});
+  lines.add(f, 7, std::vector<Command>{level(3)});
+  lines.add(f, 8, {});
+  ASSERT_EQ(lines.size(), 5u);
+  const std::vector<std::pair<int, std::vector<int64_t>>> want = {
+      {1, {}}, {2, {1, 2}}, {2, {}}, {7, {3}}, {8, {}}};
+  size_t k = 0;
+  for (const LineCommands& entry : lines) {
+    ASSERT_LT(k, want.size());
+    EXPECT_EQ(entry.fname, f);
+    EXPECT_EQ(entry.line_nr, want[k].first) << k;
+    std::vector<int64_t> got;
+    for (const Command& c : entry.commands) got.push_back(scope_numbers(command_scope(c)).back());
+    EXPECT_EQ(got, want[k].second) << k;
+    EXPECT_EQ(lines[k].commands.data(), entry.commands.data()) << k;
+    ++k;
+  }
+  EXPECT_EQ(k, want.size());
+  EXPECT_EQ(lines.front().line_nr, 1);
+  EXPECT_THROW(lines.at(5), std::out_of_range);
+  EXPECT_THROW(lines.at(1).commands.at(2), std::out_of_range);
+}
+
+// A scope change into a child of the scope just made current shares one
+// record with that change; read back, the entry still shows both, and only
+// such neighbours are joined.
+TEST_F(CommandRecordsTest, ScopeChangesIntoAChildShareARecord) {
+  auto level = [](const std::vector<int64_t>& numbers) {
+    return Command(DirLevelCmd{scope_from_numbers(numbers)});
+  };
+  const Command print = ExprCmd{Directive::GUARD, share_rpn({}), ROOT_SCOPE};
+  struct Case {
+    std::vector<Command> records;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {{level({0}), level({0, 3})}, 1},                             // a looping `next`
+      {{level({0, 5}), level({0, 5, 1}), level({0, 5, 1, 1})}, 2},  // "{ { {"
+      {{level({0, 1}), level({0, 2})}, 2},                          // siblings
+      {{level({0, 2}), level({0})}, 2},                             // out, not in
+      {{level({0, 6}), print, level({0, 6, 1})}, 3},                // not neighbours
+      {{level({0}), level({0})}, 1},                                // the root is its own parent
+  };
+  CommandLines lines;
+  for (const Case& c : cases) lines.add(intern("f.asm"), 1, c.records);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(lines[k].commands.size(), cases[k].kept) << k;
+    EXPECT_EQ(test::describe(lines[k].commands), test::describe(cases[k].records)) << k;
+    EXPECT_EQ(command_scope(lines[k].commands.back()), command_scope(cases[k].records.back()));
+  }
 }
 
 }  // namespace

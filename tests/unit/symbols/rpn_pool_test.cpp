@@ -13,7 +13,7 @@ namespace {
 class RpnPoolTest : public testing::Test {
  protected:
   void SetUp() override { reset_state(); }
-  static std::shared_ptr<const RpnList> pooled(RpnList list) {
+  static const RpnList* pooled(RpnList list) {
     return symbols_state.rpn_pool.intern(std::move(list));
   }
 };
@@ -60,7 +60,7 @@ TEST_F(RpnPoolTest, ListsThatDifferAnywhereStayApart) {
 }
 
 TEST_F(RpnPoolTest, ManyListsSurviveGrowthAndAReset) {
-  std::vector<std::shared_ptr<const RpnList>> first;
+  std::vector<const RpnList*> first;
   for (int i = 0; i < 3000; ++i) first.push_back(pooled({make_integer(i), make_token(TOKEN::NEG)}));
   for (int i = 0; i < 3000; ++i) {
     ASSERT_EQ(pooled({make_integer(i), make_token(TOKEN::NEG)}), first[i]) << i;
@@ -69,7 +69,19 @@ TEST_F(RpnPoolTest, ManyListsSurviveGrowthAndAReset) {
   EXPECT_EQ(symbols_state.rpn_pool.size(), 3000u);
   reset_state();
   EXPECT_EQ(symbols_state.rpn_pool.size(), 0u);
-  EXPECT_NE(pooled({make_integer(7), make_token(TOKEN::NEG)}), first[7]);
+  EXPECT_EQ((*pooled({make_integer(7), make_token(TOKEN::NEG)}))[0].v.i, 7);
+  EXPECT_EQ(symbols_state.rpn_pool.size(), 1u);
+}
+
+// A kept list is the caller's own: never handed out for an equal list.
+TEST_F(RpnPoolTest, KeptListsStayUnshared) {
+  const RpnList* interned = pooled({make_integer(1)});
+  const RpnList* kept = symbols_state.rpn_pool.keep({make_integer(1)});
+  EXPECT_NE(kept, interned);
+  EXPECT_NE(symbols_state.rpn_pool.keep({make_integer(1)}), kept);
+  EXPECT_EQ(pooled({make_integer(1)}), interned);
+  EXPECT_EQ(symbols_state.rpn_pool.size(), 1u);
+  EXPECT_EQ((*kept)[0].v.i, 1);
 }
 
 }  // namespace

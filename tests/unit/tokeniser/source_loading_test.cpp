@@ -38,6 +38,12 @@ TEST_F(SourceLoadingTest, LinesAndLineEnds) {
       // An invalid byte reads as its Latin-1 character: 0xA0 is a no-break space.
       {"a\xa0", {"a"}},
       {"a\xe9", {"a\xc3\xa9"}},
+      // Only the characters decide: 0xA0 ends the letter U+00E0 here, and
+      // ASCII white space after a wide character goes with it.
+      {"a\xc3\xa0", {"a\xc3\xa0"}},
+      {"a\xc3\xa9\xa0", {"a\xc3\xa9"}},
+      {"\xe2\x82\xac\xe3\x80\x80 \t\xc2\xa0 ", {"\xe2\x82\xac"}},
+      {"\xe3\x80\x80 ", {""}},
       // One byte-order mark at the very start is dropped.
       {"\xef\xbb\xbf"
        "a",
@@ -67,6 +73,26 @@ TEST_F(SourceLoadingTest, KeptLinesCarryTheirNumbersAndColumns) {
   EXPECT_EQ(lines[0].tokens.at(0).column, 2);
   EXPECT_EQ(lines[0].tokens.size(), 3u);
   EXPECT_EQ(lines[1].line_nr, 6);
+}
+
+// Lines reach the tokeniser as the file's own bytes: a Latin-1 byte still
+// names its character, and columns count characters.
+TEST_F(SourceLoadingTest, StrayBytesAndWideCharactersInAFile) {
+  const std::string path =
+      dir.write("f.asm", "\xE9t\xE9 = 1\xA0\n\xE2\x82\xAC \xC3\xA9 x\xC2\xA0\n");
+  std::vector<TokenisedLine> lines;
+  test::Outcome o = test::capture([&] { lines = load_source_file(path); });
+  ASSERT_EQ(o.status, 0) << o.err;
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines[0].tokens.size(), 3u);
+  EXPECT_EQ(*lines[0].tokens[0].v.name, "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(lines[0].tokens[2].v.i, 1);
+  ASSERT_EQ(lines[1].tokens.size(), 3u);
+  EXPECT_EQ(lines[1].tokens[0].kind, TOKEN::UNSUPPORTED);
+  EXPECT_EQ(*lines[1].tokens[1].v.name, "\xC3\xA9");
+  EXPECT_EQ(lines[1].tokens[1].column, 3);
+  EXPECT_EQ(*lines[1].tokens[2].v.name, "x");
+  EXPECT_EQ(lines[1].tokens[2].column, 5);
 }
 
 TEST_F(SourceLoadingTest, FilesThatCannotBeRead) {

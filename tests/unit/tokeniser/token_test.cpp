@@ -81,8 +81,47 @@ TEST_F(TokenTest, ReadersGiveTheFields) {
   // Copies share the text; the token stays small.
   Token s = make_string(std::string(1000, 'x'));
   Token copy = s;
-  EXPECT_EQ(copy.data.get(), s.data.get());
-  EXPECT_LE(sizeof(Token), 40u);
+  EXPECT_EQ(copy.v.data, s.v.data);
+  EXPECT_LE(sizeof(Token), 16u);
+}
+
+// Copies count the holders of a text or big integer: each copy, assignment
+// and move leaves every remaining token with its value (the sanitizer build
+// catches a payload freed too early or twice).
+TEST_F(TokenTest, PayloadOutlivesEveryHolder) {
+  const mpz_class huge("123456789012345678901234567890");
+  Token s = make_string("text");
+  {
+    Token copy = s;
+    Token assigned = make_integer(huge);
+    assigned = copy;  // drops the big integer, holds the text
+    EXPECT_EQ(s.v.data->holders, 3u);
+  }
+  EXPECT_EQ(s.v.data->holders, 1u);
+  const Token& same = s;
+  s = same;  // assigning a token to itself keeps its text
+  EXPECT_EQ(token_text(s), "text");
+
+  Token big = make_integer(huge);
+  Token moved = std::move(big);
+  EXPECT_EQ(token_integer(moved), huge);
+  Token& alias = moved;
+  moved = std::move(alias);  // moving a token onto itself keeps it
+  EXPECT_EQ(token_integer(moved), huge);
+  moved = make_identifier(intern("x"), 1);  // the last holder lets go
+  EXPECT_EQ(*moved.v.name, "x");
+
+  // Tokens in a list that grows, is copied and shrinks.
+  std::vector<Token> list;
+  for (int k = 0; k < 100; ++k)
+    list.push_back(k % 2 ? make_string(std::to_string(k)) : make_integer(huge + k));
+  std::vector<Token> other = list;
+  list.erase(list.begin(), list.begin() + 50);
+  list = other;
+  other.clear();
+  for (int k = 0; k < 100; ++k)
+    EXPECT_EQ(token_to_string(list[static_cast<size_t>(k)]),
+              k % 2 ? "\"" + std::to_string(k) + "\"" : mpz_class(huge + k).get_str());
 }
 
 TEST_F(TokenTest, DisplayText) {

@@ -285,6 +285,44 @@ TEST_F(Tokenise, IdentifiersAndFunctionNames) {
   });
 }
 
+// The line is read as bytes and only non-ASCII characters are decoded: a
+// character of several bytes, or a stray byte, wherever a rule meets it.
+TEST_F(Tokenise, MultiByteCharactersInEveryRule) {
+  check_cases({
+      // Names mixing ASCII and other letters, a stray byte among them, and a
+      // character cut short at the end of the line.
+      {"aé1b x", "id:aé1b@1 id:x@6"},
+      {"a\xE9"
+       "b x",
+       "id:aéb@1 id:x@5"},
+      {"ab\xC3", "id:abÃ@1"},
+      {"a\xE2\x82", "id:aâ@1 unsup:\u0082"},
+      {"a\x80"
+       "b",
+       "id:a@1 unsup:\u0080 id:b@3"},
+      {"a\xE9%b", "id:aé%@1 id:b@4"},
+      {".\xE9t\xE9 .*é .^\xE9", "def:été/cur def:é/root def:é/parent"},
+      {"été(1)", "id:été@1 ( int:1/dec )"},
+      // Columns count characters, not bytes, after every kind of token.
+      {"€ x", "unsup:€ id:x@3"},
+      {"\xE9 x", "id:é@1 id:x@3"},
+      {"\"€\xE9\" x", "str:\"€é\" id:x@6"},
+      {"'😀' x", "int:128512/chr id:x@5"},
+      {"١٢ x", "int:12/dec id:x@4"},
+      {"　　x *", "id:x@3 *"},
+      {"é * @", "id:é@1 * id:$LPC@5"},
+      // Digits of other scripts after a separator or a point.
+      {"1_١", "int:11/dec"},
+      {"1.٥", "float:1.5"},
+      {"$é", "unsup:$ id:é@2"},
+      // A long literal past 64 bits, and the largest that fits, in each base.
+      {"$7fffffffffffffff $8000000000000000",
+       "int:9223372036854775807/hex int:9223372036854775808/hex"},
+      {"%1" + std::string(62, '1') + " %1" + std::string(63, '0'),
+       "int:9223372036854775807/bin int:9223372036854775808/bin"},
+  });
+}
+
 TEST_F(Tokenise, LabelDefinitions) {
   check_cases({
       {".loop", "def:loop/cur"},

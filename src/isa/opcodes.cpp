@@ -5,7 +5,8 @@
 // of a scan of the 256 entries from opcode $00 upwards.
 #include <unordered_set>
 
-#include "frame/frame.h"
+#include "expr/expr.h"
+#include "isa/isa.h"
 
 namespace vorel {
 

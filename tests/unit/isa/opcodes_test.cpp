@@ -7,7 +7,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "frame/frame.h"
+#include "isa/isa.h"
 
 namespace vorel {
 namespace {

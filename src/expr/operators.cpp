@@ -4,7 +4,7 @@
 // these.
 #include <cstdint>
 
-#include "frame/frame.h"
+#include "expr/expr.h"
 
 namespace vorel {
 

@@ -1,0 +1,131 @@
+// Operand conversion for the statement handlers. A loop parses the lines of
+// its body again on every iteration, so the conversions made while a loop of
+// the file is open are kept with it (ForInfo::conversions) and reused by the
+// later iterations. The place of a conversion alone proves nothing: a macro
+// call spliced into a line of the body moves what follows it, and another
+// iteration can take another branch of a conditional. So every reuse first
+// compares the tokens the conversion read with those now at its place; a
+// conversion reads nothing but its tokens (and an instruction's operand the
+// processor in force), so the same tokens give the same result.
+#include <algorithm>
+#include <cstring>
+
+#include "expr/expr.h"
+#include "frame/state.h"
+#include "isa/isa.h"
+#include "parser/parser_internal.h"
+
+namespace vorel {
+
+namespace {
+
+// Equal in every field, a payload by identity: a kept token holds its
+// payload, so the same address is the same, unchanged payload.
+bool same_token(const Token& a, const Token& b) {
+  return a.kind == b.kind && a.sub == b.sub && a.big == b.big && a.held == b.held &&
+         a.column == b.column && std::memcmp(&a.v, &b.v, sizeof a.v) == 0;
+}
+
+// The place kept for the conversion that starts at position k of the line,
+// or null when no loop of the line's file is open (the line is then never
+// parsed again) or the loop keeps nothing.
+KeptConversion* kept_at(const LineParse& p, size_t k) {
+  const std::vector<ForInfo>& loops = parser_state.for_stack;
+  if (loops.empty() || loops.back().file_id != &p.tokenised_lines || !loops.back().conversions)
+    return nullptr;
+  const uint64_t key =
+      static_cast<uint64_t>(p.current_i) << 32 | static_cast<uint64_t>(p.line.stored_position(k));
+  return &(*loops.back().conversions)[key];
+}
+
+// Whether `kept` holds a conversion that read what the line holds now from
+// position k on.
+bool still_reads(const LineParse& p, const KeptConversion& kept, size_t k) {
+  if (!kept.rpn) return false;
+  const TokenView now = p.from(k);
+  const size_t count = kept.read.size();
+  const size_t within = std::min(count, now.size);
+  for (size_t j = 0; j < within; ++j)
+    if (!same_token(kept.read[j], now.data[j])) return false;
+  // Past the end of the line the conversion read EOL tokens.
+  for (size_t j = within; j < count; ++j)
+    if (!same_token(kept.read[j], eol_token())) return false;
+  return true;
+}
+
+// Keeps a conversion that read `count` tokens from position k.
+void keep(KeptConversion& kept, const LineParse& p, size_t k, size_t count, const SharedRpn& rpn,
+          int step, MODE mode) {
+  const TokenView from = p.from(k);
+  kept.read.clear();
+  for (size_t j = 0; j < count; ++j) kept.read.push_back(from[j]);
+  kept.rpn = rpn;
+  kept.step = step;
+  kept.mode = mode;
+  kept.cpu = frame_state.cpu_type;
+}
+
+// The expression at position k through `kept` (when a loop is open): a
+// conversion reads its tokens up to the one that ends it.
+ConvertedRpn convert_through(LineParse& p, size_t k, KeptConversion* kept) {
+  if (kept && kept->mode == MODE::NOTSET && still_reads(p, *kept, k))
+    return ConvertedRpn{kept->rpn, kept->step};
+  RpnStep rs = shunting_yard(p.from(k), p.fname, p.line_nr);
+  ConvertedRpn c{intern_rpn(std::move(*rs.rpn)), rs.step};
+  if (kept) keep(*kept, p, k, static_cast<size_t>(c.step) + 1, c.rpn, c.step, MODE::NOTSET);
+  return c;
+}
+
+}  // namespace
+
+ConvertedRpn convert_expression(LineParse& p, size_t k) {
+  return convert_through(p, k, kept_at(p, k));
+}
+
+RpnStep convert_own_expression(LineParse& p, size_t k) {
+  KeptConversion* kept = kept_at(p, k);
+  // Outside loops nothing is kept: the conversion's own list is the result.
+  if (!kept) return shunting_yard(p.from(k), p.fname, p.line_nr);
+  ConvertedRpn c = convert_through(p, k, kept);
+  return RpnStep{RpnList(*c.rpn), c.step};
+}
+
+EvaluatedRpn evaluate_expression(LineParse& p, size_t k, ScopeId dir, bool string_allowed) {
+  ConvertedRpn c = convert_expression(p, k);
+  EvalResult val = rpn_evaluate(*c.rpn, dir, p.fname, p.line_nr);
+  EvaluatedRpn e{std::move(c.rpn), std::nullopt, c.step};
+  // The number test comes first: it reports the integers too large for any
+  // use at the statement.
+  if (isnumber(val, p.fname, p.line_nr) || (string_allowed && is_text(val)))
+    e.val = to_value(std::move(val));
+  return e;
+}
+
+InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t operand,
+                                             bool force_absmode) {
+  const Token& mnem = p.tok(at);
+  const std::string& lower = *name_traits(mnem.v.name).lower;
+  KeptConversion* kept = kept_at(p, at);
+  SharedRpn rpn;
+  int step;
+  MODE mode;
+  if (kept && kept->mode != MODE::NOTSET && kept->cpu == frame_state.cpu_type &&
+      still_reads(p, *kept, at)) {
+    rpn = kept->rpn;
+    step = kept->step;
+    mode = kept->mode;
+  } else {
+    OperandForm form = determine_addressing_mode(mnem, lower, p.from(operand), p.fname, p.line_nr);
+    rpn = intern_rpn(std::move(form.rpn));
+    step = form.step;
+    mode = form.mode;
+    // The shape reads the mnemonic, the "!" and the operand's tokens, and at
+    // most the two after them (a comma and an index register that is not).
+    if (kept) keep(*kept, p, at, operand - at + static_cast<size_t>(step) + 2, rpn, step, mode);
+  }
+  InstructionChoice c =
+      choose_instruction(mnem, lower, mode, *rpn, p.dir, p.fname, p.line_nr, force_absmode);
+  return InstructionOperand{c.opcode, std::move(rpn), std::move(c.val), step};
+}
+
+}  // namespace vorel

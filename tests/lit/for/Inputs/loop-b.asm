@@ -1,0 +1,1 @@
+for j, 1, 2 : equb j * 3 : next

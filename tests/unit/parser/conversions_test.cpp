@@ -1,0 +1,70 @@
+// Operand conversions kept by an open loop: a later parse of the same place
+// must see what the line holds by then. Each case parses a line in an open
+// loop, puts another text in its place (as a macro splice or another branch
+// does) and parses it again: the records must be those of the new text.
+#include <gtest/gtest.h>
+
+#include "parser/parser.h"
+#include "pass1_support.h"
+#include "symbols/symbols.h"
+
+namespace vorel {
+namespace {
+
+class ConversionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_state();
+    enter_builtin_symbols();
+  }
+
+  std::vector<TokenisedLine> lines;
+
+  // The records of a parse of the first line from its start in a new scope,
+  // or the error.
+  std::string parse() {
+    ParseResult r;
+    test::Outcome o = test::capture(
+        [&] { r = parse_to_commands(&pass1, lines, 0, 0, nametable_level_down(ROOT_SCOPE), 0); });
+    return o.status == 0 ? test::describe(r.commands) : o.err;
+  }
+  // Opens a loop over `lines` that keeps the conversions of its body.
+  void open_loop() {
+    parser_state.for_stack.push_back(ForInfo{0, 0, intern("i"), Value(mpz_class(2)),
+                                             Value(mpz_class(1)), &lines, 1,
+                                             std::make_shared<ConversionCache>()});
+  }
+};
+
+TEST_F(ConversionsTest, ALaterParseReadsTheLineAsItIsThen) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"equb 1 + 2", "equb 1 + 5"},                        // a token replaced
+      {"equb 1, 2", "equb 0, 1, 2"},                       // the operands moved
+      {"equb 1 + 2, 3", "equb 1 + 2 + 3"},                 // the operand's end moved
+      {"print \"a\"", "print \"b\""},                      // a text of its own
+      {"asl", "nop"},                                      // another mnemonic
+      {"lda &70, x", "lda &70, y"},                        // another index
+      {"lda &70 : nop", "lda &70, x"},                     // what follows the operand
+      {"lda &70, x", "lda ! &70"},                         // forced absolute
+      {"if 1 : equb 1 : endif", "if 0 : equb 1 : endif"},  // another condition
+      {"v = 1 + 2 : equb v", "v = 1 * 2 : equb v"},        // an assignment
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    lines = test::tokenised(c.after);
+    const std::string fresh = parse();
+    SetUp();
+    open_loop();
+    lines = test::tokenised(c.before);
+    parse();
+    lines[0] = test::tokenised(c.after)[0];
+    EXPECT_EQ(parse(), fresh) << c.before << " -> " << c.after;
+  }
+}
+
+}  // namespace
+}  // namespace vorel
