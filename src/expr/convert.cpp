@@ -335,6 +335,11 @@ bool isnumber(const EvalResult& n, Name fname, int line_nr) {
   return number_check(n, fname, line_nr);
 }
 
+std::optional<Value> accepted_value(EvalResult&& r, Name fname, int line_nr, bool string_allowed) {
+  if (isnumber(r, fname, line_nr) || (string_allowed && is_text(r))) return to_value(std::move(r));
+  return std::nullopt;
+}
+
 Value to_value(const EvalResult& r) {
   switch (r.index()) {
     case 0:

@@ -112,11 +112,10 @@ EvaluatedOperand evaluate_operand(RpnStep converted, ScopeId dir, Name fname, in
                                   std::string_view error_str, bool string_allowed) {
   // With matching required the conversion always yields a list.
   RpnList rpn = std::move(*converted.rpn);
-  EvalResult val = rpn_evaluate(rpn, dir, fname, line_nr);
-  // The number test comes first: which operand kinds pass decides the message.
-  if (!isnumber(val, fname, line_nr) && !(string_allowed && is_text(val)))
-    error(error_str, fname, line_nr);
-  return EvaluatedOperand{std::move(rpn), to_value(std::move(val)), converted.step};
+  std::optional<Value> val =
+      accepted_value(rpn_evaluate(rpn, dir, fname, line_nr), fname, line_nr, string_allowed);
+  if (!val) error(error_str, fname, line_nr);
+  return EvaluatedOperand{std::move(rpn), std::move(*val), converted.step};
 }
 
 }  // namespace

@@ -142,6 +142,10 @@ bool isnumber(const EvalResult& n, Name fname, int line_nr);
 Value to_value(const EvalResult& r);
 Value to_value(EvalResult&& r);
 EvalResult to_result(Value v);
+// The value of a result that a statement can use: a number, or a text where
+// `string_allowed`; none for anything else. The number test comes first, so
+// an integer too large for any use is reported at the statement.
+std::optional<Value> accepted_value(EvalResult&& r, Name fname, int line_nr, bool string_allowed);
 
 // ---- Substitution and evaluation -------------------------------------------
 

@@ -18,12 +18,11 @@ struct Condition {
 };
 Condition condition(ConvertedRpn c, ScopeId dir, Name fname, int line_nr, Directive d) {
   auto word = [d] { return std::string(directive_word(d)); };
-  EvalResult val = rpn_evaluate(*c.rpn, dir, fname, line_nr);
-  // The number test comes first: which operand kinds pass decides the message.
-  if (!isnumber(val, fname, line_nr) && !is_text(val))
-    error("unable to evaluate expression in '" + word() + "' condition", fname, line_nr);
-  if (is_text(val)) error("condition for '" + word() + "' must be a number", fname, line_nr);
-  return Condition{std::move(c.rpn), to_value(std::move(val)), c.step};
+  std::optional<Value> val =
+      accepted_value(rpn_evaluate(*c.rpn, dir, fname, line_nr), fname, line_nr, true);
+  if (!val) error("unable to evaluate expression in '" + word() + "' condition", fname, line_nr);
+  if (is_text(*val)) error("condition for '" + word() + "' must be a number", fname, line_nr);
+  return Condition{std::move(c.rpn), std::move(*val), c.step};
 }
 
 IfResult evaluated(Condition&& e, Directive d, ScopeId dir, bool taken) {

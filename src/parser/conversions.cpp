@@ -93,12 +93,8 @@ RpnStep convert_own_expression(LineParse& p, size_t k) {
 EvaluatedRpn evaluate_expression(LineParse& p, size_t k, ScopeId dir, bool string_allowed) {
   ConvertedRpn c = convert_expression(p, k);
   EvalResult val = rpn_evaluate(*c.rpn, dir, p.fname, p.line_nr);
-  EvaluatedRpn e{std::move(c.rpn), std::nullopt, c.step};
-  // The number test comes first: it reports the integers too large for any
-  // use at the statement.
-  if (isnumber(val, p.fname, p.line_nr) || (string_allowed && is_text(val)))
-    e.val = to_value(std::move(val));
-  return e;
+  return EvaluatedRpn{std::move(c.rpn),
+                      accepted_value(std::move(val), p.fname, p.line_nr, string_allowed), c.step};
 }
 
 InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t operand,
