@@ -89,20 +89,6 @@ Value calc_text(CALC_OP op, Value operand1, const CalcSite& site);
 std::optional<int64_t> small_binary(CALC_OP op, int64_t a, int64_t b);
 std::optional<int64_t> small_unary(CALC_OP op, int64_t a);
 
-// ---- The two roads of an evaluation ----------------------------------------
-
-// The value of a non-empty expression when every operand is an integer
-// literal of 64 bits, a program counter, a symbol holding such an integer or
-// a short stored expression of that kind, and every operator one of the
-// 64-bit rules above; none as soon as anything else appears. Like
-// substitution it makes each stored expression it computes in pass 2 the
-// symbol's Value, and changes nothing else, so the general road can always
-// take over and give what it would have given alone.
-std::optional<int64_t> evaluate_int64(const RpnList& rpn, ScopeId dir);
-// The general road: substitution through the name table, then the
-// calculator, with every result kind and message of an evaluation.
-EvalResult evaluate_general(const RpnList& rpn, ScopeId dir, Name fname, int line_nr);
-
 // The date-time formatter of "time$(": English names, a fixed set of
 // conversion letters; anything else after "%" rejects the format.
 enum class TIME_FORMAT : uint8_t { OK = 1, REJECTED, TOO_LARGE };

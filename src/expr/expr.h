@@ -163,6 +163,19 @@ std::pair<RpnList, RPN> rpn_flatten(const RpnList& rpn, ScopeId dir, int depth, 
 // for nesting at MAX_EVAL, and with the calculator's messages.
 EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr);
 
+// The two roads of rpn_evaluate, for a caller that takes the common case
+// without building an EvalResult. The integer walk: the value of a non-empty
+// expression when every operand is an integer literal of 64 bits, a program
+// counter, a symbol holding such an integer or a short stored expression of
+// that kind, and every operator one the calculator computes in 64 bits; none as soon as anything
+// else appears. Like substitution it makes each stored expression it computes in pass 2 the
+// symbol's Value, and changes nothing else, so the general road can always
+// take over and give what it would have given alone.
+std::optional<int64_t> evaluate_int64(const RpnList& rpn, ScopeId dir);
+// The general road: substitution through the name table, then the
+// calculator, with every result kind and message of an evaluation.
+EvalResult evaluate_general(const RpnList& rpn, ScopeId dir, Name fname, int line_nr);
+
 // An operand that pass 1 needs at once: converted, evaluated in `dir`, and
 // the run ended with `error_str` unless the Value is a number or (with
 // `string_allowed`) a text. `step` is as shunting_yard's.

@@ -93,6 +93,18 @@ EvalResult evaluate(const SharedRpn& rpn, ScopeId eval_scope, const LineContext&
   return rpn_evaluate(rpn ? *rpn : empty, eval_scope, ctx.fname, ctx.line_nr);
 }
 
+std::optional<int64_t> evaluate_small(const SharedRpn& rpn, ScopeId eval_scope) {
+  // No expression is the integer 0, as for rpn_evaluate.
+  if (!rpn || rpn->empty()) return 0;
+  return evaluate_int64(*rpn, eval_scope);
+}
+
+EvalResult evaluate_rest(const SharedRpn& rpn, ScopeId eval_scope, const LineContext& ctx) {
+  // The walk has already failed, and it changed nothing that the general
+  // road reads differently: it need not be tried twice.
+  return evaluate_general(*rpn, eval_scope, ctx.fname, ctx.line_nr);
+}
+
 void require_resolved(const EvalResult& v, Directive d, const LineContext& ctx) {
   if (is_unresolved(v))
     error("unable to evaluate expression in '" + std::string(directive_word(d)) +

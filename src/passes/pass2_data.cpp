@@ -23,9 +23,29 @@ static uint8_t low_byte(const mpz_class& z) {
   return static_cast<uint8_t>(r.get_ui());
 }
 
+[[noreturn, gnu::noinline]] static void byte_value_changed(const ByteDataCmd& c,
+                                                           const LineContext& ctx) {
+  error("value for '" + std::string(directive_word(c.directive)) +
+            "' directive has changed between passes",
+        ctx.fname, ctx.line_nr);
+}
+
+// The common case, an integer of 64 bits: compared with pass 1's value and
+// emitted without GMP (the cast keeps the low 8 bits of two's complement).
+static void emit_small_byte(const ByteDataCmd& c, int64_t v, const LineContext& ctx) {
+  if (c.pass1_val) {
+    const Value& recorded = *c.pass1_val;
+    if (!is_int(recorded) || mpz_cmp_si(std::get<mpz_class>(recorded).get_mpz_t(), v) != 0)
+      byte_value_changed(c, ctx);
+  }
+  emit_data_byte(static_cast<uint8_t>(v), ctx);
+}
+
 void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
+  if (std::optional<int64_t> v = evaluate_small(c.rpn, c.eval_scope))
+    return emit_small_byte(c, *v, ctx);
   const std::string word(directive_word(c.directive));
-  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  EvalResult val = evaluate_rest(c.rpn, c.eval_scope, ctx);
   require_resolved(val, c.directive, ctx);
   // An integer is its own integer part; only a double is truncated.
   if (isnumber(val, ctx.fname, ctx.line_nr) && is_float(val))
@@ -39,9 +59,7 @@ void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
                        std::get<std::string>(recorded) == std::get<std::string>(val)) ||
                       (is_int(recorded) && is_int(val) &&
                        std::get<mpz_class>(recorded) == std::get<mpz_class>(val));
-    if (!same)
-      error("value for '" + word + "' directive has changed between passes", ctx.fname,
-            ctx.line_nr);
+    if (!same) byte_value_changed(c, ctx);
   }
 
   if (!is_text(val)) {
@@ -58,21 +76,29 @@ void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
   for (char32_t ch : chars) emit_data_byte(static_cast<uint8_t>(ch), ctx);
 }
 
+// equw and equd: the low 16 or 32 bits of two's complement, low byte first.
+static void emit_word_bits(const ExprCmd& c, uint64_t bits, const LineContext& ctx) {
+  const int count = c.directive == Directive::EQUD ? 4 : 2;
+  for (int k = 0; k < count; ++k, bits >>= 8)
+    emit_data_byte(static_cast<uint8_t>(bits & 0xff), ctx);
+}
+
 void assemble_word_data(const ExprCmd& c, const LineContext& ctx) {
-  const std::string word(directive_word(c.directive));
-  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+  if (std::optional<int64_t> v = evaluate_small(c.rpn, c.eval_scope))
+    return emit_word_bits(c, static_cast<uint64_t>(*v), ctx);
+  EvalResult val = evaluate_rest(c.rpn, c.eval_scope, ctx);
   require_resolved(val, c.directive, ctx);
   reject_text(val, c.directive, ctx);
   // An integer is its own integer part (taken over, not copied); only a
   // double is truncated, and only its failure needs the message.
-  mpz_class z = is_int(val) ? std::move(std::get<mpz_class>(val))
-                            : integer_part(val, "value in '" + word + "' directive", ctx);
-  const int count = c.directive == Directive::EQUD ? 4 : 2;
-  // The low bits of the two's-complement form; higher bits are dropped.
+  mpz_class z =
+      is_int(val)
+          ? std::move(std::get<mpz_class>(val))
+          : integer_part(
+                val, "value in '" + std::string(directive_word(c.directive)) + "' directive", ctx);
+  // Higher bits are dropped.
   mpz_fdiv_r_2exp(z.get_mpz_t(), z.get_mpz_t(), 32);
-  uint64_t bits = z.get_ui();
-  for (int k = 0; k < count; ++k, bits >>= 8)
-    emit_data_byte(static_cast<uint8_t>(bits & 0xff), ctx);
+  emit_word_bits(c, z.get_ui(), ctx);
 }
 
 }  // namespace vorel::pass2_detail

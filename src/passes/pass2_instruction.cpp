@@ -30,12 +30,11 @@ static bool zeropage_hint(CPU cpu, int opcode) {
   return table[cpu == CPU::_6502 ? 0 : 1][opcode];
 }
 
-void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
-  const Instruction& entry = instruction_table(c.cpu_type)[c.opcode];
-  const std::string mnemonic(entry.mnemonic);
-  const MODE mode = entry.mode;
-
-  EvalResult val = evaluate(c.rpn, c.eval_scope, ctx);
+// The operand of an evaluation that was no 64-bit integer, with its checks,
+// reduced to 16 bits, two's complement for a negative value.
+static int64_t general_operand(const InstructionCmd& c, MODE mode, const std::string& mnemonic,
+                               const LineContext& ctx) {
+  EvalResult val = evaluate_rest(c.rpn, c.eval_scope, ctx);
   if (is_unresolved(val))
     error("unable to evaluate expression in instruction '" + mnemonic + "': unresolved symbol(s)",
           ctx.fname, ctx.line_nr);
@@ -46,20 +45,29 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
     val = mpz_class(static_cast<long>(
         find_anon_label(std::get<std::string>(val), c.eval_scope, ctx.fname, ctx.line_nr)));
   }
-
-  // The operand reduced to 16 bits, two's complement for a negative value.
   mpz_class reduced = is_int(val)
                           ? std::move(std::get<mpz_class>(val))
                           : integer_part(val, "value in instruction '" + mnemonic + "'", ctx);
   mpz_fdiv_r_2exp(reduced.get_mpz_t(), reduced.get_mpz_t(), 16);
-  const int64_t value = reduced.get_si();
+  return reduced.get_si();
+}
+
+void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
+  const Instruction& entry = instruction_table(c.cpu_type)[c.opcode];
+  const std::string_view mnemonic = entry.mnemonic;
+  const MODE mode = entry.mode;
+
+  // A 64-bit integer, the common case, is reduced without GMP.
+  const std::optional<int64_t> small = evaluate_small(c.rpn, c.eval_scope);
+  const int64_t value =
+      small ? (*small & 0xffff) : general_operand(c, mode, std::string(mnemonic), ctx);
 
   if (c.pass1_val && !(c.pass1_val.is_word() && c.pass1_val.word() == value))
-    error("value in instruction '" + mnemonic + "' has changed between passes", ctx.fname,
-          ctx.line_nr);
+    error("value in instruction '" + std::string(mnemonic) + "' has changed between passes",
+          ctx.fname, ctx.line_nr);
 
   if (!c.force_absmode && value < 256 && zeropage_hint(c.cpu_type, c.opcode))
-    warning("instruction '" + mnemonic +
+    warning("instruction '" + std::string(mnemonic) +
                 "' can be assembled 1 byte shorter in zeropage addressing mode",
             ctx.fname, ctx.line_nr);
 

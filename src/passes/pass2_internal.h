@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,13 @@ struct LineContext {
 
 // An expression of a record, evaluated afresh in the record's own scope.
 EvalResult evaluate(const SharedRpn& rpn, ScopeId eval_scope, const LineContext& ctx);
+
+// The same evaluation in two steps, for the handlers that run for nearly
+// every emitted byte: the value when it is an integer of 64 bits (0 for no
+// expression), read without building a result; else none, and
+// evaluate_rest gives the result that evaluate would have given.
+std::optional<int64_t> evaluate_small(const SharedRpn& rpn, ScopeId eval_scope);
+EvalResult evaluate_rest(const SharedRpn& rpn, ScopeId eval_scope, const LineContext& ctx);
 
 // "unable to evaluate expression in '<word>' directive: unresolved symbol(s)"
 void require_resolved(const EvalResult& v, Directive d, const LineContext& ctx);
