@@ -76,6 +76,10 @@ void reset_state() {
   symbols_state.all_labels_lpc.clear();
   frame_state.verbose_output = false;
   output_state.canvas_value = 0;
+  output_state.unit_files.clear();
+  output_state.unit_file_index.clear();
+  output_state.last_unit_name = nullptr;
+  output_state.last_unit_file = 0;
   frame_state.cpu_type = CPU::_6502;
   symbols_state.global_constants.clear();
   symbols_state.global_constants_set.clear();

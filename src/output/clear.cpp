@@ -9,11 +9,11 @@ namespace vorel {
 static void keep_outside_bytes(const CodeUnit& u, int len, int64_t start, int64_t end,
                                std::vector<CodeUnit>& newdata) {
   for (int k = 0; k < len; ++k) {
-    int64_t a = u.pc + k;
+    int64_t a = int64_t{u.pc} + k;
     if (a >= start && a < end) continue;  // inside: dropped without a guard test
-    guard_test(a, u.fname, u.line_nr);
+    guard_test(a, unit_fname(u), u.line_nr);
     uint8_t byte = k == 0 ? u.byte : u.operand[k - 1];
-    newdata.push_back(make_data_unit(a, byte, u.fname, u.line_nr));
+    newdata.push_back(make_data_unit(a, byte, unit_fname(u), u.line_nr));
   }
 }
 

@@ -32,7 +32,7 @@ LinearCode create_linear_code(std::span<const CodeUnit> code) {
   // table, whatever processor is in force at the end of the run.
   for (const CodeUnit& u : code) {
     LinearRecord r;
-    r.fname = u.fname;
+    r.fname = unit_fname(u);
     r.line_nr = u.line_nr;
     r.opcode = u.byte;
     if (is_data(u)) {

@@ -8,10 +8,24 @@
 
 namespace vorel {
 
+// The index of `fname` in the table of unit files, added on first use.
+static uint32_t unit_file(Name fname) {
+  OutputState& s = output_state;
+  if (fname == s.last_unit_name && !s.unit_files.empty()) return s.last_unit_file;
+  const auto [it, added] =
+      s.unit_file_index.try_emplace(fname, static_cast<uint32_t>(s.unit_files.size()));
+  if (added) s.unit_files.push_back(fname);
+  s.last_unit_name = fname;
+  s.last_unit_file = it->second;
+  return it->second;
+}
+
+Name unit_fname(const CodeUnit& u) { return output_state.unit_files[u.file]; }
+
 CodeUnit make_data_unit(int64_t address, uint8_t byte, Name fname, int line_nr) {
   CodeUnit u;
-  u.pc = -address - 1;
-  u.fname = fname;
+  u.pc = static_cast<int32_t>(-address - 1);
+  u.file = unit_file(fname);
   u.line_nr = line_nr;
   u.byte = byte;
   return u;
@@ -20,8 +34,8 @@ CodeUnit make_data_unit(int64_t address, uint8_t byte, Name fname, int line_nr) 
 CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fname, int line_nr,
                                int column) {
   CodeUnit u;
-  u.pc = pc;
-  u.fname = fname;
+  u.pc = static_cast<int32_t>(pc);
+  u.file = unit_file(fname);
   u.line_nr = line_nr;
   u.column = column;
   u.byte = opcode;
@@ -64,10 +78,10 @@ static uint8_t* image_buffer() {
 // value in every cell and a walk that wants only the tests (`cells` null)
 // touches no image at all.
 static inline void place(uint8_t* cells, int64_t address, uint8_t value, const CodeUnit& u) {
-  if (address > MEMORY_SIZE - 1) error("PC out of bounds (>&ffff)", u.fname, u.line_nr);
+  if (address > MEMORY_SIZE - 1) error("PC out of bounds (>&ffff)", unit_fname(u), u.line_nr);
   std::bitset<MEMORY_SIZE>& taken = output_state.image_taken;
   const size_t cell = static_cast<size_t>(address);
-  if (taken[cell]) error("overwriting code/data at &" + hex(address, 4), u.fname, u.line_nr);
+  if (taken[cell]) error("overwriting code/data at &" + hex(address, 4), unit_fname(u), u.line_nr);
   taken[cell] = true;
   if (cells) cells[address] = value;
 }
@@ -87,7 +101,7 @@ static MemoryImage place_code(std::span<const CodeUnit> code, uint8_t* cells) {
     }
     place(cells, u.pc, u.byte, u);
     int n = operand_count(u);
-    for (int k = 0; k < n; ++k) place(cells, u.pc + 1 + k, u.operand[k], u);
+    for (int k = 0; k < n; ++k) place(cells, int64_t{u.pc} + 1 + k, u.operand[k], u);
     image.total_bytes += 1 + n;
   }
   return image;

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/frame.h"
@@ -23,12 +24,16 @@ namespace vorel {
 // One unit of the code list: an instruction (opcode, processor type and its
 // operand bytes) or a data byte, opened by its position. The sign of `pc`
 // tells the two apart: an instruction has the program counter of its opcode
-// (0 or more, unbounded above), a data unit minus its address minus 1.
-// The number of operand bytes is not stored: it follows from the mode of
-// the opcode in the table of `cpu_type`.
+// (0 or more), a data unit minus its address minus 1. 32 bits hold either:
+// org sets both counters within 0..&FFFF, they move together, and the
+// logical one never passes 65536, so the program counter stays below 2^18.
+// The file is the index of its name in the run's table of unit files (see
+// unit_fname), which keeps a unit at 20 bytes; a program that fills memory
+// has one per byte. The number of operand bytes is not stored: it follows
+// from the mode of the opcode in the table of `cpu_type`.
 struct CodeUnit {
-  int64_t pc = 0;
-  Name fname = nullptr;
+  int32_t pc = 0;
+  uint32_t file = 0;
   int32_t line_nr = 0;
   int32_t column = 0;  // 1-based column of the mnemonic; 0 for data
   uint8_t byte = 0;    // the opcode, or the data byte
@@ -36,6 +41,7 @@ struct CodeUnit {
   uint8_t operand[2] = {0, 0};
   bool operator==(const CodeUnit&) const = default;
 };
+static_assert(sizeof(CodeUnit) == 20);
 
 // The code of one pass-2 run in emission order. Units are appended in place;
 // only a clear removes units.
@@ -45,7 +51,9 @@ struct CodeList {
 
 inline bool is_data(const CodeUnit& u) { return u.pc < 0; }
 // The address of a data unit.
-inline int64_t data_address(const CodeUnit& u) { return -u.pc - 1; }
+inline int64_t data_address(const CodeUnit& u) { return -static_cast<int64_t>(u.pc) - 1; }
+// The name of the file of a unit's line.
+Name unit_fname(const CodeUnit& u);
 CodeUnit make_data_unit(int64_t address, uint8_t byte, Name fname, int line_nr);
 CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fname, int line_nr,
                                int column);
@@ -275,11 +283,18 @@ bool commit_output(OutputFile& file);
 // it was. Harmless on a file that is not open.
 void abandon_output(OutputFile& file);
 
-// The output layer's part of the assembler state: the guarded addresses and
-// the value of unwritten memory.
+// The output layer's part of the assembler state: the guarded addresses,
+// the value of unwritten memory and the file names of code units.
 struct OutputState {
   std::bitset<65536> guard_addresses;
   int canvas_value = 0;
+  // The names that code units refer to by index, the index of each name,
+  // and the name last asked for with its index, which nearly every new unit
+  // repeats (meaningful once the table holds a name).
+  std::vector<Name> unit_files;
+  std::unordered_map<Name, uint32_t> unit_file_index;
+  Name last_unit_name = nullptr;
+  uint32_t last_unit_file = 0;
   // The one 64 KB image buffer that code_to_memory_map builds in (see
   // memory.cpp), allocated on first use, and the cells a build has taken.
   std::unique_ptr<uint8_t[]> image;

@@ -147,6 +147,25 @@ TEST_F(Memory, FailuresNameTheUnitBeingPlaced) {
   }
 }
 
+// Units name their file by an index into the run's table: each unit gives
+// back its own name whatever file the previous unit had, and a new run
+// starts with an empty table.
+TEST_F(Memory, UnitsKeepTheirOwnFileNames) {
+  const Name c = intern("c.asm");
+  const Name files[] = {a, a, b, a, nullptr, c, b, nullptr, a};
+  std::vector<CodeUnit> code;
+  for (size_t k = 0; k < std::size(files); ++k)
+    code.push_back(k % 2 ? make_data_unit(k, 0, files[k], 1)
+                         : make_instruction_unit(k, 0xea, CPU::_6502, files[k], 1, 1));
+  for (size_t k = 0; k < std::size(files); ++k) EXPECT_EQ(unit_fname(code[k]), files[k]) << k;
+  EXPECT_EQ(output_state.unit_files.size(), 4u);
+  reset_state();
+  EXPECT_TRUE(output_state.unit_files.empty());
+  EXPECT_TRUE(output_state.unit_file_index.empty());
+  const Name d = intern("d.asm");
+  EXPECT_EQ(unit_fname(make_data_unit(0, 0, d, 1)), d);
+}
+
 TEST_F(Memory, OverlapWithAnEarlierUnitIsFoundAtTheLaterOne) {
   std::vector<CodeUnit> code = {data(0x2000, 1), data(0x1000, 3), data(0x2000, 2, b, 9)};
   auto o = test::capture([&] { code_to_memory_map(code); });
