@@ -85,9 +85,95 @@ Value calc_text(CALC_OP op, Value operand1, const CalcSite& site);
 // what the operand checks and the operation give for two integers, or
 // nothing where the general road must be taken instead: an overflow, a zero
 // divisor, a negative or large shift count, a result that is no integer, and
-// every operator not listed.
-std::optional<int64_t> small_binary(CALC_OP op, int64_t a, int64_t b);
-std::optional<int64_t> small_unary(CALC_OP op, int64_t a);
+// every operator not listed. They are defined here, so that the walk and the
+// calculator, which run them for nearly every operator, take them inline.
+
+// The language's truth value of a condition as a 64-bit integer.
+inline int64_t small_truth(bool b) { return b ? TRUE_VALUE : FALSE_VALUE; }
+
+inline std::optional<int64_t> small_binary(CALC_OP op, int64_t a, int64_t b) {
+  int64_t r;
+  switch (op) {
+    case CALC_OP::OR:
+      return small_truth(a != 0 || b != 0);
+    case CALC_OP::AND:
+      return small_truth(a != 0 && b != 0);
+    case CALC_OP::EQUAL:
+    case CALC_OP::ASSIGN_EQUAL:
+      return small_truth(a == b);
+    case CALC_OP::NOT_EQUAL:
+      return small_truth(a != b);
+    case CALC_OP::LESS:
+      return small_truth(a < b);
+    case CALC_OP::LESS_EQUAL:
+      return small_truth(a <= b);
+    case CALC_OP::GREATER:
+      return small_truth(a > b);
+    case CALC_OP::GREATER_EQUAL:
+      return small_truth(a >= b);
+    case CALC_OP::PLUS:
+      if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
+      return r;
+    case CALC_OP::MINUS:
+      if (__builtin_sub_overflow(a, b, &r)) return std::nullopt;
+      return r;
+    case CALC_OP::TIMES:
+      if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
+      return r;
+    case CALC_OP::DIV:  // rounded toward minus infinity
+      if (b == 0 || b == -1) return std::nullopt;
+      r = a / b;
+      if (a % b != 0 && (a < 0) != (b < 0)) --r;
+      return r;
+    case CALC_OP::MOD:  // takes the divisor's sign
+      if (b == 0 || b == -1) return std::nullopt;
+      r = a % b;
+      if (r != 0 && (r < 0) != (b < 0)) r += b;
+      return r;
+    case CALC_OP::BIT_AND:  // two's complement, as for any integer
+      return a & b;
+    case CALC_OP::BIT_OR:
+      return a | b;
+    case CALC_OP::BIT_XOR:
+      return a ^ b;
+    case CALC_OP::SHIFT_LEFT:
+      if (b < 0 || b > 62) return std::nullopt;
+      if (__builtin_mul_overflow(a, int64_t{1} << b, &r)) return std::nullopt;
+      return r;
+    case CALC_OP::SHIFT_RIGHT:  // arithmetic: rounded toward minus infinity
+      if (b < 0) return std::nullopt;
+      return b > 63 ? (a < 0 ? -1 : 0) : a >> b;
+    default:
+      return std::nullopt;
+  }
+}
+
+inline std::optional<int64_t> small_unary(CALC_OP op, int64_t a) {
+  switch (op) {
+    case CALC_OP::LOBYTE:
+    case CALC_OP::LO:
+      return a & 0xff;
+    case CALC_OP::HIBYTE:
+    case CALC_OP::HI:
+      return (a >> 8) & 0xff;
+    case CALC_OP::COMPLEMENT:
+      return ~a;
+    case CALC_OP::NOT:
+      return small_truth(a == 0);
+    case CALC_OP::NEGATE:
+      if (a == INT64_MIN) return std::nullopt;
+      return -a;
+    case CALC_OP::INT:
+      return a;
+    case CALC_OP::ABS:
+      if (a == INT64_MIN) return std::nullopt;
+      return a < 0 ? -a : a;
+    case CALC_OP::SGN:
+      return (a > 0) - (a < 0);
+    default:
+      return std::nullopt;
+  }
+}
 
 // The date-time formatter of "time$(": English names, a fixed set of
 // conversion letters; anything else after "%" rejects the format.

@@ -167,10 +167,11 @@ EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr
 // without building an EvalResult. The integer walk: the value of a non-empty
 // expression when every operand is an integer literal of 64 bits, a program
 // counter, a symbol holding such an integer or a short stored expression of
-// that kind, and every operator one the calculator computes in 64 bits; none as soon as anything
-// else appears. Like substitution it makes each stored expression it computes in pass 2 the
-// symbol's Value, and changes nothing else, so the general road can always
-// take over and give what it would have given alone.
+// that kind, and every operator one the calculator computes in 64 bits;
+// none as soon as anything else appears. Like substitution it makes each
+// stored expression it computes in pass 2 the symbol's Value, and changes
+// nothing else, so the general road can always take over and give what it
+// would have given alone.
 std::optional<int64_t> evaluate_int64(const RpnList& rpn, ScopeId dir);
 // The general road: substitution through the name table, then the
 // calculator, with every result kind and message of an evaluation.

@@ -96,7 +96,7 @@ void assemble_word_data(const ExprCmd& c, const LineContext& ctx) {
           ? std::move(std::get<mpz_class>(val))
           : integer_part(
                 val, "value in '" + std::string(directive_word(c.directive)) + "' directive", ctx);
-  // Higher bits are dropped.
+  // The low bits of the two's-complement form; higher bits are dropped.
   mpz_fdiv_r_2exp(z.get_mpz_t(), z.get_mpz_t(), 32);
   emit_word_bits(c, z.get_ui(), ctx);
 }
