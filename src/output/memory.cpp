@@ -8,10 +8,8 @@
 
 namespace vorel {
 
-// The index of `fname` in the table of unit files, added on first use.
-static uint32_t unit_file(Name fname) {
+uint32_t add_unit_file(Name fname) {
   OutputState& s = output_state;
-  if (fname == s.last_unit_name && !s.unit_files.empty()) return s.last_unit_file;
   const auto [it, added] =
       s.unit_file_index.try_emplace(fname, static_cast<uint32_t>(s.unit_files.size()));
   if (added) s.unit_files.push_back(fname);
@@ -22,27 +20,6 @@ static uint32_t unit_file(Name fname) {
 
 Name unit_fname(const CodeUnit& u) { return output_state.unit_files[u.file]; }
 
-CodeUnit make_data_unit(int64_t address, uint8_t byte, Name fname, int line_nr) {
-  CodeUnit u;
-  u.pc = static_cast<int32_t>(-address - 1);
-  u.file = unit_file(fname);
-  u.line_nr = line_nr;
-  u.byte = byte;
-  return u;
-}
-
-CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fname, int line_nr,
-                               int column) {
-  CodeUnit u;
-  u.pc = static_cast<int32_t>(pc);
-  u.file = unit_file(fname);
-  u.line_nr = line_nr;
-  u.column = column;
-  u.byte = opcode;
-  u.cpu_type = cpu_type;
-  return u;
-}
-
 int operand_count(const CodeUnit& u) {
   return instruction_length(instruction_table(u.cpu_type)[u.byte].mode) - 1;
 }
@@ -52,16 +29,9 @@ uint32_t operand_value(const CodeUnit& u) {
   return n == 2 ? u.operand[0] + 256u * u.operand[1] : n == 1 ? u.operand[0] : 0;
 }
 
-// The report of a guard test, kept out of the test itself, which runs for
-// every byte that pass 2 emits.
-[[noreturn, gnu::noinline]] static void guard_hit(int64_t address, Name fname, int line_nr) {
+// Kept out of line: guard_test runs for every byte that pass 2 emits.
+[[noreturn, gnu::noinline]] void guard_hit(int64_t address, Name fname, int line_nr) {
   error("guard at &" + hex(address, 4) + " hit", fname, line_nr);
-}
-
-void guard_test(int64_t address, Name fname, int line_nr) {
-  if (address >= 0 && address < MEMORY_SIZE &&
-      output_state.guard_addresses.test(static_cast<size_t>(address)))
-    guard_hit(address, fname, line_nr);
 }
 
 // The one image buffer, allocated on first use and reused by every build:

@@ -54,9 +54,11 @@ inline bool is_data(const CodeUnit& u) { return u.pc < 0; }
 inline int64_t data_address(const CodeUnit& u) { return -static_cast<int64_t>(u.pc) - 1; }
 // The name of the file of a unit's line.
 Name unit_fname(const CodeUnit& u);
-CodeUnit make_data_unit(int64_t address, uint8_t byte, Name fname, int line_nr);
-CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fname, int line_nr,
-                               int column);
+// Pass 2 makes a unit for nearly every byte it emits: the two makers are
+// inline (below the state they read).
+inline CodeUnit make_data_unit(int64_t address, uint8_t byte, Name fname, int line_nr);
+inline CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fname,
+                                      int line_nr, int column);
 // Operand bytes of an instruction unit (0, 1 or 2), from its opcode's mode.
 int operand_count(const CodeUnit& u);
 // The operand of an instruction unit as one number: 0 without operand
@@ -64,8 +66,9 @@ int operand_count(const CodeUnit& u);
 uint32_t operand_value(const CodeUnit& u);
 // Ends the run with "guard at &xxxx hit" at fname/line_nr when `address`, a
 // byte about to enter the code list, is guarded. Addresses outside memory
-// are never guarded (the image reports them).
-void guard_test(int64_t address, Name fname, int line_nr);
+// are never guarded (the image reports them). Inline, below the state it
+// reads: it runs for every emitted byte.
+inline void guard_test(int64_t address, Name fname, int line_nr);
 
 // ---- Memory image --------------------------------------------------------------
 
@@ -301,5 +304,46 @@ struct OutputState {
   std::bitset<MEMORY_SIZE> image_taken;
 };
 extern OutputState& output_state;
+
+// ---- The code list's inline parts -------------------------------------------
+
+// The index of `fname` in the table of unit files: the last name asked for
+// is answered at once, any other by add_unit_file, through the index of
+// names, adding the name on first use.
+uint32_t add_unit_file(Name fname);
+inline uint32_t unit_file(Name fname) {
+  const OutputState& s = output_state;
+  if (fname == s.last_unit_name && !s.unit_files.empty()) return s.last_unit_file;
+  return add_unit_file(fname);
+}
+
+inline CodeUnit make_data_unit(int64_t address, uint8_t byte, Name fname, int line_nr) {
+  CodeUnit u;
+  u.pc = static_cast<int32_t>(-address - 1);
+  u.file = unit_file(fname);
+  u.line_nr = line_nr;
+  u.byte = byte;
+  return u;
+}
+
+inline CodeUnit make_instruction_unit(int64_t pc, uint8_t opcode, CPU cpu_type, Name fname,
+                                      int line_nr, int column) {
+  CodeUnit u;
+  u.pc = static_cast<int32_t>(pc);
+  u.file = unit_file(fname);
+  u.line_nr = line_nr;
+  u.column = column;
+  u.byte = opcode;
+  u.cpu_type = cpu_type;
+  return u;
+}
+
+// The report of a guard test, kept out of the test itself.
+[[noreturn]] void guard_hit(int64_t address, Name fname, int line_nr);
+inline void guard_test(int64_t address, Name fname, int line_nr) {
+  if (address >= 0 && address < MEMORY_SIZE &&
+      output_state.guard_addresses.test(static_cast<size_t>(address)))
+    guard_hit(address, fname, line_nr);
+}
 
 }  // namespace vorel
