@@ -11,9 +11,10 @@ namespace vorel {
 namespace {
 
 // Operator index of each kind with a fixed display text, -1 for the others.
-const std::array<int, TOKEN_COUNT + 1>& fixed_kind_operators() {
-  static const std::array<int, TOKEN_COUNT + 1> table = [] {
-    std::array<int, TOKEN_COUNT + 1> t{};
+using FixedKinds = std::array<int, TOKEN_COUNT + 1>;
+const FixedKinds& fixed_kind_operators() {
+  static const FixedKinds table = [] {
+    FixedKinds t{};
     for (int k = 0; k <= TOKEN_COUNT; ++k) {
       std::string_view text = token_kind_text(static_cast<TOKEN>(k));
       t[k] = text.empty() ? -1 : operator_index(text);
@@ -38,6 +39,24 @@ TOKEN prefix_kind(TOKEN kind) {
   }
 }
 
+// The operator key a word spells in any letter case. Most words in
+// expressions are labels, whose lower-case form nothing else asks for, so an
+// ASCII word is lower-cased here letter by letter instead of through the
+// case map and the name pool; only a word with other characters needs them.
+int word_operator_index(Name name) {
+  constexpr size_t LONGEST_KEY = 8;
+  const std::string& text = *name;
+  char lower[LONGEST_KEY];
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c >= 0x80) return operator_index(*name_traits(name).lower);
+    // An ASCII word longer than every key is none (its lower case is as long).
+    if (k == LONGEST_KEY) return -1;
+    lower[k] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+  return operator_index(std::string_view(lower, text.size()));
+}
+
 // An identifier's operator index, by its lower-case name: worked out on the
 // first request and kept with the interned name, so that an expression's
 // words cost no key lookup after the first.
@@ -45,7 +64,7 @@ int name_operator_index(Name name) {
   static_assert(OPERATOR_COUNT <= INT8_MAX, "an operator index is kept in one byte");
   InternedName& entry = interned(name);
   if (entry.operator_index == InternedName::NOT_ASKED)
-    entry.operator_index = static_cast<int8_t>(operator_index(*name_traits(name).lower));
+    entry.operator_index = static_cast<int8_t>(word_operator_index(name));
   return entry.operator_index;
 }
 
@@ -61,9 +80,9 @@ STATE check_operator_syntax(STATE state, int op, const Token& token, Name fname,
                             line_nr);
 }
 
-}  // namespace
-
-int token_operator_index(const Token& token) {
+// token_operator_index with the table of fixed kinds at hand: a conversion
+// asks for every token, so it fetches the table once and this inlines.
+inline int operator_of(const Token& token, const FixedKinds& fixed) {
   switch (token.kind) {
     // Literals and label definitions never spell an operator key.
     case TOKEN::INTEGER:
@@ -84,10 +103,14 @@ int token_operator_index(const Token& token) {
       return operator_index(to_lower(token_to_string(token)));
     default: {
       auto k = static_cast<size_t>(token.kind);
-      return k <= static_cast<size_t>(TOKEN_COUNT) ? fixed_kind_operators()[k] : -1;
+      return k <= static_cast<size_t>(TOKEN_COUNT) ? fixed[k] : -1;
     }
   }
 }
+
+}  // namespace
+
+int token_operator_index(const Token& token) { return operator_of(token, fixed_kind_operators()); }
 
 STATE check_syntax_error(STATE state, STATE expected_state, STATE new_state, const Token& token,
                          Name fname, int line_nr) {
@@ -106,6 +129,7 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
   // a conversion grows no list; the result is then made at its exact size.
   std::vector<Pending>& op_stack = expr_state.op_stack;
   RpnList& rpn_output = expr_state.rpn_output;
+  const FixedKinds& fixed = fixed_kind_operators();
   op_stack.clear();
   rpn_output.clear();
   // The first token is read as if it followed "(".
@@ -119,7 +143,7 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
   for (;; ++pos) {
     const Token& token = expression[pos];
     if (is_eoi_or_comma(token.kind)) break;
-    const int op = token_operator_index(token);
+    const int op = operator_of(token, fixed);
 
     if (op >= 0) {
       // A "-", "<" or ">" where an operand is due is a prefix operator.
@@ -131,8 +155,7 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
         // A prefix operator pops nothing: everything after it is its operand.
         state = check_syntax_error(state, STATE::EXPECT_OPERAND, STATE::EXPECT_OPERAND, token,
                                    fname, line_nr);
-        op_stack.push_back(
-            {make_token(prefix), fixed_kind_operators()[static_cast<size_t>(prefix)]});
+        op_stack.push_back({make_token(prefix), fixed[static_cast<size_t>(prefix)]});
       } else {
         state = check_operator_syntax(state, op, token, fname, line_nr);
         // Pop what binds tighter, and equals when this one groups from the left.

@@ -40,6 +40,30 @@ bool has_matching_instruction(std::string_view str_lower, CPU cpu_type, MODE mod
                               TYPE type = TYPE::NOTSET);
 // Lowest opcode whose entry equals (mnemonic, mode, type); -1 when none.
 int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type);
+
+// The lowest opcode of each mode and type of one mnemonic in one processor's
+// table. An instruction statement looks its mnemonic up once and asks every
+// later question of its modes here, each an array read.
+struct MnemonicOpcodes {
+  static constexpr int MODES = 15;  // every mode but NOTSET
+  // By MODE - 1, then TYPE - 1; -1 where the table has no such entry.
+  std::array<std::array<int16_t, 2>, MODES> lowest;
+
+  // Whether the mnemonic has `mode` (never NOTSET) in either type.
+  bool has(MODE mode) const {
+    const auto& per_type = lowest[static_cast<size_t>(mode) - 1];
+    return per_type[0] >= 0 || per_type[1] >= 0;
+  }
+  // The opcode of `mode`: a documented entry before an undocumented one;
+  // -1 when there is neither.
+  int opcode(MODE mode) const {
+    const auto& per_type = lowest[static_cast<size_t>(mode) - 1];
+    return per_type[0] >= 0 ? per_type[0] : per_type[1];
+  }
+};
+// The opcodes of `str_lower` in the table of `cpu_type`; null when it has no
+// entry there.
+const MnemonicOpcodes* mnemonic_opcodes(std::string_view str_lower, CPU cpu_type);
 // A mnemonic of either processor.
 bool is_any_mnemonic(std::string_view str_lower);
 MODE zp_to_abs(MODE mode);

@@ -207,14 +207,14 @@ constexpr int NO_OPCODE = -1;
 // What one processor's table holds for one mnemonic.
 struct MnemonicEntries {
   std::vector<uint8_t> opcodes;  // ascending
-  // Lowest opcode of each (mode, type), NO_OPCODE where there is none.
-  std::array<std::array<int16_t, TYPE_COUNT>, MODE_COUNT> lowest;
+  MnemonicOpcodes ops;
   std::array<bool, TYPE_COUNT> has_type{};
 
   MnemonicEntries() {
-    for (auto& per_mode : lowest) per_mode.fill(NO_OPCODE);
+    for (auto& per_mode : ops.lowest) per_mode.fill(NO_OPCODE);
   }
 };
+static_assert(MnemonicOpcodes::MODES == MODE_COUNT);
 
 // A mnemonic is three lower-case letters; the index numbers every mnemonic of
 // either table by its letters, so finding one is a single array read.
@@ -251,7 +251,7 @@ OpcodeIndex build_index() {
       MnemonicEntries& m = ix.entries[ix.id[key]][t];
       m.opcodes.push_back(static_cast<uint8_t>(op));  // opcodes ascend
       int mi = static_cast<int>(e.mode) - 1, ti = static_cast<int>(e.type) - 1;
-      if (m.lowest[mi][ti] == NO_OPCODE) m.lowest[mi][ti] = static_cast<int16_t>(op);
+      if (m.ops.lowest[mi][ti] == NO_OPCODE) m.ops.lowest[mi][ti] = static_cast<int16_t>(op);
       m.has_type[ti] = true;
     }
   }
@@ -309,8 +309,8 @@ bool has_matching_instruction(std::string_view str_lower, CPU cpu_type, MODE mod
   int mi = mode_slot(mode), ti = type_slot(type);
   if (mi == -2 || ti == -2) return false;
   if (mi == -1) return ti == -1 || m->has_type[ti];
-  if (ti == -1) return m->lowest[mi][0] != NO_OPCODE || m->lowest[mi][1] != NO_OPCODE;
-  return m->lowest[mi][ti] != NO_OPCODE;
+  if (ti == -1) return m->ops.has(mode);
+  return m->ops.lowest[mi][ti] != NO_OPCODE;
 }
 
 int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type) {
@@ -318,7 +318,12 @@ int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type) {
   int mi = mode_slot(mode), ti = type_slot(type);
   // A record equals an entry only in all three fields, so NOTSET never does.
   if (!m || mi < 0 || ti < 0) return NO_OPCODE;
-  return m->lowest[mi][ti];
+  return m->ops.lowest[mi][ti];
+}
+
+const MnemonicOpcodes* mnemonic_opcodes(std::string_view str_lower, CPU cpu_type) {
+  const MnemonicEntries* m = find_entries(str_lower, cpu_type);
+  return m ? &m->ops : nullptr;
 }
 
 bool is_any_mnemonic(std::string_view str_lower) {

@@ -48,7 +48,8 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
                                      const RpnList& rpn, ScopeId dir, Name fname, int line_nr,
                                      bool force_absmode) {
   const std::string& mnem_text = *mnem.v.name;
-  const CPU cpu = frame_state.cpu_type;
+  // Every question below is about this mnemonic's modes: one lookup.
+  const MnemonicOpcodes* ops = mnemonic_opcodes(str_lower_mnem, frame_state.cpu_type);
   InstructionChoice result;
 
   // Zero page or absolute: only an operand written in a zero-page mode is
@@ -58,8 +59,7 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
     // An integer beyond the double range is reported at the statement.
     if (isnumber(v, fname, line_nr)) {
       mpz_class word = operand_word(v, mnem_text, fname, line_nr);
-      if (force_absmode || word > 255 || !has_matching_instruction(str_lower_mnem, cpu, mode))
-        mode = zp_to_abs(mode);
+      if (force_absmode || word > 255 || !ops || !ops->has(mode)) mode = zp_to_abs(mode);
       result.val = Value(std::move(word));
     } else if (is_unresolved(v)) {
       if (!keeps_zeropage_when_unresolved(str_lower_mnem, mode)) mode = zp_to_abs(mode);
@@ -70,8 +70,7 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
   }
 
   // Opcode: a documented entry before an undocumented one, lowest first.
-  int opcode = opcode_of(str_lower_mnem, cpu, mode, TYPE::DOCUMENTED);
-  if (opcode < 0) opcode = opcode_of(str_lower_mnem, cpu, mode, TYPE::UNDOCUMENTED);
+  int opcode = ops && mode != MODE::NOTSET ? ops->opcode(mode) : -1;
   if (opcode < 0)
     error("no such combination of addressing mode and instruction '" + mnem_text + "'", fname,
           line_nr);
