@@ -78,6 +78,11 @@ const Conversion kConversions[] = {
     {"a = > b", "a b HIBYTE =", 4},
     {"a AND b Or c", "a b AND c Or", 5},
     {"7 MOD 2", "7 2 MOD", 3},
+    // Words that only begin like a key, or spell one in other letters, are
+    // operands.
+    {"ANDY Or MODULO", "ANDY MODULO Or", 3},
+    {"abcdefghijk and Mod1", "abcdefghijk Mod1 and", 3},
+    {"\u00c4ND + \u00f6r", "\u00c4ND \u00f6r +", 3},
     // Functions apply to their parenthesised argument only.
     {"SIN( ( 0 ) * 2", "0 SIN( 2 *", 6},
     {"- SIN( ( 0 ) * 2", "0 SIN( NEG 2 *", 7},
