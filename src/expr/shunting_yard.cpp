@@ -12,15 +12,18 @@ namespace {
 
 // Operator index of each kind with a fixed display text, -1 for the others.
 using FixedKinds = std::array<int, TOKEN_COUNT + 1>;
-const FixedKinds& fixed_kind_operators() {
-  static const FixedKinds table = [] {
-    FixedKinds t{};
-    for (int k = 0; k <= TOKEN_COUNT; ++k) {
-      std::string_view text = token_kind_text(static_cast<TOKEN>(k));
-      t[k] = text.empty() ? -1 : operator_index(text);
-    }
-    return t;
-  }();
+[[gnu::noinline]] FixedKinds make_fixed_kind_operators() {
+  FixedKinds t{};
+  for (int k = 0; k <= TOKEN_COUNT; ++k) {
+    std::string_view text = token_kind_text(static_cast<TOKEN>(k));
+    t[k] = text.empty() ? -1 : operator_index(text);
+  }
+  return t;
+}
+// Made on first use; the making stays out of line so that this accessor, a
+// guard test and a load, inlines where every operator token is classified.
+inline const FixedKinds& fixed_kind_operators() {
+  static const FixedKinds table = make_fixed_kind_operators();
   return table;
 }
 
@@ -43,7 +46,7 @@ TOKEN prefix_kind(TOKEN kind) {
 // expressions are labels, whose lower-case form nothing else asks for, so an
 // ASCII word is lower-cased here letter by letter instead of through the
 // case map and the name pool; only a word with other characters needs them.
-int word_operator_index(Name name) {
+[[gnu::noinline]] int word_operator_index(Name name) {
   constexpr size_t LONGEST_KEY = 8;
   const std::string& text = *name;
   char lower[LONGEST_KEY];
@@ -80,6 +83,12 @@ STATE check_operator_syntax(STATE state, int op, const Token& token, Name fname,
                             line_nr);
 }
 
+// The key an unsupported character spells, if any. Out of line: its texts
+// would cost every other token a stack frame.
+[[gnu::noinline]] int unsupported_operator_index(const Token& token) {
+  return operator_index(to_lower(token_to_string(token)));
+}
+
 // token_operator_index with the table of fixed kinds at hand: a conversion
 // asks for every token, so it fetches the table once and this inlines.
 inline int operator_of(const Token& token, const FixedKinds& fixed) {
@@ -100,7 +109,7 @@ inline int operator_of(const Token& token, const FixedKinds& fixed) {
                                                             : operator_row(CALC_OP::ASSIGN_EQUAL);
     }
     case TOKEN::UNSUPPORTED:
-      return operator_index(to_lower(token_to_string(token)));
+      return unsupported_operator_index(token);
     default: {
       auto k = static_cast<size_t>(token.kind);
       return k <= static_cast<size_t>(TOKEN_COUNT) ? fixed[k] : -1;
