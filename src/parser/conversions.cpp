@@ -65,13 +65,24 @@ void keep(KeptConversion& kept, const LineParse& p, size_t k, size_t count, cons
   kept.cpu = frame_state.cpu_type;
 }
 
+// The record's copy of a converted operand, pooled only where equal lists
+// are common: in a line holding a macro expansion, whose lines come back
+// alike call after call, and for a lone token (a value or a name repeated
+// through data tables and calls), which is cheap to hash. Any other operand
+// rarely equals another, and the pool's hashing and probing would cost more
+// than the sharing saves.
+inline SharedRpn record_rpn(const LineParse& p, RpnList&& rpn) {
+  if (p.line.held() != 0 || rpn.size() == 1) return intern_rpn(std::move(rpn));
+  return share_rpn(std::move(rpn));
+}
+
 // The expression at position k through `kept` (when a loop is open): a
 // conversion reads its tokens up to the one that ends it.
 ConvertedRpn convert_through(LineParse& p, size_t k, KeptConversion* kept) {
   if (kept && kept->mode == MODE::NOTSET && still_reads(p, *kept, k))
     return ConvertedRpn{kept->rpn, kept->step};
   RpnStep rs = shunting_yard(p.from(k), p.fname, p.line_nr);
-  ConvertedRpn c{intern_rpn(std::move(*rs.rpn)), rs.step};
+  ConvertedRpn c{record_rpn(p, std::move(*rs.rpn)), rs.step};
   if (kept) keep(*kept, p, k, static_cast<size_t>(c.step) + 1, c.rpn, c.step, MODE::NOTSET);
   return c;
 }
@@ -112,7 +123,7 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
     mode = kept->mode;
   } else {
     OperandForm form = determine_addressing_mode(mnem, lower, p.from(operand), p.fname, p.line_nr);
-    rpn = intern_rpn(std::move(form.rpn));
+    rpn = record_rpn(p, std::move(form.rpn));
     step = form.step;
     mode = form.mode;
     // The shape reads the mnemonic, the "!" and the operand's tokens, and at
