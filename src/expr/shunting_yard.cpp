@@ -133,7 +133,8 @@ STATE check_syntax_error_unary_binary(STATE state, const Token& token, Name fnam
 
 // Accepts the tokens of one expression up to the first COMMA or statement
 // end (at any bracket depth); reads past the view's end yield EOL.
-RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parentheses_must_match) {
+ScratchRpnStep shunting_yard_in_place(TokenView expression, Name fname, int line_nr,
+                                      bool parentheses_must_match) {
   // Both lists are kept from call to call (the conversion never nests), so
   // a conversion grows no list; the result is then made at its exact size.
   std::vector<Pending>& op_stack = expr_state.op_stack;
@@ -200,7 +201,7 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
       }
       if (op_stack.empty()) {
         if (parentheses_must_match) error("mismatched parentheses", fname, line_nr);
-        return RpnStep{std::nullopt, 0};
+        return ScratchRpnStep{nullptr, 0};
       }
       op_stack.pop_back();
     } else {
@@ -218,9 +219,18 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
     op_stack.pop_back();
   }
   if (!op_stack.empty()) error("bad expression", fname, line_nr);
-  return RpnStep{RpnList(std::make_move_iterator(rpn_output.begin()),
-                         std::make_move_iterator(rpn_output.end())),
-                 static_cast<int>(pos)};
+  return ScratchRpnStep{&rpn_output, static_cast<int>(pos)};
+}
+
+RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parentheses_must_match) {
+  const ScratchRpnStep s =
+      shunting_yard_in_place(expression, fname, line_nr, parentheses_must_match);
+  if (!s.rpn) return RpnStep{std::nullopt, 0};
+  // The result is made at its exact size, its tokens moved out of the list
+  // that the next conversion clears anyway.
+  RpnList& out = expr_state.rpn_output;
+  return RpnStep{RpnList(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end())),
+                 s.step};
 }
 
 RpnStep shunting_yard(const std::vector<Token>& expression, Name fname, int line_nr,

@@ -93,6 +93,22 @@ struct OperandForm {
 OperandForm determine_addressing_mode(const Token& mnem, std::string_view str_lower_mnem,
                                       TokenView tokens, Name fname, int line_nr);
 
+// determine_addressing_mode's answer with the expression where it was made:
+// `converted` points at the conversion's own list (see
+// shunting_yard_in_place), valid until the next conversion; the forms that
+// convert nothing hold theirs in `own` (empty, or an anonymous label's run).
+// For the statement parser, which looks the list up in the pool or copies it
+// once where it stays.
+struct OperandShape {
+  MODE mode = MODE::NOTSET;
+  const RpnList* converted = nullptr;
+  RpnList own;
+  int step = 0;
+  const RpnList& rpn() const { return converted ? *converted : own; }
+};
+OperandShape operand_shape(const Token& mnem, std::string_view str_lower_mnem, TokenView tokens,
+                           Name fname, int line_nr);
+
 // What pass 1 records of one instruction statement.
 //   opcode  position of the selected entry in the table of `cpu_type`
 //   rpn     the operand expression as recognised (never partly substituted)

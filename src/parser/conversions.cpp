@@ -71,9 +71,11 @@ void keep(KeptConversion& kept, const LineParse& p, size_t k, size_t count, cons
 // through data tables and calls), which is cheap to hash. Any other operand
 // rarely equals another, and the pool's hashing and probing would cost more
 // than the sharing saves.
-inline SharedRpn record_rpn(const LineParse& p, RpnList&& rpn) {
-  if (p.line.held() != 0 || rpn.size() == 1) return intern_rpn(std::move(rpn));
-  return share_rpn(std::move(rpn));
+// The list is the caller's (a conversion's own output): a pooled one met
+// before costs no copy, any other is copied once, at its exact size.
+inline SharedRpn record_rpn(const LineParse& p, const RpnList& rpn) {
+  if (p.line.held() != 0 || rpn.size() == 1) return intern_rpn(rpn);
+  return share_rpn(RpnList(rpn));
 }
 
 // The expression at position k through `kept` (when a loop is open): a
@@ -81,8 +83,8 @@ inline SharedRpn record_rpn(const LineParse& p, RpnList&& rpn) {
 ConvertedRpn convert_through(LineParse& p, size_t k, KeptConversion* kept) {
   if (kept && kept->mode == MODE::NOTSET && still_reads(p, *kept, k))
     return ConvertedRpn{kept->rpn, kept->step};
-  RpnStep rs = shunting_yard(p.from(k), p.fname, p.line_nr);
-  ConvertedRpn c{record_rpn(p, std::move(*rs.rpn)), rs.step};
+  ScratchRpnStep rs = shunting_yard_in_place(p.from(k), p.fname, p.line_nr);
+  ConvertedRpn c{record_rpn(p, *rs.rpn), rs.step};
   if (kept) keep(*kept, p, k, static_cast<size_t>(c.step) + 1, c.rpn, c.step, MODE::NOTSET);
   return c;
 }
@@ -122,10 +124,10 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
     step = kept->step;
     mode = kept->mode;
   } else {
-    OperandForm form = determine_addressing_mode(mnem, lower, p.from(operand), p.fname, p.line_nr);
-    rpn = record_rpn(p, std::move(form.rpn));
-    step = form.step;
-    mode = form.mode;
+    OperandShape shape = operand_shape(mnem, lower, p.from(operand), p.fname, p.line_nr);
+    rpn = record_rpn(p, shape.rpn());
+    step = shape.step;
+    mode = shape.mode;
     // The shape reads the mnemonic, the "!" and the operand's tokens, and at
     // most the two after them (a comma and an index register that is not).
     if (kept) keep(*kept, p, at, operand - at + static_cast<size_t>(step) + 2, rpn, step, mode);

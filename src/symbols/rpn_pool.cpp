@@ -55,15 +55,20 @@ bool same_list(const RpnList& a, const RpnList& b) {
 
 }  // namespace
 
-const RpnList* RpnPool::intern(RpnList&& list) {
+template <class List>
+const RpnList* RpnPool::find_or_keep(List&& list) {
   const uint64_t h = hash_of(list);
   return cells_
       .find_or_add(
           h, [&](const Cell& c) { return same_list(*c.list, list); },
           [&] {
-            return Cell{h, keep(std::move(list))};
+            return Cell{h, keep(RpnList(std::forward<List>(list)))};
           })
       .first->list;
 }
+
+const RpnList* RpnPool::intern(RpnList&& list) { return find_or_keep(std::move(list)); }
+
+const RpnList* RpnPool::intern(const RpnList& list) { return find_or_keep(list); }
 
 }  // namespace vorel
