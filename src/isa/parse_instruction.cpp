@@ -20,7 +20,8 @@ bool is_zeropage_mode(MODE mode) {
 // The integer form of a numeric operand reduced to 16 bits: a double is
 // truncated toward zero, then the low 16 bits are kept in two's complement
 // (-1 gives 65535). A double without an integer form ends the run.
-mpz_class operand_word(const EvalResult& v, const std::string& mnem_text, Name fname, int line_nr) {
+// The value is taken over, not copied: this runs for every zero-page operand.
+mpz_class operand_word(EvalResult&& v, const std::string& mnem_text, Name fname, int line_nr) {
   mpz_class n;
   if (is_float(v)) {
     std::optional<mpz_class> part = finite_integer_part(std::get<double>(v));
@@ -28,7 +29,7 @@ mpz_class operand_word(const EvalResult& v, const std::string& mnem_text, Name f
       error("value in instruction '" + mnem_text + "' is infinite or not a number", fname, line_nr);
     n = std::move(*part);
   } else {
-    n = std::get<mpz_class>(v);
+    n = std::move(std::get<mpz_class>(v));
   }
   mpz_fdiv_r_2exp(n.get_mpz_t(), n.get_mpz_t(), 16);
   return n;
@@ -58,7 +59,7 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
     EvalResult v = rpn_evaluate(rpn, dir, fname, line_nr);
     // An integer beyond the double range is reported at the statement.
     if (isnumber(v, fname, line_nr)) {
-      mpz_class word = operand_word(v, mnem_text, fname, line_nr);
+      mpz_class word = operand_word(std::move(v), mnem_text, fname, line_nr);
       if (force_absmode || word > 255 || !ops || !ops->has(mode)) mode = zp_to_abs(mode);
       result.val = Value(std::move(word));
     } else if (is_unresolved(v)) {

@@ -26,6 +26,27 @@ bool same_token(const Token& a, const Token& b) {
          a.column == b.column && std::memcmp(&a.v, &b.v, sizeof a.v) == 0;
 }
 
+// Whether a token's fields fill every byte of it: then a run of tokens
+// compares, field for field, as one block of memory.
+constexpr bool TOKEN_BYTES_ARE_FIELDS =
+    sizeof(Token) == sizeof(TokenFields) &&
+    sizeof(TokenFields) == sizeof(TokenFields::kind) + sizeof(TokenFields::sub) +
+                               sizeof(TokenFields::big) + sizeof(TokenFields::held) +
+                               sizeof(TokenFields::column) + sizeof(TokenFields::v);
+
+// same_token over n tokens from a and b: a kept conversion is checked this
+// way on every iteration of its loop.
+bool same_run(const Token* a, const Token* b, size_t n) {
+  if constexpr (TOKEN_BYTES_ARE_FIELDS) {
+    return n == 0 || std::memcmp(static_cast<const void*>(a), static_cast<const void*>(b),
+                                 n * sizeof(Token)) == 0;
+  } else {
+    for (size_t j = 0; j < n; ++j)
+      if (!same_token(a[j], b[j])) return false;
+    return true;
+  }
+}
+
 // The place kept for the conversion that starts at position k of the line,
 // or null when no loop of the line's file is open (the line is then never
 // parsed again) or the loop keeps nothing.
@@ -45,8 +66,7 @@ bool still_reads(const LineParse& p, const KeptConversion& kept, size_t k) {
   const TokenView now = p.from(k);
   const size_t count = kept.read.size();
   const size_t within = std::min(count, now.size);
-  for (size_t j = 0; j < within; ++j)
-    if (!same_token(kept.read[j], now.data[j])) return false;
+  if (!same_run(kept.read.data(), now.data, within)) return false;
   // Past the end of the line the conversion read EOL tokens.
   for (size_t j = within; j < count; ++j)
     if (!same_token(kept.read[j], eol_token())) return false;
