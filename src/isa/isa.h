@@ -106,8 +106,10 @@ struct OperandShape {
   int step = 0;
   const RpnList& rpn() const { return converted ? *converted : own; }
 };
-OperandShape operand_shape(const Token& mnem, std::string_view str_lower_mnem, TokenView tokens,
-                           Name fname, int line_nr);
+// `ops` is mnemonic_opcodes of the mnemonic for the processor in force,
+// looked up once by the caller for this and choose_instruction.
+OperandShape operand_shape(const Token& mnem, std::string_view str_lower_mnem,
+                           const MnemonicOpcodes* ops, TokenView tokens, Name fname, int line_nr);
 
 // What pass 1 records of one instruction statement.
 //   opcode  position of the selected entry in the table of `cpu_type`
@@ -140,9 +142,10 @@ struct InstructionChoice {
   int opcode = 0;
   std::optional<Value> val;
 };
-InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem, MODE mode,
-                                     const RpnList& rpn, ScopeId dir, Name fname, int line_nr,
-                                     bool force_absmode);
+// `ops` is mnemonic_opcodes of `str_lower_mnem` for the processor in force.
+InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem,
+                                     const MnemonicOpcodes* ops, MODE mode, const RpnList& rpn,
+                                     ScopeId dir, Name fname, int line_nr, bool force_absmode);
 
 // ---- Text forms --------------------------------------------------------------
 

@@ -71,10 +71,9 @@ OperandShape parenthesised(std::string_view str_lower_mnem, TokenView tokens, Na
 
 }  // namespace
 
-OperandShape operand_shape(const Token& mnem, std::string_view str_lower_mnem, TokenView tokens,
-                           Name fname, int line_nr) {
+OperandShape operand_shape(const Token& mnem, std::string_view str_lower_mnem,
+                           const MnemonicOpcodes* ops, TokenView tokens, Name fname, int line_nr) {
   const Token& first = tokens[0];
-  CPU cpu = frame_state.cpu_type;
 
   // "#" e: immediate, whatever the mnemonic (a branch included).
   if (first.kind == TOKEN::HASH) {
@@ -83,8 +82,6 @@ OperandShape operand_shape(const Token& mnem, std::string_view str_lower_mnem, T
   }
   // "a" as the first token is the accumulator for every mnemonic.
   if (is_register(first, 'a')) return {MODE::ACCUMULATOR, nullptr, {}, 1};
-  // The mnemonic's modes, looked up once for the two questions below.
-  const MnemonicOpcodes* ops = mnemonic_opcodes(str_lower_mnem, cpu);
   // No operand: implied where the mnemonic has that form, else accumulator.
   if (is_eoi(first.kind)) {
     bool implied = ops && ops->has(MODE::IMPLIED);
@@ -113,7 +110,8 @@ OperandShape operand_shape(const Token& mnem, std::string_view str_lower_mnem, T
 
 OperandForm determine_addressing_mode(const Token& mnem, std::string_view str_lower_mnem,
                                       TokenView tokens, Name fname, int line_nr) {
-  OperandShape shape = operand_shape(mnem, str_lower_mnem, tokens, fname, line_nr);
+  const MnemonicOpcodes* ops = mnemonic_opcodes(str_lower_mnem, frame_state.cpu_type);
+  OperandShape shape = operand_shape(mnem, str_lower_mnem, ops, tokens, fname, line_nr);
   RpnList rpn = shape.converted ? RpnList(*shape.converted) : std::move(shape.own);
   return {shape.mode, std::move(rpn), shape.step};
 }

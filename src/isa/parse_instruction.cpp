@@ -45,12 +45,10 @@ bool keeps_zeropage_when_unresolved(std::string_view str_lower_mnem, MODE mode) 
 
 }  // namespace
 
-InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem, MODE mode,
-                                     const RpnList& rpn, ScopeId dir, Name fname, int line_nr,
-                                     bool force_absmode) {
+InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem,
+                                     const MnemonicOpcodes* ops, MODE mode, const RpnList& rpn,
+                                     ScopeId dir, Name fname, int line_nr, bool force_absmode) {
   const std::string& mnem_text = *mnem.v.name;
-  // Every question below is about this mnemonic's modes: one lookup.
-  const MnemonicOpcodes* ops = mnemonic_opcodes(str_lower_mnem, frame_state.cpu_type);
   InstructionChoice result;
 
   // Zero page or absolute: only an operand written in a zero-page mode is
@@ -87,10 +85,13 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
 ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
                                     int line_nr, bool force_absmode) {
   const std::string& str_lower_mnem = *name_traits(mnem.v.name).lower;
-  OperandForm form = determine_addressing_mode(mnem, str_lower_mnem, tokens, fname, line_nr);
-  InstructionChoice choice = choose_instruction(mnem, str_lower_mnem, form.mode, form.rpn, dir,
+  // Every question about the mnemonic's modes is answered from one lookup.
+  const MnemonicOpcodes* ops = mnemonic_opcodes(str_lower_mnem, frame_state.cpu_type);
+  OperandShape shape = operand_shape(mnem, str_lower_mnem, ops, tokens, fname, line_nr);
+  RpnList rpn = shape.converted ? RpnList(*shape.converted) : std::move(shape.own);
+  InstructionChoice choice = choose_instruction(mnem, str_lower_mnem, ops, shape.mode, rpn, dir,
                                                 fname, line_nr, force_absmode);
-  return ParsedInstruction{choice.opcode, std::move(form.rpn), std::move(choice.val), form.step};
+  return ParsedInstruction{choice.opcode, std::move(rpn), std::move(choice.val), shape.step};
 }
 
 }  // namespace vorel

@@ -134,6 +134,8 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
                                              bool force_absmode) {
   const Token& mnem = p.tok(at);
   const std::string& lower = *name_traits(mnem.v.name).lower;
+  // The mnemonic's modes, looked up once for the shape and the opcode.
+  const MnemonicOpcodes* ops = mnemonic_opcodes(lower, frame_state.cpu_type);
   KeptConversion* kept = kept_at(p, at);
   SharedRpn rpn;
   int step;
@@ -144,7 +146,7 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
     step = kept->step;
     mode = kept->mode;
   } else {
-    OperandShape shape = operand_shape(mnem, lower, p.from(operand), p.fname, p.line_nr);
+    OperandShape shape = operand_shape(mnem, lower, ops, p.from(operand), p.fname, p.line_nr);
     rpn = record_rpn(p, shape.rpn());
     step = shape.step;
     mode = shape.mode;
@@ -153,7 +155,7 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
     if (kept) keep(*kept, p, at, operand - at + static_cast<size_t>(step) + 2, rpn, step, mode);
   }
   InstructionChoice c =
-      choose_instruction(mnem, lower, mode, *rpn, p.dir, p.fname, p.line_nr, force_absmode);
+      choose_instruction(mnem, lower, ops, mode, *rpn, p.dir, p.fname, p.line_nr, force_absmode);
   return InstructionOperand{c.opcode, std::move(rpn), std::move(c.val), step};
 }
 
