@@ -10,22 +10,64 @@ namespace vorel {
 
 namespace {
 
-// Operator index of each kind with a fixed display text, -1 for the others.
-using FixedKinds = std::array<int, TOKEN_COUNT + 1>;
-[[gnu::noinline]] FixedKinds make_fixed_kind_operators() {
-  FixedKinds t{};
-  for (int k = 0; k <= TOKEN_COUNT; ++k) {
-    std::string_view text = token_kind_text(static_cast<TOKEN>(k));
-    t[k] = text.empty() ? -1 : operator_index(text);
+// The operator of each kind whose display text is an operator key, -1 for
+// the other kinds: the table that operator_index gives over token_kind_text,
+// written out so that it is a constant. Every operator token of every
+// conversion and evaluation is classified here, and a table made on first
+// use would cost each of them a guard test.
+constexpr int fixed_kind_operator(TOKEN kind) {
+  switch (kind) {
+    case TOKEN::PIPE:
+      return operator_row(CALC_OP::BIT_OR);
+    case TOKEN::CARET:
+      return operator_row(CALC_OP::BIT_XOR);
+    case TOKEN::AMPERSAND:
+      return operator_row(CALC_OP::BIT_AND);
+    case TOKEN::EQUAL:
+      return operator_row(CALC_OP::EQUAL);
+    case TOKEN::NOT_EQUAL:
+      return operator_row(CALC_OP::NOT_EQUAL);
+    case TOKEN::LESS_THAN:
+      return operator_row(CALC_OP::LESS);
+    case TOKEN::LOBYTE:
+      return operator_row(CALC_OP::LOBYTE);
+    case TOKEN::LESS_THAN_OR_EQUAL:
+      return operator_row(CALC_OP::LESS_EQUAL);
+    case TOKEN::GREATER_THAN:
+      return operator_row(CALC_OP::GREATER);
+    case TOKEN::HIBYTE:
+      return operator_row(CALC_OP::HIBYTE);
+    case TOKEN::GREATER_THAN_OR_EQUAL:
+      return operator_row(CALC_OP::GREATER_EQUAL);
+    case TOKEN::PLUS:
+      return operator_row(CALC_OP::PLUS);
+    case TOKEN::MINUS:
+      return operator_row(CALC_OP::MINUS);
+    case TOKEN::NEG:
+      return operator_row(CALC_OP::NEGATE);
+    case TOKEN::ASTERISK:
+      return operator_row(CALC_OP::TIMES);
+    case TOKEN::SLASH:
+      return operator_row(CALC_OP::DIVIDE);
+    case TOKEN::SHIFT_LEFT:
+      return operator_row(CALC_OP::SHIFT_LEFT);
+    case TOKEN::SHIFT_RIGHT:
+      return operator_row(CALC_OP::SHIFT_RIGHT);
+    case TOKEN::TILDE:
+      return operator_row(CALC_OP::COMPLEMENT);
+    default:
+      return -1;
   }
+}
+
+using FixedKinds = std::array<int8_t, TOKEN_COUNT + 1>;
+constexpr FixedKinds make_fixed_kind_operators() {
+  FixedKinds t{};
+  for (int k = 0; k <= TOKEN_COUNT; ++k)
+    t[k] = static_cast<int8_t>(fixed_kind_operator(static_cast<TOKEN>(k)));
   return t;
 }
-// Made on first use; the making stays out of line so that this accessor, a
-// guard test and a load, inlines where every operator token is classified.
-inline const FixedKinds& fixed_kind_operators() {
-  static const FixedKinds table = make_fixed_kind_operators();
-  return table;
-}
+constexpr FixedKinds fixed_kinds = make_fixed_kind_operators();
 
 // The prefix operator a "-", "<" or ">" stands for where an operand is due;
 // EOL for any other kind.
@@ -63,12 +105,16 @@ TOKEN prefix_kind(TOKEN kind) {
 // An identifier's operator index, by its lower-case name: worked out on the
 // first request and kept with the interned name, so that an expression's
 // words cost no key lookup after the first.
-int name_operator_index(Name name) {
+// The first request stays out of line, so that the usual one is a load.
+[[gnu::noinline]] int first_operator_index(InternedName& entry, Name name) {
   static_assert(OPERATOR_COUNT <= INT8_MAX, "an operator index is kept in one byte");
-  InternedName& entry = interned(name);
-  if (entry.operator_index == InternedName::NOT_ASKED)
-    entry.operator_index = static_cast<int8_t>(word_operator_index(name));
+  entry.operator_index = static_cast<int8_t>(word_operator_index(name));
   return entry.operator_index;
+}
+inline int name_operator_index(Name name) {
+  InternedName& entry = interned(name);
+  if (entry.operator_index != InternedName::NOT_ASKED) return entry.operator_index;
+  return first_operator_index(entry, name);
 }
 
 bool is_binary(int op) { return op >= 0 && operators[op].has(OP_BINARY); }
@@ -89,9 +135,8 @@ STATE check_operator_syntax(STATE state, int op, const Token& token, Name fname,
   return operator_index(to_lower(token_to_string(token)));
 }
 
-// token_operator_index with the table of fixed kinds at hand: a conversion
-// asks for every token, so it fetches the table once and this inlines.
-inline int operator_of(const Token& token, const FixedKinds& fixed) {
+// token_operator_index, inlined where a conversion asks for every token.
+inline int operator_of(const Token& token) {
   switch (token.kind) {
     // Literals and label definitions never spell an operator key.
     case TOKEN::INTEGER:
@@ -112,14 +157,14 @@ inline int operator_of(const Token& token, const FixedKinds& fixed) {
       return unsupported_operator_index(token);
     default: {
       auto k = static_cast<size_t>(token.kind);
-      return k <= static_cast<size_t>(TOKEN_COUNT) ? fixed[k] : -1;
+      return k <= static_cast<size_t>(TOKEN_COUNT) ? fixed_kinds[k] : -1;
     }
   }
 }
 
 }  // namespace
 
-int token_operator_index(const Token& token) { return operator_of(token, fixed_kind_operators()); }
+int token_operator_index(const Token& token) { return operator_of(token); }
 
 STATE check_syntax_error(STATE state, STATE expected_state, STATE new_state, const Token& token,
                          Name fname, int line_nr) {
@@ -139,7 +184,6 @@ ScratchRpnStep shunting_yard_in_place(TokenView expression, Name fname, int line
   // a conversion grows no list; the result is then made at its exact size.
   std::vector<Pending>& op_stack = expr_state.op_stack;
   RpnList& rpn_output = expr_state.rpn_output;
-  const FixedKinds& fixed = fixed_kind_operators();
   op_stack.clear();
   rpn_output.clear();
   // The first token is read as if it followed "(".
@@ -153,7 +197,7 @@ ScratchRpnStep shunting_yard_in_place(TokenView expression, Name fname, int line
   for (;; ++pos) {
     const Token& token = expression[pos];
     if (is_eoi_or_comma(token.kind)) break;
-    const int op = operator_of(token, fixed);
+    const int op = operator_of(token);
 
     if (op >= 0) {
       // A "-", "<" or ">" where an operand is due is a prefix operator.
@@ -165,7 +209,7 @@ ScratchRpnStep shunting_yard_in_place(TokenView expression, Name fname, int line
         // A prefix operator pops nothing: everything after it is its operand.
         state = check_syntax_error(state, STATE::EXPECT_OPERAND, STATE::EXPECT_OPERAND, token,
                                    fname, line_nr);
-        op_stack.push_back({make_token(prefix), fixed[static_cast<size_t>(prefix)]});
+        op_stack.push_back({make_token(prefix), fixed_kinds[static_cast<size_t>(prefix)]});
       } else {
         state = check_operator_syntax(state, op, token, fname, line_nr);
         // Pop what binds tighter, and equals when this one groups from the left.

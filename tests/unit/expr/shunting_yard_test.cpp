@@ -441,5 +441,18 @@ TEST_F(ShuntingYard, TokenOperatorIndex) {
   EXPECT_EQ(token_operator_index(make_identifier(intern(std::string(40, 'a')), 1)), -1);
 }
 
+// A kind with a fixed display text is the operator whose key that text is,
+// if any: the table of these kinds is written out and must not drift from
+// the texts or the operator keys.
+TEST_F(ShuntingYard, FixedKindsAreTheOperatorsOfTheirTexts) {
+  for (int k = 1; k <= TOKEN_COUNT; ++k) {
+    const auto kind = static_cast<TOKEN>(k);
+    const std::string_view text = token_kind_text(kind);
+    if (text.empty()) continue;  // kinds whose text depends on their fields
+    SCOPED_TRACE(std::string(text));
+    EXPECT_EQ(token_operator_index(make_token(kind)), operator_index(text));
+  }
+}
+
 }  // namespace
 }  // namespace vorel
