@@ -81,6 +81,17 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr,
 RpnStep shunting_yard(const std::vector<Token>& expression, Name fname, int line_nr,
                       bool parentheses_must_match = true);
 
+// shunting_yard without copying the result out: `rpn` points at the
+// conversion's own output list in the state (null where shunting_yard gives
+// nullopt), valid until the next conversion. For callers that only look the
+// list up in the pool or copy it where it must stay.
+struct ScratchRpnStep {
+  const RpnList* rpn = nullptr;
+  int step = 0;
+};
+ScratchRpnStep shunting_yard_in_place(TokenView expression, Name fname, int line_nr,
+                                      bool parentheses_must_match = true);
+
 // One step of the syntax state machine: `new_state` when `state` equals
 // `expected_state`, else the run ends with "syntax error near '<token>'".
 STATE check_syntax_error(STATE state, STATE expected_state, STATE new_state, const Token& token,

@@ -10,18 +10,64 @@ namespace vorel {
 
 namespace {
 
-// Operator index of each kind with a fixed display text, -1 for the others.
-const std::array<int, TOKEN_COUNT + 1>& fixed_kind_operators() {
-  static const std::array<int, TOKEN_COUNT + 1> table = [] {
-    std::array<int, TOKEN_COUNT + 1> t{};
-    for (int k = 0; k <= TOKEN_COUNT; ++k) {
-      std::string_view text = token_kind_text(static_cast<TOKEN>(k));
-      t[k] = text.empty() ? -1 : operator_index(text);
-    }
-    return t;
-  }();
-  return table;
+// The operator of each kind whose display text is an operator key, -1 for
+// the other kinds: the table that operator_index gives over token_kind_text,
+// written out so that it is a constant. Every operator token of every
+// conversion and evaluation is classified here, and a table made on first
+// use would cost each of them a guard test.
+constexpr int fixed_kind_operator(TOKEN kind) {
+  switch (kind) {
+    case TOKEN::PIPE:
+      return operator_row(CALC_OP::BIT_OR);
+    case TOKEN::CARET:
+      return operator_row(CALC_OP::BIT_XOR);
+    case TOKEN::AMPERSAND:
+      return operator_row(CALC_OP::BIT_AND);
+    case TOKEN::EQUAL:
+      return operator_row(CALC_OP::EQUAL);
+    case TOKEN::NOT_EQUAL:
+      return operator_row(CALC_OP::NOT_EQUAL);
+    case TOKEN::LESS_THAN:
+      return operator_row(CALC_OP::LESS);
+    case TOKEN::LOBYTE:
+      return operator_row(CALC_OP::LOBYTE);
+    case TOKEN::LESS_THAN_OR_EQUAL:
+      return operator_row(CALC_OP::LESS_EQUAL);
+    case TOKEN::GREATER_THAN:
+      return operator_row(CALC_OP::GREATER);
+    case TOKEN::HIBYTE:
+      return operator_row(CALC_OP::HIBYTE);
+    case TOKEN::GREATER_THAN_OR_EQUAL:
+      return operator_row(CALC_OP::GREATER_EQUAL);
+    case TOKEN::PLUS:
+      return operator_row(CALC_OP::PLUS);
+    case TOKEN::MINUS:
+      return operator_row(CALC_OP::MINUS);
+    case TOKEN::NEG:
+      return operator_row(CALC_OP::NEGATE);
+    case TOKEN::ASTERISK:
+      return operator_row(CALC_OP::TIMES);
+    case TOKEN::SLASH:
+      return operator_row(CALC_OP::DIVIDE);
+    case TOKEN::SHIFT_LEFT:
+      return operator_row(CALC_OP::SHIFT_LEFT);
+    case TOKEN::SHIFT_RIGHT:
+      return operator_row(CALC_OP::SHIFT_RIGHT);
+    case TOKEN::TILDE:
+      return operator_row(CALC_OP::COMPLEMENT);
+    default:
+      return -1;
+  }
 }
+
+using FixedKinds = std::array<int8_t, TOKEN_COUNT + 1>;
+constexpr FixedKinds make_fixed_kind_operators() {
+  FixedKinds t{};
+  for (int k = 0; k <= TOKEN_COUNT; ++k)
+    t[k] = static_cast<int8_t>(fixed_kind_operator(static_cast<TOKEN>(k)));
+  return t;
+}
+constexpr FixedKinds fixed_kinds = make_fixed_kind_operators();
 
 // The prefix operator a "-", "<" or ">" stands for where an operand is due;
 // EOL for any other kind.
@@ -38,15 +84,37 @@ TOKEN prefix_kind(TOKEN kind) {
   }
 }
 
+// The operator key a word spells in any letter case. Most words in
+// expressions are labels, whose lower-case form nothing else asks for, so an
+// ASCII word is lower-cased here letter by letter instead of through the
+// case map and the name pool; only a word with other characters needs them.
+[[gnu::noinline]] int word_operator_index(Name name) {
+  constexpr size_t LONGEST_KEY = 8;
+  const std::string& text = *name;
+  char lower[LONGEST_KEY];
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c >= 0x80) return operator_index(*name_traits(name).lower);
+    // An ASCII word longer than every key is none (its lower case is as long).
+    if (k == LONGEST_KEY) return -1;
+    lower[k] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+  return operator_index(std::string_view(lower, text.size()));
+}
+
 // An identifier's operator index, by its lower-case name: worked out on the
 // first request and kept with the interned name, so that an expression's
 // words cost no key lookup after the first.
-int name_operator_index(Name name) {
+// The first request stays out of line, so that the usual one is a load.
+[[gnu::noinline]] int first_operator_index(InternedName& entry, Name name) {
   static_assert(OPERATOR_COUNT <= INT8_MAX, "an operator index is kept in one byte");
-  InternedName& entry = interned(name);
-  if (entry.operator_index == InternedName::NOT_ASKED)
-    entry.operator_index = static_cast<int8_t>(operator_index(*name_traits(name).lower));
+  entry.operator_index = static_cast<int8_t>(word_operator_index(name));
   return entry.operator_index;
+}
+inline int name_operator_index(Name name) {
+  InternedName& entry = interned(name);
+  if (entry.operator_index != InternedName::NOT_ASKED) return entry.operator_index;
+  return first_operator_index(entry, name);
 }
 
 bool is_binary(int op) { return op >= 0 && operators[op].has(OP_BINARY); }
@@ -61,9 +129,14 @@ STATE check_operator_syntax(STATE state, int op, const Token& token, Name fname,
                             line_nr);
 }
 
-}  // namespace
+// The key an unsupported character spells, if any. Out of line: its texts
+// would cost every other token a stack frame.
+[[gnu::noinline]] int unsupported_operator_index(const Token& token) {
+  return operator_index(to_lower(token_to_string(token)));
+}
 
-int token_operator_index(const Token& token) {
+// token_operator_index, inlined where a conversion asks for every token.
+inline int operator_of(const Token& token) {
   switch (token.kind) {
     // Literals and label definitions never spell an operator key.
     case TOKEN::INTEGER:
@@ -81,13 +154,17 @@ int token_operator_index(const Token& token) {
                                                             : operator_row(CALC_OP::ASSIGN_EQUAL);
     }
     case TOKEN::UNSUPPORTED:
-      return operator_index(to_lower(token_to_string(token)));
+      return unsupported_operator_index(token);
     default: {
       auto k = static_cast<size_t>(token.kind);
-      return k <= static_cast<size_t>(TOKEN_COUNT) ? fixed_kind_operators()[k] : -1;
+      return k <= static_cast<size_t>(TOKEN_COUNT) ? fixed_kinds[k] : -1;
     }
   }
 }
+
+}  // namespace
+
+int token_operator_index(const Token& token) { return operator_of(token); }
 
 STATE check_syntax_error(STATE state, STATE expected_state, STATE new_state, const Token& token,
                          Name fname, int line_nr) {
@@ -101,7 +178,8 @@ STATE check_syntax_error_unary_binary(STATE state, const Token& token, Name fnam
 
 // Accepts the tokens of one expression up to the first COMMA or statement
 // end (at any bracket depth); reads past the view's end yield EOL.
-RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parentheses_must_match) {
+ScratchRpnStep shunting_yard_in_place(TokenView expression, Name fname, int line_nr,
+                                      bool parentheses_must_match) {
   // Both lists are kept from call to call (the conversion never nests), so
   // a conversion grows no list; the result is then made at its exact size.
   std::vector<Pending>& op_stack = expr_state.op_stack;
@@ -119,7 +197,7 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
   for (;; ++pos) {
     const Token& token = expression[pos];
     if (is_eoi_or_comma(token.kind)) break;
-    const int op = token_operator_index(token);
+    const int op = operator_of(token);
 
     if (op >= 0) {
       // A "-", "<" or ">" where an operand is due is a prefix operator.
@@ -131,8 +209,7 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
         // A prefix operator pops nothing: everything after it is its operand.
         state = check_syntax_error(state, STATE::EXPECT_OPERAND, STATE::EXPECT_OPERAND, token,
                                    fname, line_nr);
-        op_stack.push_back(
-            {make_token(prefix), fixed_kind_operators()[static_cast<size_t>(prefix)]});
+        op_stack.push_back({make_token(prefix), fixed_kinds[static_cast<size_t>(prefix)]});
       } else {
         state = check_operator_syntax(state, op, token, fname, line_nr);
         // Pop what binds tighter, and equals when this one groups from the left.
@@ -168,7 +245,7 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
       }
       if (op_stack.empty()) {
         if (parentheses_must_match) error("mismatched parentheses", fname, line_nr);
-        return RpnStep{std::nullopt, 0};
+        return ScratchRpnStep{nullptr, 0};
       }
       op_stack.pop_back();
     } else {
@@ -186,9 +263,18 @@ RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parent
     op_stack.pop_back();
   }
   if (!op_stack.empty()) error("bad expression", fname, line_nr);
-  return RpnStep{RpnList(std::make_move_iterator(rpn_output.begin()),
-                         std::make_move_iterator(rpn_output.end())),
-                 static_cast<int>(pos)};
+  return ScratchRpnStep{&rpn_output, static_cast<int>(pos)};
+}
+
+RpnStep shunting_yard(TokenView expression, Name fname, int line_nr, bool parentheses_must_match) {
+  const ScratchRpnStep s =
+      shunting_yard_in_place(expression, fname, line_nr, parentheses_must_match);
+  if (!s.rpn) return RpnStep{std::nullopt, 0};
+  // The result is made at its exact size, its tokens moved out of the list
+  // that the next conversion clears anyway.
+  RpnList& out = expr_state.rpn_output;
+  return RpnStep{RpnList(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end())),
+                 s.step};
 }
 
 RpnStep shunting_yard(const std::vector<Token>& expression, Name fname, int line_nr,

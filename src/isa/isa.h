@@ -40,6 +40,30 @@ bool has_matching_instruction(std::string_view str_lower, CPU cpu_type, MODE mod
                               TYPE type = TYPE::NOTSET);
 // Lowest opcode whose entry equals (mnemonic, mode, type); -1 when none.
 int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type);
+
+// The lowest opcode of each mode and type of one mnemonic in one processor's
+// table. An instruction statement looks its mnemonic up once and asks every
+// later question of its modes here, each an array read.
+struct MnemonicOpcodes {
+  static constexpr int MODES = 15;  // every mode but NOTSET
+  // By MODE - 1, then TYPE - 1; -1 where the table has no such entry.
+  std::array<std::array<int16_t, 2>, MODES> lowest;
+
+  // Whether the mnemonic has `mode` (never NOTSET) in either type.
+  bool has(MODE mode) const {
+    const auto& per_type = lowest[static_cast<size_t>(mode) - 1];
+    return per_type[0] >= 0 || per_type[1] >= 0;
+  }
+  // The opcode of `mode`: a documented entry before an undocumented one;
+  // -1 when there is neither.
+  int opcode(MODE mode) const {
+    const auto& per_type = lowest[static_cast<size_t>(mode) - 1];
+    return per_type[0] >= 0 ? per_type[0] : per_type[1];
+  }
+};
+// The opcodes of `str_lower` in the table of `cpu_type`; null when it has no
+// entry there.
+const MnemonicOpcodes* mnemonic_opcodes(std::string_view str_lower, CPU cpu_type);
 // A mnemonic of either processor.
 bool is_any_mnemonic(std::string_view str_lower);
 MODE zp_to_abs(MODE mode);
@@ -68,6 +92,24 @@ struct OperandForm {
 // conversion's own messages for a malformed expression.
 OperandForm determine_addressing_mode(const Token& mnem, std::string_view str_lower_mnem,
                                       TokenView tokens, Name fname, int line_nr);
+
+// determine_addressing_mode's answer with the expression where it was made:
+// `converted` points at the conversion's own list (see
+// shunting_yard_in_place), valid until the next conversion; the forms that
+// convert nothing hold theirs in `own` (empty, or an anonymous label's run).
+// For the statement parser, which looks the list up in the pool or copies it
+// once where it stays.
+struct OperandShape {
+  MODE mode = MODE::NOTSET;
+  const RpnList* converted = nullptr;
+  RpnList own;
+  int step = 0;
+  const RpnList& rpn() const { return converted ? *converted : own; }
+};
+// `ops` is mnemonic_opcodes of the mnemonic for the processor in force,
+// looked up once by the caller for this and choose_instruction.
+OperandShape operand_shape(const Token& mnem, std::string_view str_lower_mnem,
+                           const MnemonicOpcodes* ops, TokenView tokens, Name fname, int line_nr);
 
 // What pass 1 records of one instruction statement.
 //   opcode  position of the selected entry in the table of `cpu_type`
@@ -100,9 +142,10 @@ struct InstructionChoice {
   int opcode = 0;
   std::optional<Value> val;
 };
-InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem, MODE mode,
-                                     const RpnList& rpn, ScopeId dir, Name fname, int line_nr,
-                                     bool force_absmode);
+// `ops` is mnemonic_opcodes of `str_lower_mnem` for the processor in force.
+InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem,
+                                     const MnemonicOpcodes* ops, MODE mode, const RpnList& rpn,
+                                     ScopeId dir, Name fname, int line_nr, bool force_absmode);
 
 // ---- Text forms --------------------------------------------------------------
 

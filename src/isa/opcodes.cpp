@@ -1,7 +1,7 @@
 // The opcode tables of the NMOS 6502 and the 65C02, and the queries over them.
 //
 // The queries sit on every token and every instruction, so each one answers
-// from an index built once on first use; the index gives exactly the answers
+// from an index built while compiling; the index gives exactly the answers
 // of a scan of the 256 entries from opcode $00 upwards.
 #include <unordered_set>
 
@@ -204,29 +204,29 @@ constexpr int MODE_COUNT = 15;  // the modes an entry can have: all but NOTSET
 constexpr int TYPE_COUNT = 2;   // DOCUMENTED, UNDOCUMENTED
 constexpr int NO_OPCODE = -1;
 
-// What one processor's table holds for one mnemonic.
+// What one processor's table holds for one mnemonic; nothing when neither
+// type has an entry.
 struct MnemonicEntries {
-  std::vector<uint8_t> opcodes;  // ascending
-  // Lowest opcode of each (mode, type), NO_OPCODE where there is none.
-  std::array<std::array<int16_t, TYPE_COUNT>, MODE_COUNT> lowest;
+  MnemonicOpcodes ops;
   std::array<bool, TYPE_COUNT> has_type{};
-
-  MnemonicEntries() {
-    for (auto& per_mode : lowest) per_mode.fill(NO_OPCODE);
-  }
+  constexpr bool empty() const { return !has_type[0] && !has_type[1]; }
 };
+static_assert(MnemonicOpcodes::MODES == MODE_COUNT);
 
 // A mnemonic is three lower-case letters; the index numbers every mnemonic of
-// either table by its letters, so finding one is a single array read.
+// either table by its letters, so finding one is a single array read. It is
+// built while compiling: the queries run for every instruction statement,
+// and a table made on first use would cost a guard test on each of them.
 constexpr int LETTER_KEYS = 26 * 26 * 26;
+constexpr int MNEMONIC_ROOM = 128;  // more than the mnemonics of both tables
 
 struct OpcodeIndex {
-  std::array<uint8_t, LETTER_KEYS> id{};                // 0: a mnemonic of neither table
-  std::vector<std::array<MnemonicEntries, 2>> entries;  // by id, then 6502 / 65C02
+  std::array<uint8_t, LETTER_KEYS> id{};  // 0: a mnemonic of neither table
+  std::array<std::array<MnemonicEntries, 2>, MNEMONIC_ROOM> entries{};  // by id, 6502 / 65C02
 };
 
 // The letter key of a text, or -1 when it cannot be a mnemonic.
-int letter_key(std::string_view s) {
+constexpr int letter_key(std::string_view s) {
   if (s.size() != 3) return -1;
   int key = 0;
   for (char c : s) {
@@ -236,42 +236,40 @@ int letter_key(std::string_view s) {
   return key;
 }
 
-OpcodeIndex build_index() {
-  OpcodeIndex ix;
-  ix.entries.emplace_back();  // id 0 stands for "no mnemonic"
+constexpr OpcodeIndex build_index() {
+  OpcodeIndex ix{};
+  for (auto& per_cpu : ix.entries)
+    for (MnemonicEntries& m : per_cpu)
+      for (auto& per_mode : m.ops.lowest) per_mode.fill(NO_OPCODE);
+  int next_id = 1;  // id 0 stands for "no mnemonic"
   const InstructionTable* tables[2] = {&instructions6502, &instructions65C02};
   for (int t = 0; t < 2; ++t) {
     for (int op = 0; op < 256; ++op) {
       const Instruction& e = (*tables[t])[op];
       int key = letter_key(e.mnemonic);
       if (ix.id[key] == 0) {
-        ix.id[key] = static_cast<uint8_t>(ix.entries.size());
-        ix.entries.emplace_back();
+        if (next_id == MNEMONIC_ROOM) throw "more mnemonics than the index has room for";
+        ix.id[key] = static_cast<uint8_t>(next_id++);
       }
       MnemonicEntries& m = ix.entries[ix.id[key]][t];
-      m.opcodes.push_back(static_cast<uint8_t>(op));  // opcodes ascend
       int mi = static_cast<int>(e.mode) - 1, ti = static_cast<int>(e.type) - 1;
-      if (m.lowest[mi][ti] == NO_OPCODE) m.lowest[mi][ti] = static_cast<int16_t>(op);
+      if (m.ops.lowest[mi][ti] == NO_OPCODE) m.ops.lowest[mi][ti] = static_cast<int16_t>(op);
       m.has_type[ti] = true;
     }
   }
   return ix;
 }
 
-const OpcodeIndex& opcode_index() {
-  static const OpcodeIndex ix = build_index();
-  return ix;
-}
+constexpr OpcodeIndex opcode_index = build_index();
 
 // The entries of a mnemonic in one processor's table; null when it has none.
 const MnemonicEntries* find_entries(std::string_view mnemonic, CPU cpu_type) {
   int key = letter_key(mnemonic);
   if (key < 0) return nullptr;
-  const OpcodeIndex& ix = opcode_index();
-  int id = ix.id[key];
+  int id = opcode_index.id[key];
   if (id == 0) return nullptr;
-  const MnemonicEntries& m = ix.entries[id][cpu_type == CPU::_6502 ? 0 : 1];
-  return m.opcodes.empty() ? nullptr : &m;
+  const MnemonicEntries& m = opcode_index.entries[id][cpu_type == CPU::_6502 ? 0 : 1];
+  return m.empty() ? nullptr : &m;
 }
 
 // Mode and type as index positions; -1 stands for "any" (NOTSET), -2 for a
@@ -294,9 +292,10 @@ std::vector<Instruction> matching_instructions(std::string_view str_lower, CPU c
   std::vector<Instruction> found;
   const MnemonicEntries* m = find_entries(str_lower, cpu_type);
   if (!m) return found;
-  const InstructionTable& table = instruction_table(cpu_type);
-  for (uint8_t op : m->opcodes) {
-    const Instruction& e = table[op];
+  // Nothing on the assembling path asks for the entries themselves: a scan
+  // will do.
+  for (const Instruction& e : instruction_table(cpu_type)) {
+    if (e.mnemonic != str_lower) continue;
     if ((mode == MODE::NOTSET || e.mode == mode) && (type == TYPE::NOTSET || e.type == type))
       found.push_back(e);
   }
@@ -309,8 +308,8 @@ bool has_matching_instruction(std::string_view str_lower, CPU cpu_type, MODE mod
   int mi = mode_slot(mode), ti = type_slot(type);
   if (mi == -2 || ti == -2) return false;
   if (mi == -1) return ti == -1 || m->has_type[ti];
-  if (ti == -1) return m->lowest[mi][0] != NO_OPCODE || m->lowest[mi][1] != NO_OPCODE;
-  return m->lowest[mi][ti] != NO_OPCODE;
+  if (ti == -1) return m->ops.has(mode);
+  return m->ops.lowest[mi][ti] != NO_OPCODE;
 }
 
 int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type) {
@@ -318,12 +317,17 @@ int opcode_of(std::string_view mnemonic, CPU cpu_type, MODE mode, TYPE type) {
   int mi = mode_slot(mode), ti = type_slot(type);
   // A record equals an entry only in all three fields, so NOTSET never does.
   if (!m || mi < 0 || ti < 0) return NO_OPCODE;
-  return m->lowest[mi][ti];
+  return m->ops.lowest[mi][ti];
+}
+
+const MnemonicOpcodes* mnemonic_opcodes(std::string_view str_lower, CPU cpu_type) {
+  const MnemonicEntries* m = find_entries(str_lower, cpu_type);
+  return m ? &m->ops : nullptr;
 }
 
 bool is_any_mnemonic(std::string_view str_lower) {
   int key = letter_key(str_lower);
-  return key >= 0 && opcode_index().id[key] != 0;
+  return key >= 0 && opcode_index.id[key] != 0;
 }
 
 MODE zp_to_abs(MODE mode) {

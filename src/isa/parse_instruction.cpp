@@ -20,7 +20,8 @@ bool is_zeropage_mode(MODE mode) {
 // The integer form of a numeric operand reduced to 16 bits: a double is
 // truncated toward zero, then the low 16 bits are kept in two's complement
 // (-1 gives 65535). A double without an integer form ends the run.
-mpz_class operand_word(const EvalResult& v, const std::string& mnem_text, Name fname, int line_nr) {
+// The value is taken over, not copied: this runs for every zero-page operand.
+mpz_class operand_word(EvalResult&& v, const std::string& mnem_text, Name fname, int line_nr) {
   mpz_class n;
   if (is_float(v)) {
     std::optional<mpz_class> part = finite_integer_part(std::get<double>(v));
@@ -28,7 +29,7 @@ mpz_class operand_word(const EvalResult& v, const std::string& mnem_text, Name f
       error("value in instruction '" + mnem_text + "' is infinite or not a number", fname, line_nr);
     n = std::move(*part);
   } else {
-    n = std::get<mpz_class>(v);
+    n = std::move(std::get<mpz_class>(v));
   }
   mpz_fdiv_r_2exp(n.get_mpz_t(), n.get_mpz_t(), 16);
   return n;
@@ -44,11 +45,10 @@ bool keeps_zeropage_when_unresolved(std::string_view str_lower_mnem, MODE mode) 
 
 }  // namespace
 
-InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem, MODE mode,
-                                     const RpnList& rpn, ScopeId dir, Name fname, int line_nr,
-                                     bool force_absmode) {
+InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem,
+                                     const MnemonicOpcodes* ops, MODE mode, const RpnList& rpn,
+                                     ScopeId dir, Name fname, int line_nr, bool force_absmode) {
   const std::string& mnem_text = *mnem.v.name;
-  const CPU cpu = frame_state.cpu_type;
   InstructionChoice result;
 
   // Zero page or absolute: only an operand written in a zero-page mode is
@@ -57,9 +57,8 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
     EvalResult v = rpn_evaluate(rpn, dir, fname, line_nr);
     // An integer beyond the double range is reported at the statement.
     if (isnumber(v, fname, line_nr)) {
-      mpz_class word = operand_word(v, mnem_text, fname, line_nr);
-      if (force_absmode || word > 255 || !has_matching_instruction(str_lower_mnem, cpu, mode))
-        mode = zp_to_abs(mode);
+      mpz_class word = operand_word(std::move(v), mnem_text, fname, line_nr);
+      if (force_absmode || word > 255 || !ops || !ops->has(mode)) mode = zp_to_abs(mode);
       result.val = Value(std::move(word));
     } else if (is_unresolved(v)) {
       if (!keeps_zeropage_when_unresolved(str_lower_mnem, mode)) mode = zp_to_abs(mode);
@@ -70,8 +69,7 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
   }
 
   // Opcode: a documented entry before an undocumented one, lowest first.
-  int opcode = opcode_of(str_lower_mnem, cpu, mode, TYPE::DOCUMENTED);
-  if (opcode < 0) opcode = opcode_of(str_lower_mnem, cpu, mode, TYPE::UNDOCUMENTED);
+  int opcode = ops && mode != MODE::NOTSET ? ops->opcode(mode) : -1;
   if (opcode < 0)
     error("no such combination of addressing mode and instruction '" + mnem_text + "'", fname,
           line_nr);
@@ -87,10 +85,13 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
 ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId dir, Name fname,
                                     int line_nr, bool force_absmode) {
   const std::string& str_lower_mnem = *name_traits(mnem.v.name).lower;
-  OperandForm form = determine_addressing_mode(mnem, str_lower_mnem, tokens, fname, line_nr);
-  InstructionChoice choice = choose_instruction(mnem, str_lower_mnem, form.mode, form.rpn, dir,
+  // Every question about the mnemonic's modes is answered from one lookup.
+  const MnemonicOpcodes* ops = mnemonic_opcodes(str_lower_mnem, frame_state.cpu_type);
+  OperandShape shape = operand_shape(mnem, str_lower_mnem, ops, tokens, fname, line_nr);
+  RpnList rpn = shape.converted ? RpnList(*shape.converted) : std::move(shape.own);
+  InstructionChoice choice = choose_instruction(mnem, str_lower_mnem, ops, shape.mode, rpn, dir,
                                                 fname, line_nr, force_absmode);
-  return ParsedInstruction{choice.opcode, std::move(form.rpn), std::move(choice.val), form.step};
+  return ParsedInstruction{choice.opcode, std::move(rpn), std::move(choice.val), shape.step};
 }
 
 }  // namespace vorel

@@ -26,6 +26,27 @@ bool same_token(const Token& a, const Token& b) {
          a.column == b.column && std::memcmp(&a.v, &b.v, sizeof a.v) == 0;
 }
 
+// Whether a token's fields fill every byte of it: then a run of tokens
+// compares, field for field, as one block of memory.
+constexpr bool TOKEN_BYTES_ARE_FIELDS =
+    sizeof(Token) == sizeof(TokenFields) &&
+    sizeof(TokenFields) == sizeof(TokenFields::kind) + sizeof(TokenFields::sub) +
+                               sizeof(TokenFields::big) + sizeof(TokenFields::held) +
+                               sizeof(TokenFields::column) + sizeof(TokenFields::v);
+
+// same_token over n tokens from a and b: a kept conversion is checked this
+// way on every iteration of its loop.
+bool same_run(const Token* a, const Token* b, size_t n) {
+  if constexpr (TOKEN_BYTES_ARE_FIELDS) {
+    return n == 0 || std::memcmp(static_cast<const void*>(a), static_cast<const void*>(b),
+                                 n * sizeof(Token)) == 0;
+  } else {
+    for (size_t j = 0; j < n; ++j)
+      if (!same_token(a[j], b[j])) return false;
+    return true;
+  }
+}
+
 // The place kept for the conversion that starts at position k of the line,
 // or null when no loop of the line's file is open (the line is then never
 // parsed again) or the loop keeps nothing.
@@ -45,8 +66,7 @@ bool still_reads(const LineParse& p, const KeptConversion& kept, size_t k) {
   const TokenView now = p.from(k);
   const size_t count = kept.read.size();
   const size_t within = std::min(count, now.size);
-  for (size_t j = 0; j < within; ++j)
-    if (!same_token(kept.read[j], now.data[j])) return false;
+  if (!same_run(kept.read.data(), now.data, within)) return false;
   // Past the end of the line the conversion read EOL tokens.
   for (size_t j = within; j < count; ++j)
     if (!same_token(kept.read[j], eol_token())) return false;
@@ -65,13 +85,26 @@ void keep(KeptConversion& kept, const LineParse& p, size_t k, size_t count, cons
   kept.cpu = frame_state.cpu_type;
 }
 
+// The record's copy of a converted operand, pooled only where equal lists
+// are common: in a line holding a macro expansion, whose lines come back
+// alike call after call, and for a lone token (a value or a name repeated
+// through data tables and calls), which is cheap to hash. Any other operand
+// rarely equals another, and the pool's hashing and probing would cost more
+// than the sharing saves.
+// The list is the caller's (a conversion's own output): a pooled one met
+// before costs no copy, any other is copied once, at its exact size.
+inline SharedRpn record_rpn(const LineParse& p, const RpnList& rpn) {
+  if (p.line.held() != 0 || rpn.size() == 1) return intern_rpn(rpn);
+  return share_rpn(RpnList(rpn));
+}
+
 // The expression at position k through `kept` (when a loop is open): a
 // conversion reads its tokens up to the one that ends it.
 ConvertedRpn convert_through(LineParse& p, size_t k, KeptConversion* kept) {
   if (kept && kept->mode == MODE::NOTSET && still_reads(p, *kept, k))
     return ConvertedRpn{kept->rpn, kept->step};
-  RpnStep rs = shunting_yard(p.from(k), p.fname, p.line_nr);
-  ConvertedRpn c{intern_rpn(std::move(*rs.rpn)), rs.step};
+  ScratchRpnStep rs = shunting_yard_in_place(p.from(k), p.fname, p.line_nr);
+  ConvertedRpn c{record_rpn(p, *rs.rpn), rs.step};
   if (kept) keep(*kept, p, k, static_cast<size_t>(c.step) + 1, c.rpn, c.step, MODE::NOTSET);
   return c;
 }
@@ -101,6 +134,8 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
                                              bool force_absmode) {
   const Token& mnem = p.tok(at);
   const std::string& lower = *name_traits(mnem.v.name).lower;
+  // The mnemonic's modes, looked up once for the shape and the opcode.
+  const MnemonicOpcodes* ops = mnemonic_opcodes(lower, frame_state.cpu_type);
   KeptConversion* kept = kept_at(p, at);
   SharedRpn rpn;
   int step;
@@ -111,16 +146,16 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
     step = kept->step;
     mode = kept->mode;
   } else {
-    OperandForm form = determine_addressing_mode(mnem, lower, p.from(operand), p.fname, p.line_nr);
-    rpn = intern_rpn(std::move(form.rpn));
-    step = form.step;
-    mode = form.mode;
+    OperandShape shape = operand_shape(mnem, lower, ops, p.from(operand), p.fname, p.line_nr);
+    rpn = record_rpn(p, shape.rpn());
+    step = shape.step;
+    mode = shape.mode;
     // The shape reads the mnemonic, the "!" and the operand's tokens, and at
     // most the two after them (a comma and an index register that is not).
     if (kept) keep(*kept, p, at, operand - at + static_cast<size_t>(step) + 2, rpn, step, mode);
   }
   InstructionChoice c =
-      choose_instruction(mnem, lower, mode, *rpn, p.dir, p.fname, p.line_nr, force_absmode);
+      choose_instruction(mnem, lower, ops, mode, *rpn, p.dir, p.fname, p.line_nr, force_absmode);
   return InstructionOperand{c.opcode, std::move(rpn), std::move(c.val), step};
 }
 

@@ -39,7 +39,10 @@ class SharedRpn {
 SharedRpn share_rpn(RpnList rpn);
 // The same list shared with every equal list interned during the run (see
 // RpnPool): for the operands of records, which are often alike.
-SharedRpn intern_rpn(RpnList rpn);
+SharedRpn intern_rpn(RpnList&& rpn);
+// The same for a list the caller keeps: copied only when no equal list is
+// pooled yet.
+SharedRpn intern_rpn(const RpnList& rpn);
 
 class CommandLines;
 

@@ -46,6 +46,10 @@ class RpnPool {
  public:
   // The pooled list equal to `list`, made from it when there is none yet.
   const RpnList* intern(RpnList&& list);
+  // The same for a list the caller keeps (a conversion's scratch list): it
+  // is copied only when the pool has no equal list, so a list met before
+  // costs no allocation.
+  const RpnList* intern(const RpnList& list);
   // `list` itself, kept unshared for the rest of the run.
   const RpnList* keep(RpnList&& list) { return &lists_.emplace_back(std::move(list)); }
   // The number of interned lists.
@@ -56,6 +60,9 @@ class RpnPool {
   }
 
  private:
+  template <class List>
+  const RpnList* find_or_keep(List&& list);
+
   struct Cell {
     uint64_t h = 0;
     const RpnList* list = nullptr;

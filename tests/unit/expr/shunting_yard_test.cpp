@@ -78,6 +78,11 @@ const Conversion kConversions[] = {
     {"a = > b", "a b HIBYTE =", 4},
     {"a AND b Or c", "a b AND c Or", 5},
     {"7 MOD 2", "7 2 MOD", 3},
+    // Words that only begin like a key, or spell one in other letters, are
+    // operands.
+    {"ANDY Or MODULO", "ANDY MODULO Or", 3},
+    {"abcdefghijk and Mod1", "abcdefghijk Mod1 and", 3},
+    {"\u00c4ND + \u00f6r", "\u00c4ND \u00f6r +", 3},
     // Functions apply to their parenthesised argument only.
     {"SIN( ( 0 ) * 2", "0 SIN( 2 *", 6},
     {"- SIN( ( 0 ) * 2", "0 SIN( NEG 2 *", 7},
@@ -434,6 +439,19 @@ TEST_F(ShuntingYard, TokenOperatorIndex) {
   }
   EXPECT_EQ(token_operator_index(make_assignment(SCOPE::PARAM)), operator_index("="));
   EXPECT_EQ(token_operator_index(make_identifier(intern(std::string(40, 'a')), 1)), -1);
+}
+
+// A kind with a fixed display text is the operator whose key that text is,
+// if any: the table of these kinds is written out and must not drift from
+// the texts or the operator keys.
+TEST_F(ShuntingYard, FixedKindsAreTheOperatorsOfTheirTexts) {
+  for (int k = 1; k <= TOKEN_COUNT; ++k) {
+    const auto kind = static_cast<TOKEN>(k);
+    const std::string_view text = token_kind_text(kind);
+    if (text.empty()) continue;  // kinds whose text depends on their fields
+    SCOPED_TRACE(std::string(text));
+    EXPECT_EQ(token_operator_index(make_token(kind)), operator_index(text));
+  }
 }
 
 }  // namespace

@@ -207,6 +207,12 @@ TEST_F(Modes, PlainAndIndexedOperands) {
       {"lda 5 : nop", MODE::ZEROPAGE, "5 ", 1},
       {"lda 5,z", MODE::ZEROPAGE, "5 ", 1},
       {"lda 5,xx", MODE::ZEROPAGE, "5 ", 1},
+      {"lda 5,Xy", MODE::ZEROPAGE, "5 ", 1},
+      // A name with other than ASCII letters is no register, even one whose
+      // lower case is a single letter too.
+      {"lda 5,\u00c9", MODE::ZEROPAGE, "5 ", 1},
+      {"lda 5,\u2169", MODE::ZEROPAGE, "5 ", 1},
+      {"lda 5,\u00e9x", MODE::ZEROPAGE, "5 ", 1},
       {"lda 5,1", MODE::ZEROPAGE, "5 ", 1},
       {"lda 5,\"x\"", MODE::ZEROPAGE, "5 ", 1},
       {"lda 5,", MODE::ZEROPAGE, "5 ", 1},

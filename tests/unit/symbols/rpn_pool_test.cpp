@@ -84,5 +84,22 @@ TEST_F(RpnPoolTest, KeptListsStayUnshared) {
   EXPECT_EQ((*kept)[0].v.i, 1);
 }
 
+// A list the caller keeps (a conversion's output, reused by the next one) is
+// copied when it is new, so reusing it never changes the pooled list; an
+// equal list met later is the pooled one, however it is handed over.
+TEST_F(RpnPoolTest, AListTheCallerKeepsIsCopiedWhenNew) {
+  RpnList scratch{make_integer(7), make_string("s")};
+  const RpnList* first = symbols_state.rpn_pool.intern(scratch);
+  EXPECT_NE(first, &scratch);
+  scratch.clear();
+  scratch.push_back(make_integer(8));
+  ASSERT_EQ(first->size(), 2u);
+  EXPECT_EQ(token_text((*first)[1]), "s");
+  EXPECT_EQ(symbols_state.rpn_pool.intern(RpnList{make_integer(7), make_string("s")}), first);
+  scratch = RpnList{make_integer(7), make_string("s")};
+  EXPECT_EQ(symbols_state.rpn_pool.intern(scratch), first);
+  EXPECT_EQ(symbols_state.rpn_pool.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vorel
