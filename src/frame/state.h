@@ -75,14 +75,22 @@ class NameLookup {
 // and their index.
 class ValuePool {
  public:
-  const Value* intern(Value v);
+  // The pooled value equal to `v`, made from it when there is none yet.
+  const Value* intern(Value&& v);
   size_t size() const { return values_.size(); }
   void clear() {
     values_.clear();
     cells_.clear();
+    small_.clear();
   }
 
  private:
+  // The small integers, the values recorded most (bytes, flags), are found
+  // by their value: SMALL_FIRST and the SMALL_COUNT - 1 after it.
+  static constexpr int64_t SMALL_FIRST = -1;
+  static constexpr size_t SMALL_COUNT = 1024;
+  const Value** small_slot(const Value& v);
+  const Value* intern_hashed(Value&& v);
   struct Cell {
     uint64_t h = 0;
     const Value* value = nullptr;
@@ -91,6 +99,7 @@ class ValuePool {
   };
   std::deque<Value> values_;
   FlatCells<Cell, 256> cells_;
+  std::vector<const Value*> small_;  // by value - SMALL_FIRST; empty until needed
 };
 
 // The pool record of an interned name.

@@ -3,6 +3,7 @@
 // same scopes in the same order and always agree.
 #include "symbols/symbols.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "frame/state.h"
@@ -92,37 +93,39 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
   return find_slot(sym, ROOT_SCOPE);
 }
 
-// Stores under (scope, sym): a present key keeps its place, a new one goes
-// to the end of the order.
-static void store(Name sym, ScopeId scope, Entry entry) {
+// The entry under (scope, sym), for the caller to fill in place: a present
+// key keeps its place, a new one goes to the end of the order. Filling in
+// place spares the moves of a value through the layers of the variant.
+static Entry& entry_to_store(Name sym, ScopeId scope) {
   NameTable& table = symbols_state.nametable;
-  if (NameSlot* present = find_slot(sym, scope)) {
-    present->entry = std::move(entry);
-  } else {
-    const auto pos = static_cast<uint32_t>(table.slots.size());
-    table.slots.push_back(NameSlot{NameKey{scope, sym}, std::move(entry)});
-    InternedName& n = interned(sym);
-    if (holders(n) == 0) {
-      n.table_generation = table.generation;
-      n.holders = 1;
-      n.first_slot = pos;
-    } else {
-      ++n.holders;
-    }
-    if (table.scopes.size() <= scope) table.scopes.resize(size_t{scope} + 1);
-    ScopeSlots& in_scope = table.scopes[scope];
-    table.next_in_scope.push_back(in_scope.first);
-    in_scope.first = pos;
-    ++in_scope.count;
-    // A scope that outgrows its list has all its keys indexed from now on.
-    if (in_scope.count == SMALL_SCOPE + 1) {
-      for (uint32_t k = pos; k != NO_SLOT; k = table.next_in_scope[k])
-        table.index.try_emplace(NameKey{scope, table.slots[k].key.name}, k);
-    } else if (in_scope.count > SMALL_SCOPE + 1) {
-      table.index.try_emplace(NameKey{scope, sym}, pos);
-    }
-  }
   if (is_anon_label_name(*sym)) ++table.anon_version;
+  if (NameSlot* present = find_slot(sym, scope)) return present->entry;
+  const auto pos = static_cast<uint32_t>(table.slots.size());
+  NameSlot& slot = table.slots.emplace_back();
+  slot.key = NameKey{scope, sym};
+  InternedName& n = interned(sym);
+  if (holders(n) == 0) {
+    n.table_generation = table.generation;
+    n.holders = 1;
+    n.first_slot = pos;
+  } else {
+    ++n.holders;
+  }
+  // Every iteration of a loop opens the next scope: grow by doubling.
+  if (table.scopes.size() <= scope)
+    table.scopes.resize(std::max(size_t{scope} + 1, 2 * table.scopes.size()));
+  ScopeSlots& in_scope = table.scopes[scope];
+  table.next_in_scope.push_back(in_scope.first);
+  in_scope.first = pos;
+  ++in_scope.count;
+  // A scope that outgrows its list has all its keys indexed from now on.
+  if (in_scope.count == SMALL_SCOPE + 1) {
+    for (uint32_t k = pos; k != NO_SLOT; k = table.next_in_scope[k])
+      table.index.try_emplace(NameKey{scope, table.slots[k].key.name}, k);
+  } else if (in_scope.count > SMALL_SCOPE + 1) {
+    table.index.try_emplace(NameKey{scope, sym}, pos);
+  }
+  return slot.entry;
 }
 
 // Freezes the program counters into an expression about to be stored.
@@ -141,21 +144,26 @@ static void freeze_counters(RpnList& val) {
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {
   freeze_counters(val);
   // The entry is a list of its own; the caller keeps (and may reuse) `val`.
-  store(sym, sym_scope, ScopedRpn{eval_scope, std::make_shared<const RpnList>(val)});
+  entry_to_store(sym, sym_scope) = ScopedRpn{eval_scope, std::make_shared<const RpnList>(val)};
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val) {
   freeze_counters(val);
-  store(sym, sym_scope, ScopedRpn{eval_scope, std::make_shared<const RpnList>(std::move(val))});
+  entry_to_store(sym, sym_scope) =
+      ScopedRpn{eval_scope, std::make_shared<const RpnList>(std::move(val))};
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value val) {
-  store(sym, sym_scope, Entry(std::in_place_index<1>, std::move(val)));
+  entry_to_store(sym, sym_scope).emplace<1>(std::move(val));
+}
+
+void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
+  entry_to_store(sym, sym_scope).emplace<1>(std::in_place_index<0>, static_cast<long>(val));
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/,
                       std::shared_ptr<MacroInfo> val) {
-  store(sym, sym_scope, Entry(std::in_place_index<2>, std::move(val)));
+  entry_to_store(sym, sym_scope).emplace<2>(std::move(val));
 }
 
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {
