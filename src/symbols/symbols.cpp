@@ -138,19 +138,28 @@ static void freeze_counters(RpnList& val) {
   }
 }
 
+// A stored expression's list, taken into the run's pool of expressions,
+// which keeps it until the state is reset. The entry holds it without
+// owning it (a pointer without a count): storing allocates no count, equal
+// lists (a loop body's assignments, iteration after iteration) are kept
+// once, and pass 2 frees nothing when it replaces the entry by its value.
+static std::shared_ptr<const RpnList> pooled(RpnList&& val) {
+  return std::shared_ptr<const RpnList>(std::shared_ptr<const RpnList>(),
+                                        symbols_state.rpn_pool.intern(std::move(val)));
+}
+
 // ---------------------------------------------------------------------------
 // Entering entries.
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {
   freeze_counters(val);
-  // The entry is a list of its own; the caller keeps (and may reuse) `val`.
-  entry_to_store(sym, sym_scope) = ScopedRpn{eval_scope, std::make_shared<const RpnList>(val)};
+  // The entry takes a copy; the caller keeps (and may reuse) `val`.
+  entry_to_store(sym, sym_scope) = ScopedRpn{eval_scope, pooled(RpnList(val))};
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val) {
   freeze_counters(val);
-  entry_to_store(sym, sym_scope) =
-      ScopedRpn{eval_scope, std::make_shared<const RpnList>(std::move(val))};
+  entry_to_store(sym, sym_scope) = ScopedRpn{eval_scope, pooled(std::move(val))};
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value val) {

@@ -67,8 +67,10 @@ class RpnPool {
 };
 
 // A stored expression: evaluated in `eval_scope` whenever it is used. The
-// token list is shared and immutable; keep a copy of the ScopedRpn (not a
-// reference into the table) while the table may change under you.
+// token list is shared and immutable, and lives in the run's pool of
+// expressions until the state is reset (the pointer owns nothing); keep a
+// copy of the ScopedRpn (not a reference into the table) while the table
+// may change under you.
 struct ScopedRpn {
   ScopeId eval_scope = ROOT_SCOPE;
   std::shared_ptr<const RpnList> rpn;
