@@ -41,6 +41,9 @@ struct InternedName {
   uint32_t table_generation = 0;
   uint32_t holders = 0;
   uint32_t first_slot = 0;
+  // Kept by the parser: the interned key of the macro this name calls ("@"
+  // and the name), once a key of that text exists; null until then.
+  Name macro_key = nullptr;
   // Kept by the layers that know the words of the lower-case form, on their
   // first request (NOT_ASKED until then): expr's operator index (-1 for no
   // key) and the tokeniser's operand-position test (0 or 1). Each answer

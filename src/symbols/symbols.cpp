@@ -76,7 +76,7 @@ static NameSlot* find_slot(Name sym, ScopeId scope) {
 
 // The slot of the innermost of dir and its ancestors holding sym: dir first,
 // the root last and once.
-static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
+static NameSlot* walk_upstream(Name sym, ScopeId dir) {
   const InternedName& n = interned(sym);
   const uint32_t count = holders(n);
   if (count == 0) return nullptr;
@@ -93,6 +93,19 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
   return find_slot(sym, ROOT_SCOPE);
 }
 
+// walk_upstream through the last hit: slots never move, and a slot stored
+// since forgot it (see entry_to_store).
+static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
+  NameTable& table = symbols_state.nametable;
+  UpstreamHit& last = table.last_upstream;
+  if (last.sym == sym && last.dir == dir) return last.slot;
+  NameSlot* slot = walk_upstream(sym, dir);
+  // Only a stored expression is worth keeping: pass 2 replaces it next.
+  if (slot != nullptr && std::holds_alternative<ScopedRpn>(slot->entry))
+    last = UpstreamHit{sym, dir, slot};
+  return slot;
+}
+
 // The entry under (scope, sym), for the caller to fill in place: a present
 // key keeps its place, a new one goes to the end of the order. Filling in
 // place spares the moves of a value through the layers of the variant.
@@ -100,6 +113,7 @@ static Entry& entry_to_store(Name sym, ScopeId scope) {
   NameTable& table = symbols_state.nametable;
   if (is_anon_label_name(*sym)) ++table.anon_version;
   if (NameSlot* present = find_slot(sym, scope)) return present->entry;
+  if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
   const auto pos = static_cast<uint32_t>(table.slots.size());
   NameSlot& slot = table.slots.emplace_back();
   slot.key = NameKey{scope, sym};

@@ -143,6 +143,16 @@ struct ScopeSlots {
   uint32_t first = NO_SLOT;  // the newest slot of the scope
   uint32_t count = 0;
 };
+// The last slot holding a stored expression that an upstream lookup found,
+// with what it was asked: pass 2 replaces such an entry by its value right
+// after looking it up, and the same name is often looked up again from the
+// same scope. A new slot of the name can hide the one found, so storing one
+// forgets it.
+struct UpstreamHit {
+  Name sym = nullptr;
+  ScopeId dir = ROOT_SCOPE;
+  NameSlot* slot = nullptr;
+};
 struct NameTable {
   std::deque<NameSlot> slots;
   std::vector<uint32_t> next_in_scope;  // per slot: the next older slot of its scope
@@ -151,6 +161,7 @@ struct NameTable {
   uint64_t anon_version = 0;  // bumped whenever a "$ANON" entry is stored
   AnonLabelIndex anon;
   uint32_t generation = 0;  // the interned records' holder counts of this table
+  UpstreamHit last_upstream;
   void clear() {
     slots.clear();
     next_in_scope.clear();
@@ -159,6 +170,7 @@ struct NameTable {
     anon_version = 0;
     anon = AnonLabelIndex{};
     ++generation;
+    last_upstream = UpstreamHit{};
   }
 };
 
