@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,7 +87,7 @@ struct MacroInfo {
 // apart by the variant's index alone (std::get_if), never by content.
 using Entry = std::variant<ScopedRpn, Value, std::shared_ptr<MacroInfo>>;
 
-// The name table: insertion-ordered slots (node-stable, so a handed-out entry
+// The name table: insertion-ordered slots (never moved, so a handed-out entry
 // survives later insertions) plus a hash index keyed by (scope, name).
 // Readers that walk the whole table (the export of root names, the dump)
 // iterate `slots` in order; nothing else should be written here directly.
@@ -126,6 +127,56 @@ struct NameSlot {
   NameKey key;
   Entry entry;
 };
+// The slots in insertion order, in chunks of a fixed power-of-two size: a
+// slot never moves, and the k-th is found with a shift and a mask (every
+// lookup reads one, and a loop adds one per iteration).
+class NameSlots {
+ public:
+  class const_iterator {
+   public:
+    using value_type = NameSlot;
+    using difference_type = std::ptrdiff_t;
+    using reference = const NameSlot&;
+    using pointer = const NameSlot*;
+    using iterator_category = std::forward_iterator_tag;
+    const_iterator() = default;
+    const_iterator(const NameSlots* slots, size_t k) : slots_(slots), k_(k) {}
+    const NameSlot& operator*() const { return (*slots_)[k_]; }
+    const NameSlot* operator->() const { return &(*slots_)[k_]; }
+    const_iterator& operator++() {
+      ++k_;
+      return *this;
+    }
+    const_iterator operator++(int) { return const_iterator(slots_, k_++); }
+    bool operator==(const const_iterator& o) const { return k_ == o.k_; }
+
+   private:
+    const NameSlots* slots_ = nullptr;
+    size_t k_ = 0;
+  };
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  NameSlot& operator[](size_t k) { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
+  const NameSlot& operator[](size_t k) const { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
+  // A new slot at the end, its key and entry as default-made.
+  NameSlot& emplace_back() {
+    if ((size_ & CHUNK_MASK) == 0) chunks_.push_back(std::make_unique<NameSlot[]>(CHUNK_MASK + 1));
+    return (*this)[size_++];
+  }
+  void clear() {
+    chunks_.clear();
+    size_ = 0;
+  }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
+
+ private:
+  static constexpr size_t CHUNK_BITS = 8;
+  static constexpr size_t CHUNK_MASK = (size_t{1} << CHUNK_BITS) - 1;
+  std::vector<std::unique_ptr<NameSlot[]>> chunks_;
+  size_t size_ = 0;
+};
 // Per-scope sorted addresses of the anonymous labels, built on demand and
 // rebuilt only when an anonymous label has been stored since. A table that
 // never stored one has version 0, which the empty index matches.
@@ -154,7 +205,7 @@ struct UpstreamHit {
   NameSlot* slot = nullptr;
 };
 struct NameTable {
-  std::deque<NameSlot> slots;
+  NameSlots slots;
   std::vector<uint32_t> next_in_scope;  // per slot: the next older slot of its scope
   std::vector<ScopeSlots> scopes;       // per scope id, made on first use
   NameIndex index;
