@@ -48,6 +48,21 @@ static uint32_t holders(const InternedName& n) {
   return n.table_generation == symbols_state.nametable.generation ? n.holders : 0;
 }
 
+// The slot of exactly (scope, sym) for a name held in several scopes, from
+// the scope's list or the index.
+static NameSlot* find_in_scope(Name sym, ScopeId scope) {
+  NameTable& table = symbols_state.nametable;
+  if (scope >= table.scopes.size()) return nullptr;
+  const ScopeSlots& in_scope = table.scopes[scope];
+  if (in_scope.count > SMALL_SCOPE) {
+    const uint32_t* pos = table.index.find(NameKey{scope, sym});
+    return pos == nullptr ? nullptr : &table.slots[*pos];
+  }
+  for (uint32_t k = in_scope.first; k != NO_SLOT; k = table.next_in_scope[k])
+    if (table.slots[k].key.name == sym) return &table.slots[k];
+  return nullptr;
+}
+
 // The slot of exactly (scope, sym), or null. A name held in one scope is
 // answered from its record, any other from its scope's list or the index.
 static NameSlot* find_slot(Name sym, ScopeId scope) {
@@ -61,17 +76,8 @@ static NameSlot* find_slot(Name sym, ScopeId scope) {
       return slot.key.scope == scope ? &slot : nullptr;
     }
     default:
-      break;
+      return find_in_scope(sym, scope);
   }
-  if (scope >= table.scopes.size()) return nullptr;
-  const ScopeSlots& in_scope = table.scopes[scope];
-  if (in_scope.count > SMALL_SCOPE) {
-    const uint32_t* pos = table.index.find(NameKey{scope, sym});
-    return pos == nullptr ? nullptr : &table.slots[*pos];
-  }
-  for (uint32_t k = in_scope.first; k != NO_SLOT; k = table.next_in_scope[k])
-    if (table.slots[k].key.name == sym) return &table.slots[k];
-  return nullptr;
 }
 
 // The slot of the innermost of dir and its ancestors holding sym: dir first,
@@ -89,8 +95,8 @@ static NameSlot* walk_upstream(Name sym, ScopeId dir) {
     }
   }
   for (ScopeId scope = dir; scope != ROOT_SCOPE; scope = nametable_level_up(scope))
-    if (NameSlot* slot = find_slot(sym, scope)) return slot;
-  return find_slot(sym, ROOT_SCOPE);
+    if (NameSlot* slot = find_in_scope(sym, scope)) return slot;
+  return find_in_scope(sym, ROOT_SCOPE);
 }
 
 // walk_upstream through the last hit: slots never move, and a slot stored
