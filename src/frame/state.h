@@ -33,7 +33,9 @@ struct CaseMapCloser {
 struct InternedName {
   std::string text;
   NameTraits traits;
-  bool traits_known = false;
+  // Kept by the parser: the interned key of the macro this name calls ("@"
+  // and the name), once a key of that text exists; null until then.
+  Name macro_key = nullptr;
   // Kept by the name table (symbols.cpp): the number of scopes holding the
   // name and the slot of the first, so that a name held in one scope (most
   // labels) is found without the table's index. Valid only while
@@ -41,9 +43,6 @@ struct InternedName {
   uint32_t table_generation = 0;
   uint32_t holders = 0;
   uint32_t first_slot = 0;
-  // Kept by the parser: the interned key of the macro this name calls ("@"
-  // and the name), once a key of that text exists; null until then.
-  Name macro_key = nullptr;
   // Kept by the layers that know the words of the lower-case form, on their
   // first request (NOT_ASKED until then): expr's operator index (-1 for no
   // key) and the tokeniser's operand-position test (0 or 1). Each answer
@@ -52,7 +51,11 @@ struct InternedName {
   static constexpr int8_t NOT_ASKED = -2;
   int8_t operator_index = NOT_ASKED;
   int8_t operand_position = NOT_ASKED;
+  // Whether `traits` holds the answer (with the other small fields, so that
+  // a program's many names cost no padding).
+  bool traits_known = false;
 };
+static_assert(sizeof(InternedName) <= sizeof(std::string) + 40);
 // The index of the interned names by text: a lookup compares texts only on
 // a full hash match.
 class NameLookup {
