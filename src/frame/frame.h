@@ -256,7 +256,7 @@ Name intern(std::string_view text);
 // their bits, so 0.0 and -0.0 stay apart) are one Value, kept in the state's
 // pool, like names, until the state is reset. For values that many records
 // hold, such as the bytes of data directives.
-const Value* intern_value(Value v);
+const Value* intern_value(Value&& v);
 
 // What the frame's tables make of a name, worked out on the first request
 // and kept with the interned name: classifying an identifier then costs

@@ -64,7 +64,29 @@ bool same_value_bits(const Value& a, const Value& b) {
 
 }  // namespace
 
-const Value* ValuePool::intern(Value v) {
+const Value** ValuePool::small_slot(const Value& v) {
+  const mpz_class* z = std::get_if<mpz_class>(&v);
+  // GMP's inline accessors: a magnitude of one limb below the table's size.
+  if (z == nullptr || mpz_size(z->get_mpz_t()) > 1) return nullptr;
+  const mp_limb_t magnitude = mpz_getlimbn(z->get_mpz_t(), 0);  // 0 for 0
+  if (magnitude >= SMALL_COUNT) return nullptr;
+  const auto n = static_cast<int64_t>(magnitude);
+  const int64_t k = (mpz_sgn(z->get_mpz_t()) < 0 ? -n : n) - SMALL_FIRST;
+  if (k < 0 || static_cast<size_t>(k) >= SMALL_COUNT) return nullptr;
+  if (small_.empty()) small_.resize(SMALL_COUNT, nullptr);
+  return &small_[static_cast<size_t>(k)];
+}
+
+const Value* ValuePool::intern(Value&& v) {
+  const Value** small = small_slot(v);
+  if (small == nullptr) return intern_hashed(std::move(v));
+  // A small integer goes through the hashed pool once, so it is the same
+  // pooled value either way.
+  if (*small == nullptr) *small = intern_hashed(std::move(v));
+  return *small;
+}
+
+const Value* ValuePool::intern_hashed(Value&& v) {
   const uint64_t h = value_hash(v);
   return cells_
       .find_or_add(
@@ -75,7 +97,7 @@ const Value* ValuePool::intern(Value v) {
       .first->value;
 }
 
-const Value* intern_value(Value v) { return frame_state.value_pool.intern(std::move(v)); }
+const Value* intern_value(Value&& v) { return frame_state.value_pool.intern(std::move(v)); }
 
 Name intern(std::string_view text) {
   if (Name known = frame_state.name_index.find(text)) return known;

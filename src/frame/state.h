@@ -33,7 +33,9 @@ struct CaseMapCloser {
 struct InternedName {
   std::string text;
   NameTraits traits;
-  bool traits_known = false;
+  // Kept by the parser: the interned key of the macro this name calls ("@"
+  // and the name), once a key of that text exists; null until then.
+  Name macro_key = nullptr;
   // Kept by the name table (symbols.cpp): the number of scopes holding the
   // name and the slot of the first, so that a name held in one scope (most
   // labels) is found without the table's index. Valid only while
@@ -49,7 +51,11 @@ struct InternedName {
   static constexpr int8_t NOT_ASKED = -2;
   int8_t operator_index = NOT_ASKED;
   int8_t operand_position = NOT_ASKED;
+  // Whether `traits` holds the answer (with the other small fields, so that
+  // a program's many names cost no padding).
+  bool traits_known = false;
 };
+static_assert(sizeof(InternedName) <= sizeof(std::string) + 40);
 // The index of the interned names by text: a lookup compares texts only on
 // a full hash match.
 class NameLookup {
@@ -75,14 +81,22 @@ class NameLookup {
 // and their index.
 class ValuePool {
  public:
-  const Value* intern(Value v);
+  // The pooled value equal to `v`, made from it when there is none yet.
+  const Value* intern(Value&& v);
   size_t size() const { return values_.size(); }
   void clear() {
     values_.clear();
     cells_.clear();
+    small_.clear();
   }
 
  private:
+  // The small integers, the values recorded most (bytes, flags), are found
+  // by their value: SMALL_FIRST and the SMALL_COUNT - 1 after it.
+  static constexpr int64_t SMALL_FIRST = -1;
+  static constexpr size_t SMALL_COUNT = 1024;
+  const Value** small_slot(const Value& v);
+  const Value* intern_hashed(Value&& v);
   struct Cell {
     uint64_t h = 0;
     const Value* value = nullptr;
@@ -91,6 +105,7 @@ class ValuePool {
   };
   std::deque<Value> values_;
   FlatCells<Cell, 256> cells_;
+  std::vector<const Value*> small_;  // by value - SMALL_FIRST; empty until needed
 };
 
 // The pool record of an interned name.

@@ -67,8 +67,16 @@ void record_macro_tokens(LineParse& p) {
   info.macro_body.push_back(make_token(TOKEN::COLON));
 }
 
+// The key of the macro that `name` calls, kept with the name once its text
+// is interned: a call then builds no text to find it.
+static Name macro_key(Name name) {
+  InternedName& n = interned(name);
+  if (n.macro_key == nullptr) n.macro_key = frame_state.name_index.find("@" + *name);
+  return n.macro_key;
+}
+
 const MacroInfo* find_macro(Name name) {
-  SymbolLookup found = lookup_in_nametable("@" + *name, ROOT_SCOPE);
+  SymbolLookup found = lookup_in_nametable(macro_key(name), ROOT_SCOPE);
   return found.entry ? std::get<std::shared_ptr<MacroInfo>>(*found.entry).get() : nullptr;
 }
 

@@ -146,7 +146,7 @@ void parse_data(LineParse& p, Directive d) {
   operand_list(p, [&](SharedRpn rpn) {
     if (bytes) {
       EvalResult r = rpn_evaluate(*rpn, p.dir, p.fname, p.line_nr);
-      std::optional<Value> val;
+      RecordedValue val;  // made in place: a value moved costs GMP calls
       long size = 1;
       if (is_text(r)) {
         size = static_cast<long>(text_length(std::get<std::string>(r)));
@@ -159,7 +159,7 @@ void parse_data(LineParse& p, Directive d) {
       }
       frame_state.PC += size;
       set_LPC(frame_state.LPC + size, p.fname, p.line_nr);
-      p.emit(ByteDataCmd{d, std::move(rpn), std::move(val), p.dir});
+      p.emit(ByteDataCmd{d, std::move(rpn), val, p.dir});
     } else {
       p.emit(ExprCmd{d, std::move(rpn), p.dir});
       frame_state.PC += width;

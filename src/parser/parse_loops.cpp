@@ -52,6 +52,28 @@ Value add(const Value& a, const Value& b) {
 }
 bool is_zero(const Value& v) { return !number_is_true(v); }
 
+// The integer as 64 bits when it is one that fits (read through GMP's
+// inline accessors), else none; -2^63 is left to the general road.
+std::optional<int64_t> small_integer(const Value& v) {
+  const mpz_class* z = std::get_if<mpz_class>(&v);
+  if (z == nullptr || mpz_size(z->get_mpz_t()) > 1) return std::nullopt;
+  const mp_limb_t magnitude = mpz_getlimbn(z->get_mpz_t(), 0);  // 0 for 0
+  if (magnitude > static_cast<mp_limb_t>(INT64_MAX)) return std::nullopt;
+  const auto m = static_cast<int64_t>(magnitude);
+  return mpz_sgn(z->get_mpz_t()) < 0 ? -m : m;
+}
+
+// The value after `value` in a loop of 64-bit end and step, when it is an
+// integer of 64 bits too and so is the sum; else none, and the general road
+// advances it.
+std::optional<int64_t> small_next(const ForInfo& loop, const Value& value) {
+  if (!loop.small) return std::nullopt;
+  const std::optional<int64_t> v = small_integer(value);
+  int64_t next;
+  if (!v || __builtin_add_overflow(*v, loop.small_step, &next)) return std::nullopt;
+  return next;
+}
+
 // The fewest iterations a loop that passed the start and end checks runs.
 // Integers give the exact count. Doubles advance by rounded addition, which
 // moves the value by at most twice the step (or not at all, which `next`
@@ -154,10 +176,36 @@ void parse_for(LineParse& p) {
       !loops.empty() && loops.back().file_id == &p.tokenised_lines
           ? loops.back().conversions
           : std::make_shared<ConversionCache>();
-  loops.push_back(ForInfo{p.current_i, static_cast<int>(p.line.stored_position(p.i)), for_var,
-                          std::move(end.val), std::move(step.val), &p.tokenised_lines, 1,
-                          std::move(conversions)});
+  const std::optional<int64_t> small_end = small_integer(end.val);
+  const std::optional<int64_t> small_step = small_integer(step.val);
+  ForInfo& loop = loops.emplace_back(ForInfo{
+      p.current_i, static_cast<int>(p.line.stored_position(p.i)), for_var, std::move(end.val),
+      std::move(step.val), &p.tokenised_lines, 1, std::move(conversions)});
+  if (small_end && small_step) {
+    loop.small = true;
+    loop.small_end = *small_end;
+    loop.small_step = *small_step;
+  }
 }
+
+namespace {
+
+// The end of a loop at its `next`: pass 1 goes on after the statement.
+LoopBack leave_loop(LineParse& p) {
+  parser_state.for_stack.pop_back();
+  ++p.i;
+  return LoopBack{};
+}
+
+// The bounds on iterations, then the scope of the next iteration, entered.
+void begin_iteration(LineParse& p, ForInfo& loop) {
+  if (++loop.iterations > MAX_FOR_ITERATIONS) too_many_iterations(p);
+  if (++parser_state.loop_iterations > MAX_TOTAL_ITERATIONS) too_many_iterations_in_total(p);
+  p.dir = nametable_level_down(p.dir);
+  p.emit(DirLevelCmd{p.dir});
+}
+
+}  // namespace
 
 // next: advances the innermost loop of this file; while it goes on, the
 // parse returns and pass 1 resumes at the end of the `for` statement.
@@ -178,22 +226,24 @@ LoopBack parse_next(LineParse& p) {
 
   p.dir = nametable_level_up(p.dir);
   p.emit(DirLevelCmd{p.dir});
+  // Most loops count in integers of 64 bits: no big integer is made but the
+  // one the name table keeps. A step never 0 always changes such a value.
+  if (const std::optional<int64_t> next = small_next(loop, value)) {
+    const bool goes_on = loop.small_step > 0 ? *next <= loop.small_end : loop.small_end <= *next;
+    if (!goes_on) return leave_loop(p);
+    begin_iteration(p, loop);
+    add_integer_to_nametable(loop.for_var, p.dir, *next);
+    return LoopBack{true, loop.line_i, loop.token_t};
+  }
   Value next = add(value, loop.for_step);
   const int direction = sign_of(loop.for_step);
   const bool goes_on = (direction > 0 && less_equal(next, loop.for_end)) ||
                        (direction < 0 && less_equal(loop.for_end, next));
-  if (!goes_on) {
-    parser_state.for_stack.pop_back();
-    ++p.i;
-    return LoopBack{};
-  }
+  if (!goes_on) return leave_loop(p);
   // Bounds that keep every loop finite.
   if (equal(next, value))
     p.fail("for/next loop variable no longer changes (step too small for its value)");
-  if (++loop.iterations > MAX_FOR_ITERATIONS) too_many_iterations(p);
-  if (++parser_state.loop_iterations > MAX_TOTAL_ITERATIONS) too_many_iterations_in_total(p);
-  p.dir = nametable_level_down(p.dir);
-  p.emit(DirLevelCmd{p.dir});
+  begin_iteration(p, loop);
   add_to_nametable(loop.for_var, p.dir, p.dir, std::move(next));
   return LoopBack{true, loop.line_i, loop.token_t};
 }

@@ -110,6 +110,12 @@ struct ForInfo {
   // Where the body's conversions are kept (none: nothing is kept); not part
   // of equality.
   std::shared_ptr<ConversionCache> conversions = nullptr;
+  // The end and step again when both are integers of 64 bits, so that an
+  // iteration whose value is one too advances without big integers; not
+  // part of equality (they repeat for_end and for_step).
+  bool small = false;
+  int64_t small_end = 0;
+  int64_t small_step = 0;
   bool operator==(const ForInfo& o) const;
 };
 

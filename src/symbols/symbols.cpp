@@ -3,6 +3,7 @@
 // same scopes in the same order and always agree.
 #include "symbols/symbols.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "frame/state.h"
@@ -47,6 +48,21 @@ static uint32_t holders(const InternedName& n) {
   return n.table_generation == symbols_state.nametable.generation ? n.holders : 0;
 }
 
+// The slot of exactly (scope, sym) for a name held in several scopes, from
+// the scope's list or the index.
+static NameSlot* find_in_scope(Name sym, ScopeId scope) {
+  NameTable& table = symbols_state.nametable;
+  if (scope >= table.scopes.size()) return nullptr;
+  const ScopeSlots& in_scope = table.scopes[scope];
+  if (in_scope.count > SMALL_SCOPE) {
+    const uint32_t* pos = table.index.find(NameKey{scope, sym});
+    return pos == nullptr ? nullptr : &table.slots[*pos];
+  }
+  for (uint32_t k = in_scope.first; k != NO_SLOT; k = table.next_in_scope[k])
+    if (table.slots[k].key.name == sym) return &table.slots[k];
+  return nullptr;
+}
+
 // The slot of exactly (scope, sym), or null. A name held in one scope is
 // answered from its record, any other from its scope's list or the index.
 static NameSlot* find_slot(Name sym, ScopeId scope) {
@@ -60,22 +76,13 @@ static NameSlot* find_slot(Name sym, ScopeId scope) {
       return slot.key.scope == scope ? &slot : nullptr;
     }
     default:
-      break;
+      return find_in_scope(sym, scope);
   }
-  if (scope >= table.scopes.size()) return nullptr;
-  const ScopeSlots& in_scope = table.scopes[scope];
-  if (in_scope.count > SMALL_SCOPE) {
-    const uint32_t* pos = table.index.find(NameKey{scope, sym});
-    return pos == nullptr ? nullptr : &table.slots[*pos];
-  }
-  for (uint32_t k = in_scope.first; k != NO_SLOT; k = table.next_in_scope[k])
-    if (table.slots[k].key.name == sym) return &table.slots[k];
-  return nullptr;
 }
 
 // The slot of the innermost of dir and its ancestors holding sym: dir first,
 // the root last and once.
-static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
+static NameSlot* walk_upstream(Name sym, ScopeId dir) {
   const InternedName& n = interned(sym);
   const uint32_t count = holders(n);
   if (count == 0) return nullptr;
@@ -88,41 +95,57 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
     }
   }
   for (ScopeId scope = dir; scope != ROOT_SCOPE; scope = nametable_level_up(scope))
-    if (NameSlot* slot = find_slot(sym, scope)) return slot;
-  return find_slot(sym, ROOT_SCOPE);
+    if (NameSlot* slot = find_in_scope(sym, scope)) return slot;
+  return find_in_scope(sym, ROOT_SCOPE);
 }
 
-// Stores under (scope, sym): a present key keeps its place, a new one goes
-// to the end of the order.
-static void store(Name sym, ScopeId scope, Entry entry) {
+// walk_upstream through the last hit: slots never move, and a slot stored
+// since forgot it (see entry_to_store).
+static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
   NameTable& table = symbols_state.nametable;
-  if (NameSlot* present = find_slot(sym, scope)) {
-    present->entry = std::move(entry);
-  } else {
-    const auto pos = static_cast<uint32_t>(table.slots.size());
-    table.slots.push_back(NameSlot{NameKey{scope, sym}, std::move(entry)});
-    InternedName& n = interned(sym);
-    if (holders(n) == 0) {
-      n.table_generation = table.generation;
-      n.holders = 1;
-      n.first_slot = pos;
-    } else {
-      ++n.holders;
-    }
-    if (table.scopes.size() <= scope) table.scopes.resize(size_t{scope} + 1);
-    ScopeSlots& in_scope = table.scopes[scope];
-    table.next_in_scope.push_back(in_scope.first);
-    in_scope.first = pos;
-    ++in_scope.count;
-    // A scope that outgrows its list has all its keys indexed from now on.
-    if (in_scope.count == SMALL_SCOPE + 1) {
-      for (uint32_t k = pos; k != NO_SLOT; k = table.next_in_scope[k])
-        table.index.try_emplace(NameKey{scope, table.slots[k].key.name}, k);
-    } else if (in_scope.count > SMALL_SCOPE + 1) {
-      table.index.try_emplace(NameKey{scope, sym}, pos);
-    }
-  }
+  UpstreamHit& last = table.last_upstream;
+  if (last.sym == sym && last.dir == dir) return last.slot;
+  NameSlot* slot = walk_upstream(sym, dir);
+  // Only a stored expression is worth keeping: pass 2 replaces it next.
+  if (slot != nullptr && std::holds_alternative<ScopedRpn>(slot->entry))
+    last = UpstreamHit{sym, dir, slot};
+  return slot;
+}
+
+// The entry under (scope, sym), for the caller to fill in place: a present
+// key keeps its place, a new one goes to the end of the order. Filling in
+// place spares the moves of a value through the layers of the variant.
+static Entry& entry_to_store(Name sym, ScopeId scope) {
+  NameTable& table = symbols_state.nametable;
   if (is_anon_label_name(*sym)) ++table.anon_version;
+  if (NameSlot* present = find_slot(sym, scope)) return present->entry;
+  if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
+  const auto pos = static_cast<uint32_t>(table.slots.size());
+  NameSlot& slot = table.slots.emplace_back();
+  slot.key = NameKey{scope, sym};
+  InternedName& n = interned(sym);
+  if (holders(n) == 0) {
+    n.table_generation = table.generation;
+    n.holders = 1;
+    n.first_slot = pos;
+  } else {
+    ++n.holders;
+  }
+  // Every iteration of a loop opens the next scope: grow by doubling.
+  if (table.scopes.size() <= scope)
+    table.scopes.resize(std::max(size_t{scope} + 1, 2 * table.scopes.size()));
+  ScopeSlots& in_scope = table.scopes[scope];
+  table.next_in_scope.push_back(in_scope.first);
+  in_scope.first = pos;
+  ++in_scope.count;
+  // A scope that outgrows its list has all its keys indexed from now on.
+  if (in_scope.count == SMALL_SCOPE + 1) {
+    for (uint32_t k = pos; k != NO_SLOT; k = table.next_in_scope[k])
+      table.index.try_emplace(NameKey{scope, table.slots[k].key.name}, k);
+  } else if (in_scope.count > SMALL_SCOPE + 1) {
+    table.index.try_emplace(NameKey{scope, sym}, pos);
+  }
+  return slot.entry;
 }
 
 // Freezes the program counters into an expression about to be stored.
@@ -135,27 +158,41 @@ static void freeze_counters(RpnList& val) {
   }
 }
 
+// A stored expression's list, taken into the run's pool of expressions,
+// which keeps it until the state is reset. The entry holds it without
+// owning it (a pointer without a count): storing allocates no count, equal
+// lists (a loop body's assignments, iteration after iteration) are kept
+// once, and pass 2 frees nothing when it replaces the entry by its value.
+static std::shared_ptr<const RpnList> pooled(RpnList&& val) {
+  return std::shared_ptr<const RpnList>(std::shared_ptr<const RpnList>(),
+                                        symbols_state.rpn_pool.intern(std::move(val)));
+}
+
 // ---------------------------------------------------------------------------
 // Entering entries.
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {
   freeze_counters(val);
-  // The entry is a list of its own; the caller keeps (and may reuse) `val`.
-  store(sym, sym_scope, ScopedRpn{eval_scope, std::make_shared<const RpnList>(val)});
+  // The entry takes a copy; the caller keeps (and may reuse) `val`.
+  entry_to_store(sym, sym_scope) = ScopedRpn{eval_scope, pooled(RpnList(val))};
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val) {
   freeze_counters(val);
-  store(sym, sym_scope, ScopedRpn{eval_scope, std::make_shared<const RpnList>(std::move(val))});
+  entry_to_store(sym, sym_scope) = ScopedRpn{eval_scope, pooled(std::move(val))};
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value val) {
-  store(sym, sym_scope, Entry(std::in_place_index<1>, std::move(val)));
+  entry_to_store(sym, sym_scope).emplace<1>(std::move(val));
+}
+
+void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
+  entry_to_store(sym, sym_scope).emplace<1>(std::in_place_index<0>, static_cast<long>(val));
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/,
                       std::shared_ptr<MacroInfo> val) {
-  store(sym, sym_scope, Entry(std::in_place_index<2>, std::move(val)));
+  entry_to_store(sym, sym_scope).emplace<2>(std::move(val));
 }
 
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,8 +75,10 @@ class RpnPool {
 };
 
 // A stored expression: evaluated in `eval_scope` whenever it is used. The
-// token list is shared and immutable; keep a copy of the ScopedRpn (not a
-// reference into the table) while the table may change under you.
+// token list is shared and immutable, and lives in the run's pool of
+// expressions until the state is reset (the pointer owns nothing); keep a
+// copy of the ScopedRpn (not a reference into the table) while the table
+// may change under you.
 struct ScopedRpn {
   ScopeId eval_scope = ROOT_SCOPE;
   std::shared_ptr<const RpnList> rpn;
@@ -91,7 +94,7 @@ struct MacroInfo {
 // apart by the variant's index alone (std::get_if), never by content.
 using Entry = std::variant<ScopedRpn, Value, std::shared_ptr<MacroInfo>>;
 
-// The name table: insertion-ordered slots (node-stable, so a handed-out entry
+// The name table: insertion-ordered slots (never moved, so a handed-out entry
 // survives later insertions) plus a hash index keyed by (scope, name).
 // Readers that walk the whole table (the export of root names, the dump)
 // iterate `slots` in order; nothing else should be written here directly.
@@ -131,6 +134,56 @@ struct NameSlot {
   NameKey key;
   Entry entry;
 };
+// The slots in insertion order, in chunks of a fixed power-of-two size: a
+// slot never moves, and the k-th is found with a shift and a mask (every
+// lookup reads one, and a loop adds one per iteration).
+class NameSlots {
+ public:
+  class const_iterator {
+   public:
+    using value_type = NameSlot;
+    using difference_type = std::ptrdiff_t;
+    using reference = const NameSlot&;
+    using pointer = const NameSlot*;
+    using iterator_category = std::forward_iterator_tag;
+    const_iterator() = default;
+    const_iterator(const NameSlots* slots, size_t k) : slots_(slots), k_(k) {}
+    const NameSlot& operator*() const { return (*slots_)[k_]; }
+    const NameSlot* operator->() const { return &(*slots_)[k_]; }
+    const_iterator& operator++() {
+      ++k_;
+      return *this;
+    }
+    const_iterator operator++(int) { return const_iterator(slots_, k_++); }
+    bool operator==(const const_iterator& o) const { return k_ == o.k_; }
+
+   private:
+    const NameSlots* slots_ = nullptr;
+    size_t k_ = 0;
+  };
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  NameSlot& operator[](size_t k) { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
+  const NameSlot& operator[](size_t k) const { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
+  // A new slot at the end, its key and entry as default-made.
+  NameSlot& emplace_back() {
+    if ((size_ & CHUNK_MASK) == 0) chunks_.push_back(std::make_unique<NameSlot[]>(CHUNK_MASK + 1));
+    return (*this)[size_++];
+  }
+  void clear() {
+    chunks_.clear();
+    size_ = 0;
+  }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
+
+ private:
+  static constexpr size_t CHUNK_BITS = 8;
+  static constexpr size_t CHUNK_MASK = (size_t{1} << CHUNK_BITS) - 1;
+  std::vector<std::unique_ptr<NameSlot[]>> chunks_;
+  size_t size_ = 0;
+};
 // Per-scope sorted addresses of the anonymous labels, built on demand and
 // rebuilt only when an anonymous label has been stored since. A table that
 // never stored one has version 0, which the empty index matches.
@@ -148,14 +201,25 @@ struct ScopeSlots {
   uint32_t first = NO_SLOT;  // the newest slot of the scope
   uint32_t count = 0;
 };
+// The last slot holding a stored expression that an upstream lookup found,
+// with what it was asked: pass 2 replaces such an entry by its value right
+// after looking it up, and the same name is often looked up again from the
+// same scope. A new slot of the name can hide the one found, so storing one
+// forgets it.
+struct UpstreamHit {
+  Name sym = nullptr;
+  ScopeId dir = ROOT_SCOPE;
+  NameSlot* slot = nullptr;
+};
 struct NameTable {
-  std::deque<NameSlot> slots;
+  NameSlots slots;
   std::vector<uint32_t> next_in_scope;  // per slot: the next older slot of its scope
   std::vector<ScopeSlots> scopes;       // per scope id, made on first use
   NameIndex index;
   uint64_t anon_version = 0;  // bumped whenever a "$ANON" entry is stored
   AnonLabelIndex anon;
   uint32_t generation = 0;  // the interned records' holder counts of this table
+  UpstreamHit last_upstream;
   void clear() {
     slots.clear();
     next_in_scope.clear();
@@ -164,6 +228,7 @@ struct NameTable {
     anon_version = 0;
     anon = AnonLabelIndex{};
     ++generation;
+    last_upstream = UpstreamHit{};
   }
 };
 
@@ -229,6 +294,8 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&&
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, Value val);
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope,
                       std::shared_ptr<MacroInfo> val);
+// Stores a plain integer value, made in its place (a loop's variable).
+void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val);
 // The same, interning `sym`.
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val);
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val);

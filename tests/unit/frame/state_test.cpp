@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "expr/expr.h"
 #include "frame/state.h"
@@ -156,6 +157,38 @@ TEST(State, InternedValuesAreSharedAndKeptApartBitForBit) {
   EXPECT_EQ(intern_value(Value(mpz_class(7 * 4999))), intern_value(Value(mpz_class(34993))));
   reset_state();
   EXPECT_EQ(frame_state.value_pool.size(), 0u);
+}
+
+// Small integers are found by their value, the rest by hash: both roads must
+// give the one pooled value, and a reset must leave no pointer into the
+// values it freed.
+TEST(State, InternedSmallIntegersMatchTheHashedPoolAcrossResets) {
+  reset_state();
+  const mpz_class values[] = {-2,
+                              -1,
+                              0,
+                              1,
+                              255,
+                              1022,
+                              1023,
+                              1024,
+                              mpz_class("18446744073709551616"),
+                              mpz_class("-18446744073709551617")};
+  std::vector<const Value*> first;
+  for (const mpz_class& v : values) first.push_back(intern_value(Value(v)));
+  for (size_t k = 0; k < std::size(values); ++k) {
+    EXPECT_EQ(*first[k], Value(values[k])) << values[k].get_str();
+    EXPECT_EQ(intern_value(Value(mpz_class(values[k]))), first[k]) << values[k].get_str();
+    for (size_t j = 0; j < k; ++j) EXPECT_NE(first[j], first[k]);
+  }
+  // A double or a text equal in print stays apart from the integer.
+  EXPECT_NE(intern_value(Value(0.0)), first[2]);
+  EXPECT_NE(intern_value(Value(std::string("1"))), first[3]);
+  const size_t pooled = frame_state.value_pool.size();
+  reset_state();
+  EXPECT_EQ(frame_state.value_pool.size(), 0u);
+  for (const mpz_class& v : values) EXPECT_EQ(*intern_value(Value(v)), Value(v)) << v.get_str();
+  EXPECT_EQ(frame_state.value_pool.size(), pooled - 2);
 }
 
 TEST(State, NameTraitsClassifyTheLowerCaseName) {

@@ -309,6 +309,32 @@ TEST_F(NameTableTest, UpdateReplacesOnlyTheInnermostHolder) {
   }
 }
 
+// The last upstream hit is reused for the same name from the same scope:
+// a slot of the name stored since, nearer to the scope, and a cleared table
+// must not answer from it.
+TEST_F(NameTableTest, UpstreamLookupSeesSlotsStoredAfterItsLastHit) {
+  ScopeId s00 = scope_from_numbers({0, 0});
+  ScopeId s000 = scope_from_numbers({0, 0, 0});
+  add_to_nametable("x", ROOT_SCOPE, ROOT_SCOPE, num_value(1));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("x", s000)), num_value(1));
+  add_to_nametable("y", s000, s000, num_value(9));  // another name changes nothing
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("x", s000)), num_value(1));
+  add_to_nametable("x", s00, s00, num_value(2));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("x", s000)), num_value(2));
+  update_in_nametable_upstream(intern("x"), s000, num_value(3));
+  EXPECT_EQ(value_of(lookup_in_nametable("x", s00)), num_value(3));
+  EXPECT_EQ(value_of(lookup_in_nametable("x", ROOT_SCOPE)), num_value(1));
+  add_to_nametable("x", s000, s000, num_value(4));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("x", s000)), num_value(4));
+  EXPECT_TRUE(exists_in_nametable_upstream("x", s000));
+  symbols_state.nametable.clear();
+  EXPECT_FALSE(lookup_in_nametable_upstream("x", s000));
+  add_to_nametable("x", ROOT_SCOPE, ROOT_SCOPE, num_value(5));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("x", s000)), num_value(5));
+  reset_state();
+  EXPECT_FALSE(lookup_in_nametable_upstream("x", ROOT_SCOPE));
+}
+
 // The index keeps every key apart through its doublings: the same name in
 // many scopes, many names in one scope, and keys that were never stored.
 TEST(NameIndexTest, KeysStayApartThroughGrowth) {
