@@ -81,26 +81,73 @@ std::vector<std::string> split_source_lines(std::string_view text) {
   return lines;
 }
 
-std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
-  if (frame_state.verbose_output)
-    print_message("Parsing \"" + text_for_message(input_file) + "\"", stdout);
-  const std::string text = read_source_file(input_file);
-  const Name fname = intern(input_file);
-  std::vector<TokenisedLine> tokenised_lines;
-  tokenised_lines.reserve(count_line_feeds(text) + 1);
-  // Each line is tokenised straight from the file's text.
+// ---------------------------------------------------------------------------
+// A file's tokenised lines.
+
+TokenView SourceLines::rewritten_tokens(const LineChunk& c, size_t k) {
+  auto it = c.rewritten.find(static_cast<uint32_t>(k));
+  return it != c.rewritten.end() ? TokenView(it->second) : stored_tokens(c, k);
+}
+
+void SourceLines::rewrite(size_t i, std::vector<Token> tokens) {
+  chunks[i / LINES_PER_CHUNK].rewritten[static_cast<uint32_t>(i % LINES_PER_CHUNK)] =
+      std::move(tokens);
+}
+
+void SourceLines::release_before(size_t i) {
+  const size_t end = std::min(i / LINES_PER_CHUNK, chunks.size());
+  for (; released < end; ++released) chunks[released] = LineChunk{};
+}
+
+void append_line(SourceLines& lines, int line_nr, TokenView tokens) {
+  if (lines.count % SourceLines::LINES_PER_CHUNK == 0) lines.chunks.emplace_back();
+  LineChunk& c = lines.chunks.back();
+  c.tokens.insert(c.tokens.end(), tokens.data, tokens.data + tokens.size);
+  c.lines.push_back(LineChunk::Line{static_cast<uint32_t>(c.tokens.size()), line_nr});
+  ++lines.count;
+}
+
+SourceLines tokenise_source(std::string_view text, Name fname) {
+  SourceLines lines;
+  lines.fname = fname;
+  lines.chunks.reserve(count_line_feeds(text) / SourceLines::LINES_PER_CHUNK + 1);
+  // A chunk's tokens gather in one buffer and move to a block of their
+  // exact size when the chunk is full, so that no block keeps spare room.
+  std::vector<Token> buffer;
+  LineChunk open;
+  auto close_chunk = [&] {
+    open.tokens.assign(std::make_move_iterator(buffer.begin()),
+                       std::make_move_iterator(buffer.end()));
+    open.lines.shrink_to_fit();
+    buffer.clear();
+    lines.chunks.push_back(std::move(open));
+    open = LineChunk{};
+  };
   int line_nr = 0;
   for_each_source_line(text, [&](std::string_view source_line) {
     poll_interrupt();  // a large file answers the keyboard interrupt at once
-    TokenisedLine line = tokenise(source_line, fname, ++line_nr);
-    if (!line.empty()) tokenised_lines.push_back(std::move(line));
+    const size_t before = buffer.size();
+    tokenise_into(source_line, fname, ++line_nr, buffer);
+    if (buffer.size() == before) return;  // only lines with tokens are kept
+    open.lines.push_back(LineChunk::Line{static_cast<uint32_t>(buffer.size()), line_nr});
+    ++lines.count;
+    if (open.lines.size() == SourceLines::LINES_PER_CHUNK) close_chunk();
   });
+  if (!open.lines.empty()) close_chunk();
+  return lines;
+}
+
+SourceLines load_source_file(const std::string& input_file) {
+  if (frame_state.verbose_output)
+    print_message("Parsing \"" + text_for_message(input_file) + "\"", stdout);
+  const std::string text = read_source_file(input_file);
+  SourceLines lines = tokenise_source(text, intern(input_file));
   if constexpr (SHOW_DEBUG_INFO) {
     print_message("#################### TOKENISED ####################\n", stdout);
-    tokeniser_pretty_print(tokenised_lines);
+    tokeniser_pretty_print(lines);
     print_message("", stdout);
   }
-  return tokenised_lines;
+  return lines;
 }
 
 }  // namespace vorel

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -141,6 +142,9 @@ inline bool is_anon_label_name(std::string_view name) { return name.starts_with(
 
 // The line tokeniser. `line` is UTF-8 (invalid bytes read as Latin-1).
 TokenisedLine tokenise(std::string_view line, Name fname, int line_nr);
+// The same, appending the line's tokens to `out` (whose earlier tokens
+// belong to other lines and take no part).
+void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out);
 // (length in characters, name) of the identifier at the start of `line`.
 std::pair<int, std::string> scan_identifier(std::u32string_view line);
 // Whether a name may start with `c`: a letter (general category Lu, Ll, Lt,
@@ -172,8 +176,70 @@ void append_utf8(std::string& out, char32_t c);
 // Latin-1 character, the rest is copied unchanged.
 void append_valid_utf8(std::string& out, std::string_view bytes);
 
+// ---------------------------------------------------------------------------
+// A source file's tokenised lines.
+
+// Consecutive lines whose tokens lie in one block: a line costs its tokens
+// and eight bytes, where a block of its own would cost a heap block and a
+// record of its own.
+struct LineChunk {
+  struct Line {
+    uint32_t end;  // one past the line's last token in `tokens`
+    int32_t line_nr;
+  };
+  std::vector<Token> tokens;
+  std::vector<Line> lines;
+  // The lines a macro splice rewrote, by index in the chunk: a new line
+  // rarely fits where the old one was.
+  std::unordered_map<uint32_t, std::vector<Token>> rewritten;
+};
+
+// The lines of a file that have tokens, indexed from 0 in file order, in
+// chunks of LINES_PER_CHUNK lines. A file is tokenised whole before its
+// first line is parsed (an error anywhere in it comes first, and a macro
+// defined late still shapes how earlier lines read), so pass 1 drops each
+// chunk as soon as no open loop can return to its lines: the file then
+// never holds much more than the lines still ahead of it.
+struct SourceLines {
+  static constexpr size_t LINES_PER_CHUNK = 1024;
+  Name fname = nullptr;
+  size_t count = 0;
+  std::vector<LineChunk> chunks;  // chunk k holds the lines from k * LINES_PER_CHUNK
+  size_t released = 0;            // chunks dropped, all at the front
+
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  // Line i must not have been released.
+  int line_nr(size_t i) const { return chunk_of(i).lines[i % LINES_PER_CHUNK].line_nr; }
+  TokenView tokens(size_t i) const {
+    const LineChunk& c = chunk_of(i);
+    const size_t k = i % LINES_PER_CHUNK;
+    // Only a loop's macro calls rewrite lines: most chunks have none.
+    if (!c.rewritten.empty()) return rewritten_tokens(c, k);
+    return stored_tokens(c, k);
+  }
+  // Line i from now on reads `tokens`.
+  void rewrite(size_t i, std::vector<Token> tokens);
+  // Whether release_before(i) may drop a chunk: line i lies past the first
+  // chunk still held.
+  bool can_release_before(size_t i) const { return i >= (released + 1) * LINES_PER_CHUNK; }
+  // Drops the chunks whose lines all lie before line i.
+  void release_before(size_t i);
+
+ private:
+  const LineChunk& chunk_of(size_t i) const { return chunks[i / LINES_PER_CHUNK]; }
+  static TokenView stored_tokens(const LineChunk& c, size_t k) {
+    const uint32_t begin = k == 0 ? 0 : c.lines[k - 1].end;
+    return TokenView(c.tokens.data() + begin, c.lines[k].end - begin);
+  }
+  static TokenView rewritten_tokens(const LineChunk& c, size_t k);
+};
+
+// Appends line `line_nr` with a copy of `tokens` to `lines`.
+void append_line(SourceLines& lines, int line_nr, TokenView tokens);
+
 // Debug dump of a file's tokenised lines.
-void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines);
+void tokeniser_pretty_print(const SourceLines& lines);
 
 // ---------------------------------------------------------------------------
 // Source loading: the first stage of pass 1 for every source file.
@@ -184,7 +250,10 @@ void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines);
 // leading byte-order mark. A file that cannot be read, or that is no
 // regular file, ends the run with "failed to open source file '<path>':
 // <reason>".
-std::vector<TokenisedLine> load_source_file(const std::string& input_file);
+SourceLines load_source_file(const std::string& input_file);
+
+// The tokenised lines of a file's text, read as load_source_file reads it.
+SourceLines tokenise_source(std::string_view text, Name fname);
 
 // Splits a file's text into its lines with trailing white space removed.
 std::vector<std::string> split_source_lines(std::string_view text);
