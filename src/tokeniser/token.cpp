@@ -80,10 +80,7 @@ Token make_unsupported(char32_t ch) {
   return t;
 }
 
-const Token& eol_token() {
-  static const Token eol = make_token(TOKEN::EOL);
-  return eol;
-}
+constinit const Token EOL_TOKEN{};  // a new token is an EOL
 
 // ---------------------------------------------------------------------------
 // Readers and equality.

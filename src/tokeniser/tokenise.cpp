@@ -170,6 +170,18 @@ bool name_takes_operand(Name name) {
   return entry.operand_position != 0;
 }
 
+// Whether an operand may follow a token of kind `kind`, one whose text is
+// fixed: asked of the context once per kind. No such text holds an
+// upper-case letter or spells a name (so no macro's).
+bool kind_takes_operand(TOKEN kind) {
+  TokeniserContext& context = tokeniser_state.context;
+  uint8_t& known = context.kind_takes_operand[static_cast<size_t>(kind)];
+  if (known == TokeniserContext::NOT_ASKED)
+    known = context.is_operand_position_word(token_kind_text(kind)) ? TokeniserContext::YES
+                                                                    : TokeniserContext::NO;
+  return known == TokeniserContext::YES;
+}
+
 // The end of the run of white space from byte k.
 size_t skip_whitespace(const Scan& s, size_t k) {
   while (k < s.line.size()) {
@@ -201,11 +213,23 @@ bool operand_position(const Scan& s) {
     case TOKEN::COMMA:
     case TOKEN::EXCLAMATION_MARK:
       return true;
-    default:
+    case TOKEN::IDENTIFIER:
+      return name_takes_operand(last.v.name) || contains_macro_name(*last.v.name);
+    // Words and macro names start with a letter, "_" or an operator's sign;
+    // the text of a number, a string or a label definition starts with a
+    // digit, "$", "%", a quote or a period.
+    case TOKEN::INTEGER:
+    case TOKEN::STRING:
+    case TOKEN::LABELDEF:
+      return false;
+    // A float can read "inf" or "nan"; a stray character is rare.
+    case TOKEN::FLOAT:
+    case TOKEN::UNSUPPORTED:
       break;
+    // The rest have a fixed text, so their kind answers.
+    default:
+      return kind_takes_operand(last.kind);
   }
-  if (last.kind == TOKEN::IDENTIFIER)
-    return name_takes_operand(last.v.name) || contains_macro_name(*last.v.name);
   std::string text = token_to_string(last);
   return tokeniser_state.context.is_operand_position_word(to_lower(text)) ||
          contains_macro_name(text);

@@ -2,6 +2,7 @@
 // line tokeniser.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,7 +112,10 @@ struct TokenisedLine {
 
 // A read-only window over tokens whose reads past the end yield an EOL token:
 // the "ten EOL padding" without copying or growing the sequence.
-const Token& eol_token();
+// The EOL token is a constant: reading past a line's end, which the parser
+// does at the end of every statement, costs no call.
+extern constinit const Token EOL_TOKEN;
+inline const Token& eol_token() { return EOL_TOKEN; }
 struct TokenView {
   const Token* data = nullptr;
   size_t size = 0;
@@ -267,6 +271,11 @@ std::vector<std::string> split_source_lines(std::string_view text);
 struct TokeniserContext {
   bool (*is_operand_position_word)(std::string_view str_lower) = nullptr;
   bool (*is_function_key)(std::string_view str_lower) = nullptr;
+  // The answer of is_operand_position_word for each kind of token with a
+  // fixed text, asked once per kind. Part of the context, as it follows
+  // from its functions alone: a new context starts with nothing asked.
+  enum : uint8_t { NOT_ASKED, NO, YES };
+  std::array<uint8_t, TOKEN_COUNT + 1> kind_takes_operand{};
 };
 
 // The tokeniser's part of the assembler state: its context, the macro names
