@@ -255,6 +255,9 @@ void tokeniser_pretty_print(const SourceLines& lines);
 // regular file, ends the run with "failed to open source file '<path>':
 // <reason>".
 SourceLines load_source_file(const std::string& input_file);
+// The file is read in pieces of this many bytes, so that its text is never
+// held whole beside its tokens.
+inline constexpr size_t SOURCE_READ_PIECE = size_t{1} << 18;
 
 // The tokenised lines of a file's text, read as load_source_file reads it.
 SourceLines tokenise_source(std::string_view text, Name fname);

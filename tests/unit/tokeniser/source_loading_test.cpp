@@ -142,6 +142,42 @@ TEST_F(SourceLoadingTest, LinesHeldInChunks) {
   EXPECT_EQ(last_value(lines.size() - 1), kept.back());
 }
 
+// A file is read in pieces: a line end, a CRLF or a long line that straddles
+// two pieces reads as it does in the whole text, and only the file's first
+// bytes can be a byte-order mark.
+TEST_F(SourceLoadingTest, FilesReadInPieces) {
+  // Every line as "<number>: <tokens>".
+  auto describe = [](const SourceLines& lines) {
+    Lines out;
+    for (size_t i = 0; i < lines.size(); ++i)
+      out.push_back(std::to_string(lines.line_nr(i)) + ": " + test::join(lines.tokens(i)));
+    return out;
+  };
+  // Lines of "nop" up to four bytes before the end of the first piece.
+  std::string filler;
+  while (filler.size() + 4 < SOURCE_READ_PIECE) filler += "nop\n";
+  ASSERT_EQ(filler.size() + 4, SOURCE_READ_PIECE);
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string cases[] = {
+      filler + "rts\r\nrti\n",                               // a CRLF across the pieces
+      filler + "rts\rrti",                                   // a lone CR ends the piece
+      filler + "rts\nrti\r",                                 // an LF ends it
+      filler + "rts\n" + bom + "rti\n",                      // a mark that starts the second
+      filler + "; " + std::string(600000, 'x') + "\r\nrti",  // a line over two boundaries
+      bom + filler + "rts\r\n\r\n\rrti\r",                   // the file's own mark
+  };
+  for (const std::string& text : cases) {
+    SetUp();
+    const std::string path = dir.write("f.asm", text);
+    SourceLines lines;
+    test::Outcome o = test::capture([&] { lines = load_source_file(path); });
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Lines whole = describe(tokenise_source(text, intern(path)));
+    EXPECT_EQ(describe(lines), whole) << text.substr(filler.size());
+    EXPECT_TRUE(whole.back().ends_with(" rti")) << text.substr(filler.size());
+  }
+}
+
 TEST_F(SourceLoadingTest, FilesThatCannotBeRead) {
   test::Outcome o = test::capture([&] { load_source_file(dir.path); });
   EXPECT_EQ(o.err,
