@@ -81,16 +81,55 @@ struct Token : TokenFields {
   }
 };
 
-// Makers.
-Token make_token(TOKEN kind);
-Token make_identifier(Name name, int column = 0);
-Token make_labeldef(Name name, SCOPE scope);
+// Makers. An integer that fits 64 bits is always kept inline, so equal
+// values have equal representations and equality never has to mix the two.
+// Those without a payload are inline: the tokeniser makes one per token.
+inline Token make_token(TOKEN kind) {
+  Token t;
+  t.kind = kind;
+  return t;
+}
+inline Token make_identifier(Name name, int column = 0) {
+  Token t;
+  t.kind = TOKEN::IDENTIFIER;
+  t.column = column;
+  t.v.name = name;
+  return t;
+}
+inline Token make_labeldef(Name name, SCOPE scope) {
+  Token t;
+  t.kind = TOKEN::LABELDEF;
+  t.sub = static_cast<uint8_t>(scope);
+  t.v.name = name;
+  return t;
+}
+inline Token make_integer(long long value, INT_TYPE notation = INT_TYPE::DECIMAL) {
+  Token t;
+  t.kind = TOKEN::INTEGER;
+  t.sub = static_cast<uint8_t>(notation);
+  t.v.i = value;
+  return t;
+}
 Token make_integer(const mpz_class& value, INT_TYPE notation = INT_TYPE::DECIMAL);
-Token make_integer(long long value, INT_TYPE notation = INT_TYPE::DECIMAL);
-Token make_float(double value);
+inline Token make_float(double value) {
+  Token t;
+  t.kind = TOKEN::FLOAT;
+  t.v.f = value;
+  return t;
+}
 Token make_string(std::string text);
-Token make_assignment(SCOPE scope);
-Token make_unsupported(char32_t ch);
+inline Token make_assignment(SCOPE scope) {
+  Token t;
+  t.kind = TOKEN::ASSIGNMENT;
+  t.sub = static_cast<uint8_t>(scope);
+  return t;
+}
+inline Token make_unsupported(char32_t ch) {
+  Token t;
+  t.kind = TOKEN::UNSUPPORTED;
+  t.v.i = static_cast<int64_t>(ch);
+  return t;
+}
 
 // Readers.
 inline SCOPE token_scope(const Token& t) { return static_cast<SCOPE>(t.sub); }
