@@ -24,8 +24,8 @@ Token* WorkingLine::splice(size_t i, size_t count, size_t n) {
   open_.push_back(length() - i - count);
   if (!spliced_) {
     if (!keep_) return splice_apart(i, count, n);
-    // The first splice takes the stored line over; store_back returns it.
-    buf_ = std::move(stored_);
+    // The first splice copies the stored line; store_back writes it back.
+    buf_.assign(stored_.data, stored_.data + stored_.size);
     spliced_ = true;
     lo_ = hi_ = 0;
   }
@@ -61,15 +61,14 @@ Token* WorkingLine::splice(size_t i, size_t count, size_t n) {
 Token* WorkingLine::splice_apart(size_t i, size_t count, size_t n) {
   buf_.clear();
   buf_.resize(n);
-  buf_.insert(buf_.end(), stored_.begin() + static_cast<std::ptrdiff_t>(i + count), stored_.end());
+  buf_.insert(buf_.end(), stored_.data + i + count, stored_.data + stored_.size);
   spliced_ = true;
   dropped_ = i;
   lo_ = hi_ = 0;
   return buf_.data();
 }
 
-size_t WorkingLine::store_back() {
-  if (!spliced_) return 0;
+size_t WorkingLine::store_spliced() {
   spliced_ = false;
   if (!keep_) {
     // Nothing of the line was kept: the stored line is still the original.
@@ -79,10 +78,15 @@ size_t WorkingLine::store_back() {
   }
   buf_.erase(buf_.begin() + static_cast<std::ptrdiff_t>(lo_),
              buf_.begin() + static_cast<std::ptrdiff_t>(hi_));
-  stored_ = std::move(buf_);
+  const size_t grown = buf_.size() > stored_.size ? buf_.size() - stored_.size : 0;
+  // The line is stored at its exact size; the buffer keeps its room for
+  // the next parse.
+  lines_.rewrite(index_, std::vector<Token>(std::make_move_iterator(buf_.begin()),
+                                            std::make_move_iterator(buf_.end())));
+  stored_ = lines_.tokens(index_);
   buf_.clear();
   dropped_ = lo_ = hi_ = 0;
-  return stored_.size() > stored_size_ ? stored_.size() - stored_size_ : 0;
+  return grown;
 }
 
 // ---- Words -------------------------------------------------------------------
@@ -320,15 +324,15 @@ static ParseResult finish(LineParse& p, int next_i, int next_t) {
   return ParseResult{p.commands, p.dir, next_i, next_t};
 }
 
-ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& tokenised_lines,
-                              int current_i, int i, ScopeId dir, int inc_depth) {
+ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines, int current_i,
+                              int i, ScopeId dir, int inc_depth) {
   // The records are collected in a list kept from parse to parse, so that a
   // line costs no allocation for its records. One list per include depth:
   // only an include starts a parse while another is under way, and it does
   // so one depth further down.
   std::vector<Command>& commands = parser_state.scratch.at(static_cast<size_t>(inc_depth));
   commands.clear();
-  TokenisedLine& stored = tokenised_lines[static_cast<size_t>(current_i)];
+  const size_t line = static_cast<size_t>(current_i);
   // The line is read again only by a loop of this file that is open.
   const bool loop_open =
       !parser_state.for_stack.empty() && parser_state.for_stack.back().file_id == &tokenised_lines;
@@ -336,9 +340,9 @@ ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& 
               tokenised_lines,
               current_i,
               inc_depth,
-              stored.fname,
-              stored.line_nr,
-              WorkingLine(stored.tokens,
+              tokenised_lines.fname,
+              tokenised_lines.line_nr(line),
+              WorkingLine(tokenised_lines, line,
                           parser_state.line_buffers.at(static_cast<size_t>(inc_depth)), loop_open),
               static_cast<size_t>(i),
               dir,

@@ -46,8 +46,8 @@ struct ParseResult {
 // that loops. Messages name the line's file and number. A macro call is
 // replaced within the stored line by its expansion, so a later parse of the
 // line sees the expansion. `inc_depth` is the include depth of the file.
-ParseResult parse_to_commands(Pass1Func pass1_func, std::vector<TokenisedLine>& tokenised_lines,
-                              int current_i, int i, ScopeId dir, int inc_depth);
+ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines, int current_i,
+                              int i, ScopeId dir, int inc_depth);
 
 // ---------------------------------------------------------------------------
 // Conditional assembly and macro expansion (used by the statement loop).

@@ -31,13 +31,15 @@ namespace vorel {
 // changes: it writes the kept tokens, gap closed, into the file's lines.
 class WorkingLine {
  public:
-  // `buffers` are kept from parse to parse; what they hold does not matter.
-  WorkingLine(std::vector<Token>& stored, LineBuffers& buffers, bool keep_parsed)
-      : stored_(stored),
+  // Line `index` of `lines`. `buffers` are kept from parse to parse; what
+  // they hold does not matter.
+  WorkingLine(SourceLines& lines, size_t index, LineBuffers& buffers, bool keep_parsed)
+      : lines_(lines),
+        index_(index),
+        stored_(lines.tokens(index)),
         buf_(buffers.tokens),
         open_(buffers.open),
-        keep_(keep_parsed),
-        stored_size_(stored.size()) {}
+        keep_(keep_parsed) {}
 
   // The token at logical position i (an EOL past the end). Positions below
   // the last splice point must not be read again.
@@ -51,7 +53,7 @@ class WorkingLine {
     return p < size() ? TokenView(data() + p, size() - p) : TokenView(data() + size(), 0);
   }
   // Logical length of the line (its tokens without padding).
-  size_t length() const { return spliced_ ? dropped_ + lo_ + (buf_.size() - hi_) : stored_.size(); }
+  size_t length() const { return spliced_ ? dropped_ + lo_ + (buf_.size() - hi_) : stored_.size; }
   // Tokens held apart from the stored line (the buffer of a spliced line).
   size_t held() const { return spliced_ ? buf_.size() : 0; }
   // The expansions spliced in whose last token the parse has not passed.
@@ -69,22 +71,24 @@ class WorkingLine {
   // Writes the kept tokens of a spliced line back to its place (no-op
   // without a splice or when nothing is kept); gives the number of tokens
   // the stored line grew by.
-  size_t store_back();
+  size_t store_back() { return spliced_ ? store_spliced() : 0; }
 
  private:
   size_t physical(size_t i) const { return spliced_ ? hi_ + (i - dropped_ - lo_) : i; }
-  const Token* data() const { return spliced_ ? buf_.data() : stored_.data(); }
-  size_t size() const { return spliced_ ? buf_.size() : stored_.size(); }
+  const Token* data() const { return spliced_ ? buf_.data() : stored_.data; }
+  size_t size() const { return spliced_ ? buf_.size() : stored_.size; }
   Token* splice_apart(size_t i, size_t count, size_t n);
+  size_t store_spliced();
 
-  std::vector<Token>& stored_;
+  SourceLines& lines_;
+  size_t index_;
+  TokenView stored_;  // the stored line, which no parse changes until store_back
   std::vector<Token>& buf_;
   // The open expansions, innermost last, each as the number of tokens after
   // its last one: splices happen before that token, so the count stays.
   std::vector<size_t>& open_;
   bool spliced_ = false;
   bool keep_;
-  size_t stored_size_;  // the stored line's length when the parse began
   size_t dropped_ = 0;  // tokens parsed and dropped, all before the kept ones
   size_t lo_ = 0;       // tokens kept in front of the gap
   size_t hi_ = 0;       // physical index of the first token after the gap
@@ -100,7 +104,7 @@ struct LoopBack {
 // One call of parse_to_commands.
 struct LineParse {
   Pass1Func pass1_func;
-  std::vector<TokenisedLine>& tokenised_lines;
+  SourceLines& tokenised_lines;
   int current_i;
   int inc_depth;
   Name fname;

@@ -1,6 +1,8 @@
 // The pass-1 driver over one source file: loads it, hands each line to the
 // statement parser (again for every loop iteration), collects one entry of
 // command lines per parse, and checks that the file closed what it opened.
+#include <algorithm>
+
 #include "frame/state.h"
 #include "parser/parser.h"
 #include "passes/pass1_parts.h"
@@ -8,8 +10,21 @@
 
 namespace vorel {
 
+namespace {
+
+// The first line of the file that an open loop can still return to: that of
+// its outermost open `for`, else the line the parse goes on with. A file's
+// loops are the top of the loop stack, the outermost of them first.
+size_t first_line_needed(const SourceLines& lines, size_t next) {
+  for (const ForInfo& loop : parser_state.for_stack)
+    if (loop.file_id == &lines) return std::min(next, static_cast<size_t>(loop.line_i));
+  return next;
+}
+
+}  // namespace
+
 CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
-  std::vector<TokenisedLine> tokenised_lines = load_source_file(input_file);
+  SourceLines tokenised_lines = load_source_file(input_file);
   const Name fname = intern(input_file);
 
   // What the file must leave as it found it.
@@ -23,8 +38,8 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
   int t = 0;
   while (i < tokenised_lines.size()) {
     poll_interrupt();
-    const Name line_fname = tokenised_lines[i].fname;
-    const int line_nr = tokenised_lines[i].line_nr;
+    const Name line_fname = tokenised_lines.fname;
+    const int line_nr = tokenised_lines.line_nr(i);
     ParseResult r =
         parse_to_commands(&pass1, tokenised_lines, static_cast<int>(i), t, dir, inc_depth);
     dir = r.dir;
@@ -36,6 +51,9 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
       i = static_cast<size_t>(r.next_i);
       t = r.next_t;
     }
+    // A line is never read again once parsed, unless a loop returns to it.
+    if (tokenised_lines.can_release_before(i))
+      tokenised_lines.release_before(first_line_needed(tokenised_lines, i));
   }
 
   if (parser_state.for_stack != org_for_stack) error("missing next(s) at end of file", fname);

@@ -36,8 +36,6 @@ std::string_view strip_trailing_white_space(std::string_view line) {
 // the line's LF.
 template <class F>
 void for_each_source_line(std::string_view text, F f) {
-  // One byte-order mark at the start of the file is no part of its text.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty()) {
     const size_t lf = std::min(text.find('\n'), text.size());
     const size_t end = std::min(text.substr(0, lf).find('\r'), lf);
@@ -46,6 +44,9 @@ void for_each_source_line(std::string_view text, F f) {
     text.remove_prefix(std::min(end + (crlf ? 2 : 1), text.size()));
   }
 }
+
+// One byte-order mark at the start of a file is no part of its text.
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // The number of LFs in `text`, for sizing a list of its lines.
 size_t count_line_feeds(std::string_view text) {
@@ -58,21 +59,81 @@ size_t count_line_feeds(std::string_view text) {
   error("failed to open source file '" + text_for_message(path) + "': " + reason);
 }
 
-// The whole file. Only a regular file is read: a FIFO or a device could
-// block the run or never end.
-std::string read_source_file(const std::string& path) {
+// The length of the complete lines at the start of `text`, a piece of a
+// file with more to come: up to its last LF, or its last CR but the piece's
+// last byte (which may begin a CRLF).
+size_t complete_lines_length(std::string_view text) {
+  size_t p = text.find_last_of("\r\n");
+  if (p != std::string_view::npos && p + 1 == text.size() && text[p] == '\r')
+    p = p == 0 ? std::string_view::npos : text.find_last_of("\r\n", p - 1);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// Calls `f` with each line of the file at `path` as for_each_source_line
+// does with its text, which is read a piece at a time: the text of the
+// lines passed on is not kept while the rest is read. Only a regular file
+// is read: a FIFO or a device could block the run or never end.
+template <class F>
+void for_each_file_line(const std::string& path, F f) {
   InputFile file;
   std::string reason;
   if (!open_input(file, path, reason)) source_failure(path, reason);
-  std::string text;
-  text.reserve(static_cast<size_t>(file.size_hint));
-  if (!read_input(file, 0, std::string::npos, text, reason)) source_failure(path, reason);
-  return text;
+  std::string text;  // a piece of the file, after what is left of the last
+  for (int64_t offset = 0;;) {
+    const size_t left = text.size();
+    // Room for the piece, or for the rest of the file when shorter.
+    const int64_t rest = std::max<int64_t>(file.size_hint - offset, 0);
+    text.reserve(left + std::min(SOURCE_READ_PIECE, static_cast<size_t>(rest)));
+    if (!read_input(file, offset, SOURCE_READ_PIECE, text, reason)) source_failure(path, reason);
+    const size_t read = text.size() - left;
+    if (offset == 0 && std::string_view(text).starts_with(BYTE_ORDER_MARK)) text.erase(0, 3);
+    offset += static_cast<int64_t>(read);
+    if (read < SOURCE_READ_PIECE) break;  // the end of the file
+    const size_t complete = complete_lines_length(text);
+    for_each_source_line(std::string_view(text).substr(0, complete), f);
+    text.erase(0, complete);
+  }
+  for_each_source_line(text, f);
 }
+
+// Gathers a file's tokenised lines line by line. A chunk's tokens gather
+// in one buffer and move to a block of their exact size when the chunk is
+// full, so that no block keeps spare room.
+struct LineGatherer {
+  SourceLines lines;
+  std::vector<Token> buffer;
+  LineChunk open;
+  int line_nr = 0;
+
+  void add(std::string_view source_line) {
+    poll_interrupt();  // a large file answers the keyboard interrupt at once
+    const size_t before = buffer.size();
+    tokenise_into(source_line, lines.fname, ++line_nr, buffer);
+    if (buffer.size() == before) return;  // only lines with tokens are kept
+    open.lines.push_back(LineChunk::Line{static_cast<uint32_t>(buffer.size()), line_nr});
+    ++lines.count;
+    if (open.lines.size() == SourceLines::LINES_PER_CHUNK) close_chunk();
+  }
+
+  void close_chunk() {
+    open.tokens.assign(std::make_move_iterator(buffer.begin()),
+                       std::make_move_iterator(buffer.end()));
+    open.lines.shrink_to_fit();
+    buffer.clear();
+    lines.chunks.push_back(std::move(open));
+    open = LineChunk{};
+  }
+
+  SourceLines finish() {
+    if (!open.lines.empty()) close_chunk();
+    return std::move(lines);
+  }
+};
 
 }  // namespace
 
 std::vector<std::string> split_source_lines(std::string_view text) {
+  if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(3);
   std::vector<std::string> lines;
   lines.reserve(count_line_feeds(text) + 1);
   // Each line as valid UTF-8, as the tokeniser reads it.
@@ -81,26 +142,54 @@ std::vector<std::string> split_source_lines(std::string_view text) {
   return lines;
 }
 
-std::vector<TokenisedLine> load_source_file(const std::string& input_file) {
+// ---------------------------------------------------------------------------
+// A file's tokenised lines.
+
+TokenView SourceLines::rewritten_tokens(const LineChunk& c, size_t k) {
+  auto it = c.rewritten.find(static_cast<uint32_t>(k));
+  return it != c.rewritten.end() ? TokenView(it->second) : stored_tokens(c, k);
+}
+
+void SourceLines::rewrite(size_t i, std::vector<Token> tokens) {
+  chunks[i / LINES_PER_CHUNK].rewritten[static_cast<uint32_t>(i % LINES_PER_CHUNK)] =
+      std::move(tokens);
+}
+
+void SourceLines::release_before(size_t i) {
+  const size_t end = std::min(i / LINES_PER_CHUNK, chunks.size());
+  for (; released < end; ++released) chunks[released] = LineChunk{};
+}
+
+void append_line(SourceLines& lines, int line_nr, TokenView tokens) {
+  if (lines.count % SourceLines::LINES_PER_CHUNK == 0) lines.chunks.emplace_back();
+  LineChunk& c = lines.chunks.back();
+  c.tokens.insert(c.tokens.end(), tokens.data, tokens.data + tokens.size);
+  c.lines.push_back(LineChunk::Line{static_cast<uint32_t>(c.tokens.size()), line_nr});
+  ++lines.count;
+}
+
+SourceLines tokenise_source(std::string_view text, Name fname) {
+  if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(3);
+  LineGatherer gather;
+  gather.lines.fname = fname;
+  gather.lines.chunks.reserve(count_line_feeds(text) / SourceLines::LINES_PER_CHUNK + 1);
+  for_each_source_line(text, [&](std::string_view line) { gather.add(line); });
+  return gather.finish();
+}
+
+SourceLines load_source_file(const std::string& input_file) {
   if (frame_state.verbose_output)
     print_message("Parsing \"" + text_for_message(input_file) + "\"", stdout);
-  const std::string text = read_source_file(input_file);
-  const Name fname = intern(input_file);
-  std::vector<TokenisedLine> tokenised_lines;
-  tokenised_lines.reserve(count_line_feeds(text) + 1);
-  // Each line is tokenised straight from the file's text.
-  int line_nr = 0;
-  for_each_source_line(text, [&](std::string_view source_line) {
-    poll_interrupt();  // a large file answers the keyboard interrupt at once
-    TokenisedLine line = tokenise(source_line, fname, ++line_nr);
-    if (!line.empty()) tokenised_lines.push_back(std::move(line));
-  });
+  LineGatherer gather;
+  gather.lines.fname = intern(input_file);
+  for_each_file_line(input_file, [&](std::string_view line) { gather.add(line); });
+  SourceLines lines = gather.finish();
   if constexpr (SHOW_DEBUG_INFO) {
     print_message("#################### TOKENISED ####################\n", stdout);
-    tokeniser_pretty_print(tokenised_lines);
+    tokeniser_pretty_print(lines);
     print_message("", stdout);
   }
-  return tokenised_lines;
+  return lines;
 }
 
 }  // namespace vorel

@@ -7,38 +7,7 @@
 namespace vorel {
 
 // ---------------------------------------------------------------------------
-// Makers. An integer that fits 64 bits is always kept inline, so equal values
-// have equal representations and equality never has to mix the two.
-
-Token make_token(TOKEN kind) {
-  Token t;
-  t.kind = kind;
-  return t;
-}
-
-Token make_identifier(Name name, int column) {
-  Token t;
-  t.kind = TOKEN::IDENTIFIER;
-  t.column = column;
-  t.v.name = name;
-  return t;
-}
-
-Token make_labeldef(Name name, SCOPE scope) {
-  Token t;
-  t.kind = TOKEN::LABELDEF;
-  t.sub = static_cast<uint8_t>(scope);
-  t.v.name = name;
-  return t;
-}
-
-Token make_integer(long long value, INT_TYPE notation) {
-  Token t;
-  t.kind = TOKEN::INTEGER;
-  t.sub = static_cast<uint8_t>(notation);
-  t.v.i = value;
-  return t;
-}
+// Makers with a payload (the others are inline in the header).
 
 Token make_integer(const mpz_class& value, INT_TYPE notation) {
   if (value.fits_slong_p()) return make_integer(static_cast<long long>(value.get_si()), notation);
@@ -51,13 +20,6 @@ Token make_integer(const mpz_class& value, INT_TYPE notation) {
   return t;
 }
 
-Token make_float(double value) {
-  Token t;
-  t.kind = TOKEN::FLOAT;
-  t.v.f = value;
-  return t;
-}
-
 Token make_string(std::string text) {
   Token t;
   t.kind = TOKEN::STRING;
@@ -66,24 +28,7 @@ Token make_string(std::string text) {
   return t;
 }
 
-Token make_assignment(SCOPE scope) {
-  Token t;
-  t.kind = TOKEN::ASSIGNMENT;
-  t.sub = static_cast<uint8_t>(scope);
-  return t;
-}
-
-Token make_unsupported(char32_t ch) {
-  Token t;
-  t.kind = TOKEN::UNSUPPORTED;
-  t.v.i = static_cast<int64_t>(ch);
-  return t;
-}
-
-const Token& eol_token() {
-  static const Token eol = make_token(TOKEN::EOL);
-  return eol;
-}
+constinit const Token EOL_TOKEN{};  // a new token is an EOL
 
 // ---------------------------------------------------------------------------
 // Readers and equality.

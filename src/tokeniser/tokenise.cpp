@@ -87,13 +87,20 @@ struct Scan {
   std::string_view line;
   Name fname;
   int line_nr;
-  std::vector<Token> tokens;
+  // The tokens are appended here; those before `first` belong to other lines.
+  std::vector<Token>& tokens;
+  size_t first;
   std::string scratch;  // a name spelled again, or a digit string
   // Columns count characters: the bytes counted so far (a character
   // boundary) and the characters in them.
   size_t counted_bytes = 0;
   int counted_chars = 0;
 };
+
+// The line's last token so far, or null before its first.
+const Token* last_token(const Scan& s) {
+  return s.tokens.size() > s.first ? &s.tokens.back() : nullptr;
+}
 
 // The byte at k; past the end of the line, a blank.
 unsigned char byte_at(const Scan& s, size_t k) {
@@ -163,6 +170,18 @@ bool name_takes_operand(Name name) {
   return entry.operand_position != 0;
 }
 
+// Whether an operand may follow a token of kind `kind`, one whose text is
+// fixed: asked of the context once per kind. No such text holds an
+// upper-case letter or spells a name (so no macro's).
+bool kind_takes_operand(TOKEN kind) {
+  TokeniserContext& context = tokeniser_state.context;
+  uint8_t& known = context.kind_takes_operand[static_cast<size_t>(kind)];
+  if (known == TokeniserContext::NOT_ASKED)
+    known = context.is_operand_position_word(token_kind_text(kind)) ? TokeniserContext::YES
+                                                                    : TokeniserContext::NO;
+  return known == TokeniserContext::YES;
+}
+
 // The end of the run of white space from byte k.
 size_t skip_whitespace(const Scan& s, size_t k) {
   while (k < s.line.size()) {
@@ -183,8 +202,9 @@ bool contains_macro_name(const std::string& text) {
 // a macro name met so far (exact case). Decides how "*", "P%" and "&" read.
 // An identifier's lower-case form is the one kept with its interned name.
 bool operand_position(const Scan& s) {
-  if (s.tokens.empty()) return true;
-  const Token& last = s.tokens.back();
+  const Token* previous = last_token(s);
+  if (!previous) return true;
+  const Token& last = *previous;
   switch (last.kind) {
     case TOKEN::LEFT_PAREN:
     case TOKEN::LEFT_BRACKET:
@@ -193,11 +213,23 @@ bool operand_position(const Scan& s) {
     case TOKEN::COMMA:
     case TOKEN::EXCLAMATION_MARK:
       return true;
-    default:
+    case TOKEN::IDENTIFIER:
+      return name_takes_operand(last.v.name) || contains_macro_name(*last.v.name);
+    // Words and macro names start with a letter, "_" or an operator's sign;
+    // the text of a number, a string or a label definition starts with a
+    // digit, "$", "%", a quote or a period.
+    case TOKEN::INTEGER:
+    case TOKEN::STRING:
+    case TOKEN::LABELDEF:
+      return false;
+    // A float can read "inf" or "nan"; a stray character is rare.
+    case TOKEN::FLOAT:
+    case TOKEN::UNSUPPORTED:
       break;
+    // The rest have a fixed text, so their kind answers.
+    default:
+      return kind_takes_operand(last.kind);
   }
-  if (last.kind == TOKEN::IDENTIFIER)
-    return name_takes_operand(last.v.name) || contains_macro_name(*last.v.name);
   std::string text = token_to_string(last);
   return tokeniser_state.context.is_operand_position_word(to_lower(text)) ||
          contains_macro_name(text);
@@ -205,8 +237,9 @@ bool operand_position(const Scan& s) {
 
 // Whether the previous token reads "macro" in lower case.
 bool after_word_macro(const Scan& s) {
-  if (s.tokens.empty() || s.tokens.back().kind != TOKEN::IDENTIFIER) return false;
-  return std::string_view(*name_traits(s.tokens.back().v.name).lower) == "macro";
+  const Token* last = last_token(s);
+  if (!last || last->kind != TOKEN::IDENTIFIER) return false;
+  return std::string_view(*name_traits(last->v.name).lower) == "macro";
 }
 
 // ---------------------------------------------------------------------------
@@ -559,18 +592,15 @@ std::pair<int, std::string> scan_identifier(std::u32string_view line) {
   if (line.empty()) return {0, std::string()};
   // The same rule as the line scanner's, on the text spelled in UTF-8.
   const std::string text = encode_utf8(line);
-  Scan s{text, nullptr, 0, {}, {}};
+  std::vector<Token> none;
+  Scan s{text, nullptr, 0, none, 0, {}};
   bool stray = false;
   const size_t len = name_length(s, 0, stray);
   return {column_at(s, len) - 1, text.substr(0, len)};
 }
 
-TokenisedLine tokenise(std::string_view line, Name fname, int line_nr) {
-  // Tokens gather in a reused buffer and move to a vector of exact size,
-  // so a long line neither regrows its result nor keeps spare capacity.
-  std::vector<Token>& buffer = tokeniser_state.tokens;
-  buffer.clear();
-  Scan s{line, fname, line_nr, std::move(buffer), {}};
+void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out) {
+  Scan s{line, fname, line_nr, out, out.size(), {}};
   size_t i = 0;
   while (i < line.size()) {
     // ASCII white space, the commonest turn, is passed over here.
@@ -580,15 +610,21 @@ TokenisedLine tokenise(std::string_view line, Name fname, int line_nr) {
     else
       i += scan_turn(s, i);
   }
+}
 
+TokenisedLine tokenise(std::string_view line, Name fname, int line_nr) {
+  // Tokens gather in a reused buffer and move to a vector of exact size,
+  // so a long line neither regrows its result nor keeps spare capacity.
+  std::vector<Token>& buffer = tokeniser_state.tokens;
+  buffer.clear();
+  tokenise_into(line, fname, line_nr, buffer);
   TokenisedLine result;
-  if (!s.tokens.empty()) {
+  if (!buffer.empty()) {
     result.fname = fname;
     result.line_nr = line_nr;
-    result.tokens.assign(std::make_move_iterator(s.tokens.begin()),
-                         std::make_move_iterator(s.tokens.end()));
+    result.tokens.assign(std::make_move_iterator(buffer.begin()),
+                         std::make_move_iterator(buffer.end()));
   }
-  buffer = std::move(s.tokens);
   return result;
 }
 

@@ -2,9 +2,11 @@
 // line tokeniser.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -79,16 +81,55 @@ struct Token : TokenFields {
   }
 };
 
-// Makers.
-Token make_token(TOKEN kind);
-Token make_identifier(Name name, int column = 0);
-Token make_labeldef(Name name, SCOPE scope);
+// Makers. An integer that fits 64 bits is always kept inline, so equal
+// values have equal representations and equality never has to mix the two.
+// Those without a payload are inline: the tokeniser makes one per token.
+inline Token make_token(TOKEN kind) {
+  Token t;
+  t.kind = kind;
+  return t;
+}
+inline Token make_identifier(Name name, int column = 0) {
+  Token t;
+  t.kind = TOKEN::IDENTIFIER;
+  t.column = column;
+  t.v.name = name;
+  return t;
+}
+inline Token make_labeldef(Name name, SCOPE scope) {
+  Token t;
+  t.kind = TOKEN::LABELDEF;
+  t.sub = static_cast<uint8_t>(scope);
+  t.v.name = name;
+  return t;
+}
+inline Token make_integer(long long value, INT_TYPE notation = INT_TYPE::DECIMAL) {
+  Token t;
+  t.kind = TOKEN::INTEGER;
+  t.sub = static_cast<uint8_t>(notation);
+  t.v.i = value;
+  return t;
+}
 Token make_integer(const mpz_class& value, INT_TYPE notation = INT_TYPE::DECIMAL);
-Token make_integer(long long value, INT_TYPE notation = INT_TYPE::DECIMAL);
-Token make_float(double value);
+inline Token make_float(double value) {
+  Token t;
+  t.kind = TOKEN::FLOAT;
+  t.v.f = value;
+  return t;
+}
 Token make_string(std::string text);
-Token make_assignment(SCOPE scope);
-Token make_unsupported(char32_t ch);
+inline Token make_assignment(SCOPE scope) {
+  Token t;
+  t.kind = TOKEN::ASSIGNMENT;
+  t.sub = static_cast<uint8_t>(scope);
+  return t;
+}
+inline Token make_unsupported(char32_t ch) {
+  Token t;
+  t.kind = TOKEN::UNSUPPORTED;
+  t.v.i = static_cast<int64_t>(ch);
+  return t;
+}
 
 // Readers.
 inline SCOPE token_scope(const Token& t) { return static_cast<SCOPE>(t.sub); }
@@ -110,7 +151,10 @@ struct TokenisedLine {
 
 // A read-only window over tokens whose reads past the end yield an EOL token:
 // the "ten EOL padding" without copying or growing the sequence.
-const Token& eol_token();
+// The EOL token is a constant: reading past a line's end, which the parser
+// does at the end of every statement, costs no call.
+extern constinit const Token EOL_TOKEN;
+inline const Token& eol_token() { return EOL_TOKEN; }
 struct TokenView {
   const Token* data = nullptr;
   size_t size = 0;
@@ -141,6 +185,9 @@ inline bool is_anon_label_name(std::string_view name) { return name.starts_with(
 
 // The line tokeniser. `line` is UTF-8 (invalid bytes read as Latin-1).
 TokenisedLine tokenise(std::string_view line, Name fname, int line_nr);
+// The same, appending the line's tokens to `out` (whose earlier tokens
+// belong to other lines and take no part).
+void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out);
 // (length in characters, name) of the identifier at the start of `line`.
 std::pair<int, std::string> scan_identifier(std::u32string_view line);
 // Whether a name may start with `c`: a letter (general category Lu, Ll, Lt,
@@ -172,8 +219,70 @@ void append_utf8(std::string& out, char32_t c);
 // Latin-1 character, the rest is copied unchanged.
 void append_valid_utf8(std::string& out, std::string_view bytes);
 
+// ---------------------------------------------------------------------------
+// A source file's tokenised lines.
+
+// Consecutive lines whose tokens lie in one block: a line costs its tokens
+// and eight bytes, where a block of its own would cost a heap block and a
+// record of its own.
+struct LineChunk {
+  struct Line {
+    uint32_t end;  // one past the line's last token in `tokens`
+    int32_t line_nr;
+  };
+  std::vector<Token> tokens;
+  std::vector<Line> lines;
+  // The lines a macro splice rewrote, by index in the chunk: a new line
+  // rarely fits where the old one was.
+  std::unordered_map<uint32_t, std::vector<Token>> rewritten;
+};
+
+// The lines of a file that have tokens, indexed from 0 in file order, in
+// chunks of LINES_PER_CHUNK lines. A file is tokenised whole before its
+// first line is parsed (an error anywhere in it comes first, and a macro
+// defined late still shapes how earlier lines read), so pass 1 drops each
+// chunk as soon as no open loop can return to its lines: the file then
+// never holds much more than the lines still ahead of it.
+struct SourceLines {
+  static constexpr size_t LINES_PER_CHUNK = 1024;
+  Name fname = nullptr;
+  size_t count = 0;
+  std::vector<LineChunk> chunks;  // chunk k holds the lines from k * LINES_PER_CHUNK
+  size_t released = 0;            // chunks dropped, all at the front
+
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  // Line i must not have been released.
+  int line_nr(size_t i) const { return chunk_of(i).lines[i % LINES_PER_CHUNK].line_nr; }
+  TokenView tokens(size_t i) const {
+    const LineChunk& c = chunk_of(i);
+    const size_t k = i % LINES_PER_CHUNK;
+    // Only a loop's macro calls rewrite lines: most chunks have none.
+    if (!c.rewritten.empty()) return rewritten_tokens(c, k);
+    return stored_tokens(c, k);
+  }
+  // Line i from now on reads `tokens`.
+  void rewrite(size_t i, std::vector<Token> tokens);
+  // Whether release_before(i) may drop a chunk: line i lies past the first
+  // chunk still held.
+  bool can_release_before(size_t i) const { return i >= (released + 1) * LINES_PER_CHUNK; }
+  // Drops the chunks whose lines all lie before line i.
+  void release_before(size_t i);
+
+ private:
+  const LineChunk& chunk_of(size_t i) const { return chunks[i / LINES_PER_CHUNK]; }
+  static TokenView stored_tokens(const LineChunk& c, size_t k) {
+    const uint32_t begin = k == 0 ? 0 : c.lines[k - 1].end;
+    return TokenView(c.tokens.data() + begin, c.lines[k].end - begin);
+  }
+  static TokenView rewritten_tokens(const LineChunk& c, size_t k);
+};
+
+// Appends line `line_nr` with a copy of `tokens` to `lines`.
+void append_line(SourceLines& lines, int line_nr, TokenView tokens);
+
 // Debug dump of a file's tokenised lines.
-void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines);
+void tokeniser_pretty_print(const SourceLines& lines);
 
 // ---------------------------------------------------------------------------
 // Source loading: the first stage of pass 1 for every source file.
@@ -184,7 +293,13 @@ void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines);
 // leading byte-order mark. A file that cannot be read, or that is no
 // regular file, ends the run with "failed to open source file '<path>':
 // <reason>".
-std::vector<TokenisedLine> load_source_file(const std::string& input_file);
+SourceLines load_source_file(const std::string& input_file);
+// The file is read in pieces of this many bytes, so that its text is never
+// held whole beside its tokens.
+inline constexpr size_t SOURCE_READ_PIECE = size_t{1} << 18;
+
+// The tokenised lines of a file's text, read as load_source_file reads it.
+SourceLines tokenise_source(std::string_view text, Name fname);
 
 // Splits a file's text into its lines with trailing white space removed.
 std::vector<std::string> split_source_lines(std::string_view text);
@@ -198,6 +313,11 @@ std::vector<std::string> split_source_lines(std::string_view text);
 struct TokeniserContext {
   bool (*is_operand_position_word)(std::string_view str_lower) = nullptr;
   bool (*is_function_key)(std::string_view str_lower) = nullptr;
+  // The answer of is_operand_position_word for each kind of token with a
+  // fixed text, asked once per kind. Part of the context, as it follows
+  // from its functions alone: a new context starts with nothing asked.
+  enum : uint8_t { NOT_ASKED, NO, YES };
+  std::array<uint8_t, TOKEN_COUNT + 1> kind_takes_operand{};
 };
 
 // The tokeniser's part of the assembler state: its context, the macro names

@@ -12,19 +12,20 @@ static std::string line_number_text(int line_nr) {
   return buf;
 }
 
-void tokeniser_pretty_print(const std::vector<TokenisedLine>& lines) {
+void tokeniser_pretty_print(const SourceLines& lines) {
   if (lines.empty()) {
     print_message("<empty file>\n", stdout);
     return;
   }
-  const Name fname = lines.front().fname;
-  print_message("Source file: " + (fname ? *fname : std::string()) + "\n", stdout);
+  print_message("Source file: " + (lines.fname ? *lines.fname : std::string()) + "\n", stdout);
   int line_nr = 1;
-  for (const TokenisedLine& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     // Source lines without tokens show their number alone.
-    for (; line_nr < line.line_nr; ++line_nr) print_message(line_number_text(line_nr), stdout);
+    for (; line_nr < lines.line_nr(i); ++line_nr) print_message(line_number_text(line_nr), stdout);
     std::string text = line_number_text(line_nr);
-    for (const Token& t : line.tokens) {
+    const TokenView tokens = lines.tokens(i);
+    for (size_t k = 0; k < tokens.size; ++k) {
+      const Token& t = tokens[k];
       if (t.kind == TOKEN::IDENTIFIER) text += std::to_string(t.column) + ":";
       text += token_to_string(t);
       text += ' ';

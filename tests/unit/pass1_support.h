@@ -23,16 +23,16 @@
 namespace vorel::test {
 
 // The tokenised lines of a source text that have tokens, numbered from 1.
-inline std::vector<TokenisedLine> tokenised(const std::string& text,
-                                            const std::string& fname = "t.asm") {
-  std::vector<TokenisedLine> lines;
+inline SourceLines tokenised(const std::string& text, const std::string& fname = "t.asm") {
+  SourceLines lines;
+  lines.fname = intern(fname);
   size_t start = 0;
   int nr = 1;
   for (;;) {
     size_t end = text.find('\n', start);
     std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-    TokenisedLine t = tokenise(line, intern(fname), nr);
-    if (!t.empty()) lines.push_back(std::move(t));
+    TokenisedLine t = tokenise(line, lines.fname, nr);
+    if (!t.empty()) append_line(lines, nr, t.tokens);
     if (end == std::string::npos) break;
     start = end + 1;
     ++nr;
@@ -40,14 +40,23 @@ inline std::vector<TokenisedLine> tokenised(const std::string& text,
   return lines;
 }
 
-inline std::string join(const RpnList& rpn) {
+// The tokens of the first line of `text` that has any.
+inline std::vector<Token> line_tokens(const std::string& text) {
+  const SourceLines lines = tokenised(text);
+  if (lines.empty()) return {};
+  const TokenView t = lines.tokens(0);
+  return std::vector<Token>(t.data, t.data + t.size);
+}
+
+inline std::string join(TokenView tokens) {
   std::string out;
-  for (const Token& t : rpn) {
+  for (size_t k = 0; k < tokens.size; ++k) {
     if (!out.empty()) out += ' ';
-    out += token_to_string(t);
+    out += token_to_string(tokens[k]);
   }
   return out;
 }
+inline std::string join(const RpnList& rpn) { return join(TokenView(rpn)); }
 inline std::string join(const SharedRpn& rpn) { return rpn ? join(*rpn) : "<null>"; }
 
 inline std::string value_text(const Value& v) {
@@ -151,7 +160,7 @@ struct LinesRun {
   std::vector<std::string> records;  // one entry per parsed line
   ScopeId dir = ROOT_SCOPE;
 };
-inline LinesRun parse_lines(std::vector<TokenisedLine>& lines, const std::string& text) {
+inline LinesRun parse_lines(SourceLines& lines, const std::string& text) {
   LinesRun run;
   lines = tokenised(text);
   run.outcome = capture([&] {

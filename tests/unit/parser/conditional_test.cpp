@@ -15,12 +15,12 @@ class ConditionalTest : public testing::Test {
     enter_builtin_symbols();
   }
 
-  std::vector<TokenisedLine> lines;
+  SourceLines lines;
   std::vector<Token> tokens;
   IfResult r;
 
   test::Outcome handle(const std::string& text) {
-    tokens = test::tokenised(text).at(0).tokens;
+    tokens = test::line_tokens(text);
     return test::capture([&] { r = handle_if(TokenView(tokens), ROOT_SCOPE, intern("t.asm"), 1); });
   }
   test::LinesRun run(const std::string& text) { return test::parse_lines(lines, text); }

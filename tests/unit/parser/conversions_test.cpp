@@ -18,7 +18,7 @@ class ConversionsTest : public testing::Test {
     enter_builtin_symbols();
   }
 
-  std::vector<TokenisedLine> lines;
+  SourceLines lines;
 
   // The records of a parse of the first line from its start in a new scope,
   // or the error.
@@ -61,7 +61,7 @@ TEST_F(ConversionsTest, ALaterParseReadsTheLineAsItIsThen) {
     open_loop();
     lines = test::tokenised(c.before);
     parse();
-    lines[0] = test::tokenised(c.after)[0];
+    lines.rewrite(0, test::line_tokens(c.after));
     EXPECT_EQ(parse(), fresh) << c.before << " -> " << c.after;
   }
 }

@@ -15,7 +15,7 @@ class MacrosTest : public testing::Test {
     enter_builtin_symbols();
   }
 
-  std::vector<TokenisedLine> lines;
+  SourceLines lines;
 
   // Parses every line of `text` in order, like pass 1 without loops; returns
   // the records of each line.
@@ -144,7 +144,7 @@ class ExpandMacroTest : public MacrosTest {
   MacroExpansion mx;
   std::vector<Token> call;
   test::Outcome expand(const std::string& text) {
-    call = test::tokenised(text).at(0).tokens;
+    call = test::line_tokens(text);
     return test::capture([&] { mx = expand_macro(TokenView(call), intern("t.asm"), 1); });
   }
 };
@@ -216,7 +216,7 @@ TEST_F(ExpandMacroTest, ArgumentCountErrors) {
 TEST_F(MacrosTest, CallsInASkippedBranchAreNotExpanded) {
   std::vector<std::string> records = parse_lines("macro two a, b : endmacro\nif 0 : two 1 : endif");
   EXPECT_EQ(records[1], "if 0 =0");
-  EXPECT_EQ(test::join(lines[1].tokens), "if 0 : two 1 : endif");
+  EXPECT_EQ(test::join(lines.tokens(1)), "if 0 : two 1 : endif");
 }
 
 TEST_F(MacrosTest, ArgumentSeesTheCallersSymbolNotTheBodys) {

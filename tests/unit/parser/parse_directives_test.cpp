@@ -15,7 +15,7 @@ class ParseDirectivesTest : public testing::Test {
     reset_state();
     enter_builtin_symbols();
   }
-  std::vector<TokenisedLine> lines;
+  SourceLines lines;
   test::LinesRun last;
 
   // The records of the last line of `text`.

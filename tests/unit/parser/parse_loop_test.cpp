@@ -20,7 +20,7 @@ class ParseLoopTest : public testing::Test {
     enter_builtin_symbols();
   }
 
-  std::vector<TokenisedLine> lines;
+  SourceLines lines;
   ParseResult result;
 
   // Opens a loop of `lines`, so that the parses keep the whole line for it.
@@ -32,7 +32,7 @@ class ParseLoopTest : public testing::Test {
   // Parses the one line `text` from its start in scope `dir`.
   test::Outcome parse(const std::string& text, ScopeId dir = ROOT_SCOPE) {
     lines = test::tokenised(text);
-    if (lines.empty()) lines.push_back(TokenisedLine{intern("t.asm"), 1, {}});
+    if (lines.empty()) append_line(lines, 1, {});
     return test::capture([&] { result = parse_to_commands(&pass1, lines, 0, 0, dir, 0); });
   }
   // The message of an error of line 1, or "" when the parse succeeded.
@@ -319,7 +319,7 @@ TEST_F(ParseLoopTest, MacroCallIsStoredBackExpandedWhileALoopIsOpen) {
   open_loop();
   test::Outcome o = parse("nop : m 7 : nop");
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(test::join(lines[0].tokens), "nop : { a = 7 : : equb a : } : nop");
+  EXPECT_EQ(test::join(lines.tokens(0)), "nop : { a = 7 : : equb a : } : nop");
   EXPECT_EQ(describe(result.commands),
             "nop#ea col 1 | dir(0, 0) | equb a =7 | dir(0,) | nop#ea col 13");
   // A second parse of the stored line reads the expansion, not the call.
@@ -372,7 +372,7 @@ TEST_F(ParseLoopTest, NestedCallsSpliceInPlace) {
   open_loop();
   test::Outcome o = parse("outer : outer");
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(test::join(lines[0].tokens),
+  EXPECT_EQ(test::join(lines.tokens(0)),
             "{ : { : equb 1 : } : { : equb 1 : } : } : { : { : equb 1 : } : { : equb 1 : } : }");
   EXPECT_EQ(frame_state.PC, 4);
 }
@@ -382,7 +382,7 @@ TEST_F(ParseLoopTest, WithoutAnOpenLoopTheLineKeepsItsCalls) {
   ASSERT_EQ(parse("macro m a : equb a : endmacro").status, 0);
   test::Outcome o = parse("nop : m 7 : nop : m 8 : rts");
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(test::join(lines[0].tokens), "nop : m 7 : nop : m 8 : rts");
+  EXPECT_EQ(test::join(lines.tokens(0)), "nop : m 7 : nop : m 8 : rts");
   EXPECT_EQ(describe(result.commands),
             "nop#ea col 1 | dir(0, 0) | equb a =7 | dir(0,) | nop#ea col 13 | dir(0, 1) | "
             "equb a =8 | dir(0,) | rts#60 col 25");

@@ -216,7 +216,7 @@ TEST_F(ParseLoopsTest, AnOpenLoopIsReportedAtTheEndOfItsFile) {
 TEST_F(ParseLoopsTest, IterationLimit) {
   // Counting starts at the `for`; the limit is checked before each further
   // iteration is begun.
-  std::vector<TokenisedLine> lines = test::tokenised("for i, 1, 5 : next");
+  SourceLines lines = test::tokenised("for i, 1, 5 : next");
   ParseResult r;
   test::Outcome o =
       test::capture([&] { r = parse_to_commands(&pass1, lines, 0, 0, ROOT_SCOPE, 0); });
@@ -232,7 +232,7 @@ TEST_F(ParseLoopsTest, IterationLimit) {
 // The first parse of a loop line alone: the `for` passes its checks or ends
 // the run, before any iteration beyond the first.
 test::Outcome parse_for_line(const std::string& line) {
-  std::vector<TokenisedLine> lines = test::tokenised(line);
+  SourceLines lines = test::tokenised(line);
   return test::capture([&] { parse_to_commands(&pass1, lines, 0, 0, ROOT_SCOPE, 0); });
 }
 
@@ -276,7 +276,7 @@ TEST_F(ParseLoopsTest, AllLoopsOfARunShareALimit) {
   EXPECT_EQ(parse_for_line("for i, 1, 11").err, test::error_at("t.asm", 1, over));
   // At each `next` that begins another iteration.
   SetUp();
-  std::vector<TokenisedLine> lines = test::tokenised("for i, 1, 5 : next");
+  SourceLines lines = test::tokenised("for i, 1, 5 : next");
   ParseResult r;
   ASSERT_EQ(
       test::capture([&] { r = parse_to_commands(&pass1, lines, 0, 0, ROOT_SCOPE, 0); }).status, 0);

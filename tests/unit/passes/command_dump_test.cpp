@@ -48,7 +48,7 @@ TEST_F(CommandDumpTest, RepeatedLinesAreNumberedOnByTheCounter) {
 TEST_F(CommandDumpTest, ScopeChangesShowAsBraces) {
   CommandLines lines;
   // "{", an instruction and "}" on one line; then a looping `next`.
-  RpnList operand = test::tokenised("5").at(0).tokens;
+  RpnList operand = test::line_tokens("5");
   InstructionCmd lda{0xa5,
                      false,
                      CPU::_6502,

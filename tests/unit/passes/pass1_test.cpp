@@ -143,5 +143,62 @@ TEST_F(Pass1Test, AnonymousLabelsAreNumberedInLoadingOrder) {
   EXPECT_EQ(*symbols_state.all_labels_pc.at(0).at(1).name, "$ANON000002");
 }
 
+// A file's lines are held in chunks of a thousand or so, and pass 1 drops
+// each chunk once no open loop can return to it: loops, and the macro calls
+// a loop splices into its lines, reach back across chunk boundaries.
+TEST_F(Pass1Test, LoopsReturnAcrossChunksOfLines) {
+  auto repeat = [](const std::string& line, int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) out += line + "\n";
+    return out;
+  };
+  // The entries of line `line_nr`, in order.
+  auto entries_of = [&](int line_nr) {
+    Lines out;
+    const std::string prefix = std::to_string(line_nr) + ":";
+    for (const std::string& e : test::describe(run.lines))
+      if (e.starts_with(prefix)) out.push_back(e);
+    return out;
+  };
+  struct Case {
+    std::string source;
+    int line_nr;  // of a line whose entries show every iteration
+    Lines entries;
+  };
+  const Case cases[] = {
+      // A body across two chunk boundaries.
+      {repeat("nop", 1000) + "for i, 1, 3\n" + repeat("equb i", 1500) + "next\n" + repeat("nop", 9),
+       2501,
+       {"2501: equb i =1", "2501: equb i =2", "2501: equb i =3"}},
+      // A loop opened on the last line of a chunk, closed in the next one.
+      {repeat("nop", 1023) + "for i, 1, 2\nequb i\nnext\nrts",
+       1025,
+       {"1025: equb i =1", "1025: equb i =2"}},
+      // An inner loop in a later chunk than its outer one.
+      {repeat("nop", 1000) + "for j, 1, 2\n" + repeat("nop", 1100) +
+           "for i, 1, 2 : equb i * j : next\nnext",
+       2102,
+       {"2102: for 1 =1, 2 =2, 1 =1 | dir(0, 0, 0) | equb i j * =1 | dir(0, 0) | dir(0, 0, 1)",
+        "2102: equb i j * =2 | dir(0, 0)",
+        "2102: for 1 =1, 2 =2, 1 =1 | dir(0, 1, 2) | equb i j * =2 | dir(0, 1) | dir(0, 1, 3)",
+        "2102: equb i j * =4 | dir(0, 1)"}},
+      // Macro calls spliced into lines a loop reads again.
+      {"macro m v : equb v : endmacro\n" + repeat("nop", 1000) + "for i, 1, 2\n" +
+           repeat("m i", 1100) + "next",
+       2102,
+       {"2102: dir(0, 0, 1099) | equb v =1 | dir(0, 0)",
+        "2102: dir(0, 1, 2199) | equb v =2 | dir(0, 1)"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    run = test::run_pass1(dir, c.source);
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+    EXPECT_EQ(entries_of(c.line_nr), c.entries) << c.line_nr;
+  }
+  // A message late in a long file still names its own line.
+  run = test::run_pass1(dir, repeat("nop", 3000) + "bogus");
+  EXPECT_EQ(run.outcome.err, test::error_at(run.path, 3001, "unexpected identifier 'bogus'"));
+}
+
 }  // namespace
 }  // namespace vorel

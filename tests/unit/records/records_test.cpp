@@ -98,7 +98,7 @@ TEST_F(CommandRecordsTest, RecordedValuesReadLikeOptionalValues) {
 // Records are plain bytes: a copy points at the same expression and box,
 // which the run keeps until the state is reset.
 TEST_F(CommandRecordsTest, CopiesShareTheirExpressionsAndBoxes) {
-  const SharedRpn rpn = share_rpn(test::tokenised("1 + 2").at(0).tokens);
+  const SharedRpn rpn = share_rpn(test::line_tokens("1 + 2"));
   Command a = ExprCmd{Directive::ASSERT, rpn, ROOT_SCOPE};
   Command b = a;
   EXPECT_EQ(std::get<ExprCmd>(b.shape).rpn.get(), rpn.get());

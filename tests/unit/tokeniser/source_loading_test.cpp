@@ -63,16 +63,16 @@ TEST_F(SourceLoadingTest, LinesAndLineEnds) {
 
 TEST_F(SourceLoadingTest, KeptLinesCarryTheirNumbersAndColumns) {
   const std::string path = dir.write("f.asm", "\n   \n; comment\n\t\t\n\tlda #1  \r\nnop\n");
-  std::vector<TokenisedLine> lines;
+  SourceLines lines;
   test::Outcome o = test::capture([&] { lines = load_source_file(path); });
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(*lines[0].fname, path);
-  EXPECT_EQ(lines[0].line_nr, 5);
-  EXPECT_EQ(lines[0].tokens.at(0).column, 2);
-  EXPECT_EQ(lines[0].tokens.size(), 3u);
-  EXPECT_EQ(lines[1].line_nr, 6);
+  EXPECT_EQ(*lines.fname, path);
+  EXPECT_EQ(lines.line_nr(0), 5);
+  ASSERT_EQ(lines.tokens(0).size, 3u);
+  EXPECT_EQ(lines.tokens(0)[0].column, 2);
+  EXPECT_EQ(lines.line_nr(1), 6);
 }
 
 // Lines reach the tokeniser as the file's own bytes: a Latin-1 byte still
@@ -80,19 +80,102 @@ TEST_F(SourceLoadingTest, KeptLinesCarryTheirNumbersAndColumns) {
 TEST_F(SourceLoadingTest, StrayBytesAndWideCharactersInAFile) {
   const std::string path =
       dir.write("f.asm", "\xE9t\xE9 = 1\xA0\n\xE2\x82\xAC \xC3\xA9 x\xC2\xA0\n");
-  std::vector<TokenisedLine> lines;
+  SourceLines lines;
   test::Outcome o = test::capture([&] { lines = load_source_file(path); });
   ASSERT_EQ(o.status, 0) << o.err;
   ASSERT_EQ(lines.size(), 2u);
-  ASSERT_EQ(lines[0].tokens.size(), 3u);
-  EXPECT_EQ(*lines[0].tokens[0].v.name, "\xC3\xA9t\xC3\xA9");
-  EXPECT_EQ(lines[0].tokens[2].v.i, 1);
-  ASSERT_EQ(lines[1].tokens.size(), 3u);
-  EXPECT_EQ(lines[1].tokens[0].kind, TOKEN::UNSUPPORTED);
-  EXPECT_EQ(*lines[1].tokens[1].v.name, "\xC3\xA9");
-  EXPECT_EQ(lines[1].tokens[1].column, 3);
-  EXPECT_EQ(*lines[1].tokens[2].v.name, "x");
-  EXPECT_EQ(lines[1].tokens[2].column, 5);
+  const TokenView first = lines.tokens(0), second = lines.tokens(1);
+  ASSERT_EQ(first.size, 3u);
+  EXPECT_EQ(*first[0].v.name, "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(first[2].v.i, 1);
+  ASSERT_EQ(second.size, 3u);
+  EXPECT_EQ(second[0].kind, TOKEN::UNSUPPORTED);
+  EXPECT_EQ(*second[1].v.name, "\xC3\xA9");
+  EXPECT_EQ(second[1].column, 3);
+  EXPECT_EQ(*second[2].v.name, "x");
+  EXPECT_EQ(second[2].column, 5);
+}
+
+// A file's lines are held in chunks: every line reads its own tokens and
+// number across the chunk boundaries, a rewritten line reads its new tokens,
+// and releasing drops whole chunks only.
+TEST_F(SourceLoadingTest, LinesHeldInChunks) {
+  std::string text;
+  std::vector<int> kept;  // the numbers of the lines with tokens
+  for (int nr = 1; nr <= 2600; ++nr) {
+    if (nr % 3 == 0) {
+      text += "  ; no tokens\n";
+      continue;
+    }
+    text += (nr % 2 ? "equb " : "equb 0, ") + std::to_string(nr) + "\n";
+    kept.push_back(nr);
+  }
+  SourceLines lines = tokenise_source(text, intern("f.asm"));
+  // The number that ends line i.
+  auto last_value = [&](size_t i) {
+    const TokenView t = lines.tokens(i);
+    return t[t.size - 1].v.i;
+  };
+  ASSERT_EQ(lines.size(), kept.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(lines.line_nr(i), kept[i]) << i;
+    ASSERT_EQ(lines.tokens(i).size, kept[i] % 2 ? 2u : 4u) << i;
+    ASSERT_EQ(last_value(i), kept[i]) << i;
+  }
+
+  lines.rewrite(1500, test::line_tokens("rts : rts"));
+  EXPECT_EQ(test::join(lines.tokens(1500)), "rts : rts");
+  EXPECT_EQ(lines.line_nr(1500), kept[1500]);
+  EXPECT_EQ(last_value(1499), kept[1499]);
+  EXPECT_EQ(last_value(1501), kept[1501]);
+
+  EXPECT_FALSE(lines.can_release_before(SourceLines::LINES_PER_CHUNK - 1));
+  ASSERT_TRUE(lines.can_release_before(1500));
+  lines.release_before(1500);  // the first chunk only: line 1500 is in the second
+  EXPECT_EQ(lines.released, 1u);
+  EXPECT_TRUE(lines.chunks[0].tokens.empty());
+  EXPECT_EQ(test::join(lines.tokens(1500)), "rts : rts");
+  EXPECT_EQ(last_value(SourceLines::LINES_PER_CHUNK), kept[SourceLines::LINES_PER_CHUNK]);
+  EXPECT_FALSE(lines.can_release_before(1500));
+  lines.release_before(lines.size());  // all but the last, partly filled chunk
+  EXPECT_EQ(lines.released, lines.chunks.size() - 1);
+  EXPECT_EQ(last_value(lines.size() - 1), kept.back());
+}
+
+// A file is read in pieces: a line end, a CRLF or a long line that straddles
+// two pieces reads as it does in the whole text, and only the file's first
+// bytes can be a byte-order mark.
+TEST_F(SourceLoadingTest, FilesReadInPieces) {
+  // Every line as "<number>: <tokens>".
+  auto describe = [](const SourceLines& lines) {
+    Lines out;
+    for (size_t i = 0; i < lines.size(); ++i)
+      out.push_back(std::to_string(lines.line_nr(i)) + ": " + test::join(lines.tokens(i)));
+    return out;
+  };
+  // Lines of "nop" up to four bytes before the end of the first piece.
+  std::string filler;
+  while (filler.size() + 4 < SOURCE_READ_PIECE) filler += "nop\n";
+  ASSERT_EQ(filler.size() + 4, SOURCE_READ_PIECE);
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string cases[] = {
+      filler + "rts\r\nrti\n",                               // a CRLF across the pieces
+      filler + "rts\rrti",                                   // a lone CR ends the piece
+      filler + "rts\nrti\r",                                 // an LF ends it
+      filler + "rts\n" + bom + "rti\n",                      // a mark that starts the second
+      filler + "; " + std::string(600000, 'x') + "\r\nrti",  // a line over two boundaries
+      bom + filler + "rts\r\n\r\n\rrti\r",                   // the file's own mark
+  };
+  for (const std::string& text : cases) {
+    SetUp();
+    const std::string path = dir.write("f.asm", text);
+    SourceLines lines;
+    test::Outcome o = test::capture([&] { lines = load_source_file(path); });
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Lines whole = describe(tokenise_source(text, intern(path)));
+    EXPECT_EQ(describe(lines), whole) << text.substr(filler.size());
+    EXPECT_TRUE(whole.back().ends_with(" rti")) << text.substr(filler.size());
+  }
 }
 
 TEST_F(SourceLoadingTest, FilesThatCannotBeRead) {

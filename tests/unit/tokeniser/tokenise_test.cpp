@@ -250,6 +250,12 @@ TEST_F(Tokenise, MacroNamesCountForOperandPosition) {
   EXPECT_EQ(tokeniser_state.early_macro_defs.count("a"), 1u);
   // A name registered mid-line counts for the rest of that line.
   EXPECT_EQ(toks("macro m : m *"), "id:macro@1 id:m@7 : id:m@11 id:$PC@13");
+  // A token is judged by its text: a float too large for a double reads
+  // "inf", which a macro may be named.
+  const std::string huge = std::string(400, '9') + ".0 *";
+  EXPECT_EQ(toks(huge), "float:inf *");
+  toks("macro inf");
+  EXPECT_EQ(toks(huge), "float:inf id:$PC@404");
 }
 
 // ---------------------------------------------------------------------------

@@ -16,7 +16,7 @@ class TokensDump : public ::testing::Test {
 };
 
 TEST_F(TokensDump, EmptyFile) {
-  auto o = test::capture([] { tokeniser_pretty_print({}); });
+  auto o = test::capture([] { tokeniser_pretty_print(SourceLines{}); });
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "<empty file>\n\n");
   EXPECT_EQ(o.err, "");
@@ -24,7 +24,8 @@ TEST_F(TokensDump, EmptyFile) {
 
 TEST_F(TokensDump, NumbersEverySourceLineUpToTheLastWithTokens) {
   const Name f = intern("src/main.asm");
-  std::vector<TokenisedLine> lines;
+  SourceLines lines;
+  lines.fname = f;
   const char* source[] = {"",
                           "; comment",
                           "  lda #<label : .loop",
@@ -42,7 +43,7 @@ TEST_F(TokensDump, NumbersEverySourceLineUpToTheLastWithTokens) {
   int nr = 0;
   for (const char* text : source) {
     TokenisedLine l = tokenise(text, f, ++nr);
-    if (!l.empty()) lines.push_back(std::move(l));
+    if (!l.empty()) append_line(lines, l.line_nr, l.tokens);
   }
   auto o = test::capture([&] { tokeniser_pretty_print(lines); });
   EXPECT_EQ(o.out,
@@ -57,11 +58,15 @@ TEST_F(TokensDump, NumbersEverySourceLineUpToTheLastWithTokens) {
 }
 
 TEST_F(TokensDump, LongLineNumbersAreWrittenInFull) {
-  auto o = test::capture([&] { tokeniser_pretty_print({tokenise("nop", intern("f"), 1)}); });
+  SourceLines nop;
+  nop.fname = intern("f");
+  append_line(nop, 1, tokenise("nop", nop.fname, 1).tokens);
+  auto o = test::capture([&] { tokeniser_pretty_print(nop); });
   EXPECT_EQ(o.out, "Source file: f\n\n0001: 1:nop \n");
   // Numbers of five or more digits are not cut.
-  TokenisedLine only = tokenise("inx", intern("f"), 10000);
-  std::vector<TokenisedLine> one = {only};
+  SourceLines one;
+  one.fname = intern("f");
+  append_line(one, 10000, tokenise("inx", one.fname, 10000).tokens);
   o = test::capture([&] { tokeniser_pretty_print(one); });
   EXPECT_EQ(o.out.substr(o.out.size() - 22), "\n9999: \n10000: 1:inx \n");
   EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 2 + 10000);
