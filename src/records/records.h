@@ -454,6 +454,21 @@ class CommandLines {
     uint32_t next_chunk_first_ = UINT32_MAX;
   };
 
+  // Moving keeps every record where it is, so spans read before the move
+  // stay good; what is moved from is left empty.
+  CommandLines() = default;
+  CommandLines(CommandLines&& o) noexcept { *this = std::move(o); }
+  CommandLines& operator=(CommandLines&& o) noexcept {
+    fname_ = o.fname_;
+    size_ = std::exchange(o.size_, 0);
+    entry_chunks_ = std::move(o.entry_chunks_);
+    record_chunks_ = std::move(o.record_chunks_);
+    record_count_ = std::exchange(o.record_count_, 0);
+    room_ = std::exchange(o.room_, nullptr);
+    room_end_ = std::exchange(o.room_end_, nullptr);
+    return *this;
+  }
+
   // Appends the entry of one parse of line `line_nr` of file `fname` (the
   // file of every entry), with a copy of its records.
   void add(Name fname, int line_nr, CommandSpan records);

@@ -281,5 +281,27 @@ TEST_F(CommandRecordsTest, JoinedScopeChangesAtAChunkEdge) {
   EXPECT_EQ(scope_to_string(command_scope(lines[3].commands[0])), "(0, 3)");
 }
 
+// Pass 1 hands an included file's command lines on by moving them: the
+// records stay where they are, and the lines moved from are empty.
+TEST_F(CommandRecordsTest, MovedCommandLinesKeepTheirRecordsInPlace) {
+  const std::vector<Command> records(CommandLines::RECORD_CHUNK + 1,
+                                     Command(ExprCmd{Directive::GUARD, share_rpn({}), ROOT_SCOPE}));
+  CommandLines lines;
+  lines.add(intern("f.asm"), 1, records);
+  lines.add(intern("f.asm"), 2, CommandSpan(records.data(), 3));
+  const CommandSpan before = lines[1].commands;
+  CommandLines moved = std::move(lines);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(lines.begin(), lines.end());
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_EQ(moved[1].commands.data(), before.data());
+  EXPECT_EQ(moved[1].commands.size(), 3u);
+  lines = std::move(moved);
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(lines.at(0).commands.size(), records.size());
+  lines.add(intern("f.asm"), 3, records);
+  EXPECT_EQ(test::describe(lines.at(2).commands), test::describe(records));
+}
+
 }  // namespace
 }  // namespace vorel
