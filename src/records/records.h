@@ -409,9 +409,11 @@ class CommandLines {
   struct Entry;
 
  public:
-  // Records per chunk (128 KB) and entries per chunk (128 KB, a power of two
-  // so that an entry is found with a shift and a mask).
-  static constexpr uint32_t RECORD_CHUNK = 4096;
+  // Records per chunk: a chunk and the allocator's header fit in 128 KB, so
+  // a chunk the allocator maps on its own takes no page for a few bytes.
+  // Entries per chunk: 128 KB, a power of two so that an entry is found with
+  // a shift and a mask.
+  static constexpr uint32_t RECORD_CHUNK = 4094;
   static constexpr unsigned ENTRY_CHUNK_BITS = 14;
 
   // Walks the entries in order, keeping its place in both kinds of chunk so
