@@ -1,6 +1,8 @@
 // Small readers shared by every user of the command records.
 #include "records/records.h"
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "frame/state.h"
@@ -54,20 +56,83 @@ static bool enters_child(const Command& a, const Command& b) {
   return !first.from_parent && !second.from_parent && nametable_level_up(second.dir) == first.dir;
 }
 
+// How many records a line's records are kept as, its scope changes into a
+// child joined.
+static size_t stored_count(CommandSpan records) {
+  size_t count = records.size();
+  for (size_t k = 0; k + 1 < records.size(); ++k)
+    if (enters_child(records[k], records[k + 1])) --count, ++k;
+  return count;
+}
+
+// A new chunk for `count` consecutive records, as large as they need when
+// that is more than a chunk holds. Out of line: most lines fit where they are.
+[[gnu::noinline]] Command* CommandLines::start_record_chunk(size_t count) {
+  const size_t size = std::max<size_t>(count, RECORD_CHUNK);
+  Command* data = static_cast<Command*>(::operator new(size * sizeof(Command)));
+  record_chunks_.push_back(RecordChunk{std::unique_ptr<Command, FreeChunk>(data), record_count_});
+  room_ = data;
+  room_end_ = data + size;
+  return room_;
+}
+
+// A chunk of entries with the slot after its last one; the previous chunk's
+// extra slot already marks where the new chunk's first entry begins.
+[[gnu::noinline]] void CommandLines::start_entry_chunk() {
+  entry_chunks_.push_back(std::make_unique_for_overwrite<Entry[]>(ENTRY_MASK + 2));
+}
+
 void CommandLines::add(Name fname, int line_nr, CommandSpan records) {
   fname_ = fname;
-  entries_.push_back(Entry{line_nr, static_cast<uint32_t>(records_.size())});
-  for (size_t k = 0; k < records.size(); ++k) {
-    if (k + 1 < records.size() && enters_child(records[k], records[k + 1])) {
-      records_.push_back(DirLevelCmd{std::get<DirLevelCmd>(records[++k].shape).dir, true});
-      continue;
+  if ((size_ & ENTRY_MASK) == 0) start_entry_chunk();
+  Entry* e = &entry_chunks_.back()[size_ & ENTRY_MASK];
+  *e = Entry{line_nr, record_count_};
+  ++size_;
+  if (!records.empty()) {
+    // A line that may not fit as it is is counted exactly before moving on.
+    Command* out = room_;
+    if (records.size() > static_cast<size_t>(room_end_ - room_)) {
+      const size_t count = stored_count(records);
+      if (count > static_cast<size_t>(room_end_ - room_)) out = start_record_chunk(count);
     }
-    records_.push_back(records[k]);
+    for (size_t k = 0; k < records.size(); ++k) {
+      if (k + 1 < records.size() && enters_child(records[k], records[k + 1]))
+        std::construct_at(out++, DirLevelCmd{std::get<DirLevelCmd>(records[++k].shape).dir, true});
+      else
+        std::construct_at(out++, records[k]);
+    }
+    record_count_ += static_cast<uint32_t>(out - room_);
+    room_ = out;
   }
+  e[1] = Entry{0, record_count_};
+}
+
+CommandLines::const_iterator::const_iterator(const CommandLines* lines, size_t k)
+    : lines_(lines), k_(k) {
+  if (lines->entry_chunks_.empty()) return;
+  // One past the last entry is the extra slot of the last chunk.
+  const size_t chunk = k < lines->size_ ? k >> ENTRY_CHUNK_BITS : (k - 1) >> ENTRY_CHUNK_BITS;
+  e_ = lines->entry_chunks_[chunk].get() + (k - (chunk << ENTRY_CHUNK_BITS));
+  to_chunk_of(e_->first);
+}
+
+// Finds the record chunk of record number `first`: the last one that starts
+// at or before it (an entry without records may sit at the start of the
+// chunk after its predecessor's).
+void CommandLines::const_iterator::to_chunk_of(uint32_t first) {
+  const std::vector<RecordChunk>& chunks = lines_->record_chunks_;
+  if (chunks.empty()) return;
+  auto after =
+      std::upper_bound(chunks.begin() + static_cast<std::ptrdiff_t>(chunk_), chunks.end(), first,
+                       [](uint32_t v, const RecordChunk& c) { return v < c.first; });
+  chunk_ = static_cast<size_t>(after - chunks.begin()) - 1;
+  data_ = chunks[chunk_].data.get();
+  data_first_ = chunks[chunk_].first;
+  next_chunk_first_ = after == chunks.end() ? UINT32_MAX : after->first;
 }
 
 LineCommands CommandLines::at(size_t k) const {
-  if (k >= entries_.size()) throw std::out_of_range("no such entry of the command lines");
+  if (k >= size_) throw std::out_of_range("no such entry of the command lines");
   return (*this)[k];
 }
 

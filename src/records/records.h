@@ -392,59 +392,132 @@ struct LineCommands {
 
 // The command lines of one source file: one entry per parse of a line, in
 // parse order. Every entry names the file itself, and the records of all
-// entries stand in one list, so an entry costs its line number and where its
-// records begin, and a parse costs no list of its own. A scope change that
-// enters a child of the scope that the record before it made current is kept
-// in one record with that one (`from_parent`): every iteration of a loop
-// leaves its scope and enters the next, and pass 2 only needs the second.
+// entries are numbered in one sequence, so an entry costs its line number and
+// where its records begin, and a parse costs no list of its own. A scope
+// change that enters a child of the scope that the record before it made
+// current is kept in one record with that one (`from_parent`): every
+// iteration of a loop leaves its scope and enters the next, and pass 2 only
+// needs the second.
+//
+// Entries and records are kept in chunks that are never moved nor grown, so
+// a long pass 1 costs no copying of what it has already kept and no room
+// held in reserve beyond the last chunk. An entry's records are read as one
+// span, so they never straddle two chunks: a line whose records do not fit
+// in what is left of the current chunk starts the next one, and a line with
+// more records than a chunk holds gets a chunk of its own size.
 class CommandLines {
+  struct Entry;
+
  public:
+  // Records per chunk: a chunk and the allocator's header fit in 128 KB, so
+  // a chunk the allocator maps on its own takes no page for a few bytes.
+  // Entries per chunk: 128 KB, a power of two so that an entry is found with
+  // a shift and a mask.
+  static constexpr uint32_t RECORD_CHUNK = 4094;
+  static constexpr unsigned ENTRY_CHUNK_BITS = 14;
+
+  // Walks the entries in order, keeping its place in both kinds of chunk so
+  // that reading an entry costs no search.
   class const_iterator {
    public:
     using value_type = LineCommands;
     using difference_type = std::ptrdiff_t;
     const_iterator() = default;
-    const_iterator(const CommandLines* lines, size_t k) : lines_(lines), k_(k) {}
-    LineCommands operator*() const { return (*lines_)[k_]; }
+    const_iterator(const CommandLines* lines, size_t k);
+    LineCommands operator*() const {
+      const Command* first = data_ + (e_->first - data_first_);
+      return LineCommands{lines_->fname_, e_->line_nr, {first, e_[1].first - e_->first}};
+    }
     const_iterator& operator++() {
       ++k_;
+      ++e_;
+      if ((k_ & ENTRY_MASK) == 0 && k_ < lines_->size_)
+        e_ = lines_->entry_chunks_[k_ >> ENTRY_CHUNK_BITS].get();
+      if (e_->first >= next_chunk_first_) to_chunk_of(e_->first);
       return *this;
     }
-    const_iterator operator++(int) { return const_iterator(lines_, k_++); }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++*this;
+      return old;
+    }
     bool operator==(const const_iterator& o) const { return k_ == o.k_; }
 
    private:
+    void to_chunk_of(uint32_t first);
     const CommandLines* lines_ = nullptr;
     size_t k_ = 0;
+    const Entry* e_ = nullptr;  // entry k_
+    // The record chunk of entry k_: its records and the number of the first,
+    // then the number of the next chunk's first record (or the largest).
+    size_t chunk_ = 0;
+    const Command* data_ = nullptr;
+    uint32_t data_first_ = 0;
+    uint32_t next_chunk_first_ = UINT32_MAX;
   };
+
+  // Moving keeps every record where it is, so spans read before the move
+  // stay good; what is moved from is left empty.
+  CommandLines() = default;
+  CommandLines(CommandLines&& o) noexcept { *this = std::move(o); }
+  CommandLines& operator=(CommandLines&& o) noexcept {
+    fname_ = o.fname_;
+    size_ = std::exchange(o.size_, 0);
+    entry_chunks_ = std::move(o.entry_chunks_);
+    record_chunks_ = std::move(o.record_chunks_);
+    record_count_ = std::exchange(o.record_count_, 0);
+    room_ = std::exchange(o.room_, nullptr);
+    room_end_ = std::exchange(o.room_end_, nullptr);
+    return *this;
+  }
 
   // Appends the entry of one parse of line `line_nr` of file `fname` (the
   // file of every entry), with a copy of its records.
   void add(Name fname, int line_nr, CommandSpan records);
-  void reserve(size_t entries) { entries_.reserve(entries); }
+  // Chunks need no room set aside; only the list of entry chunks is sized.
+  void reserve(size_t entries) { entry_chunks_.reserve((entries >> ENTRY_CHUNK_BITS) + 1); }
 
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  LineCommands operator[](size_t k) const {
-    const size_t end = k + 1 < entries_.size() ? entries_[k + 1].first : records_.size();
-    const Command* first = records_.data() + entries_[k].first;
-    return LineCommands{fname_, entries_[k].line_nr, {first, records_.data() + end}};
-  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  LineCommands operator[](size_t k) const { return *const_iterator(this, k); }
   LineCommands at(size_t k) const;
   LineCommands front() const { return (*this)[0]; }
   const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, entries_.size()); }
+  const_iterator end() const { return const_iterator(this, size_); }
 
  private:
+  static constexpr size_t ENTRY_MASK = (size_t{1} << ENTRY_CHUNK_BITS) - 1;
+  // An entry's records run from its `first` to the next entry's. A chunk of
+  // entries has one slot more than it holds, and the slot after the last
+  // entry always has the number of records so far as its `first`: the next
+  // entry starts there, and no entry needs a test for being the last.
   struct Entry {
     int line_nr;
-    // Index of the entry's first record in `records_` (the bound on the
-    // records that pass 1 keeps holds it far below 2^32).
+    // Number of the entry's first record in the sequence of all records (the
+    // bound on the records that pass 1 keeps holds it far below 2^32).
     uint32_t first;
   };
+  struct FreeChunk {
+    void operator()(void* p) const { ::operator delete(p); }
+  };
+  // Consecutive records from number `first` on; records are plain bytes, so
+  // a chunk is raw room that they are copied into.
+  struct RecordChunk {
+    std::unique_ptr<Command, FreeChunk> data;
+    uint32_t first;
+  };
+
+  Command* start_record_chunk(size_t count);
+  void start_entry_chunk();
+
   Name fname_ = nullptr;
-  std::vector<Entry> entries_;
-  std::vector<Command> records_;
+  size_t size_ = 0;
+  std::vector<std::unique_ptr<Entry[]>> entry_chunks_;
+  std::vector<RecordChunk> record_chunks_;
+  uint32_t record_count_ = 0;
+  // Free room in the last record chunk.
+  Command* room_ = nullptr;
+  Command* room_end_ = nullptr;
 };
 
 }  // namespace vorel

@@ -202,5 +202,106 @@ TEST_F(CommandRecordsTest, ScopeChangesIntoAChildShareARecord) {
   }
 }
 
+// Lines of records numbered in order, kept in chunks: however the lines fall
+// on the chunks' edges, each entry reads back its own records as one span, in
+// order, by iteration, by index and through at().
+TEST_F(CommandRecordsTest, CommandLinesAcrossChunkEdges) {
+  constexpr size_t C = CommandLines::RECORD_CHUNK;
+  constexpr size_t E = size_t{1} << CommandLines::ENTRY_CHUNK_BITS;
+  const SharedRpn rpn = share_rpn({});
+  auto number = [](const Command& c) { return std::get<IntCmd>(c.shape).pass1_val; };
+  struct Case {
+    const char* what;
+    std::vector<size_t> counts;  // records per line
+  };
+  const Case cases[] = {
+      {"lines filling a chunk exactly", {C / 2, C / 2, 1, 0}},
+      {"a line crossing where the chunk ends", {C - 1, 2, 3}},
+      {"empty lines at the chunk's end", {0, C - 1, 0, 1, 0, 0, 1, 0}},
+      {"a line larger than a chunk", {3, C + 5, 0, 2, C, 1}},
+      {"a larger line first", {2 * C + 1, C - 1, 1, 1}},
+      {"only empty lines", {0, 0, 0}},
+      {"more entries than an entry chunk holds", std::vector<size_t>(E + 2, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandLines lines;
+    int64_t n = 0;
+    for (size_t k = 0; k < c.counts.size(); ++k) {
+      std::vector<Command> records;
+      for (size_t j = 0; j < c.counts[k]; ++j)
+        records.push_back(IntCmd{Directive::SKIP, rpn, n++, ROOT_SCOPE});
+      lines.add(intern("f.asm"), static_cast<int>(k + 1), records);
+    }
+    ASSERT_EQ(lines.size(), c.counts.size());
+    int64_t want = 0;
+    size_t k = 0;
+    for (const LineCommands& entry : lines) {
+      ASSERT_EQ(entry.commands.size(), c.counts[k]) << k;
+      EXPECT_EQ(entry.line_nr, static_cast<int>(k + 1));
+      for (const Command& r : entry.commands) ASSERT_EQ(number(r), want++) << k;
+      const LineCommands by_index = lines[k], checked = lines.at(k);
+      EXPECT_EQ(by_index.commands.data(), entry.commands.data()) << k;
+      EXPECT_EQ(checked.commands.data(), entry.commands.data()) << k;
+      EXPECT_EQ(by_index.commands.size(), entry.commands.size()) << k;
+      ++k;
+    }
+    EXPECT_EQ(want, n);
+    EXPECT_THROW(lines.at(c.counts.size()), std::out_of_range);
+  }
+}
+
+// A scope change into a child is joined with the one before it before the
+// line is placed: a line that fits only once joined stays in the chunk, one
+// that does not fit even so moves whole to the next, joined all the same.
+TEST_F(CommandRecordsTest, JoinedScopeChangesAtAChunkEdge) {
+  constexpr size_t C = CommandLines::RECORD_CHUNK;
+  const SharedRpn rpn = share_rpn({});
+  auto level = [](const std::vector<int64_t>& numbers) {
+    return Command(DirLevelCmd{scope_from_numbers(numbers)});
+  };
+  const std::vector<Command> fill(C - 1, Command(IntCmd{Directive::SKIP, rpn, 1, ROOT_SCOPE}));
+  const std::vector<Command> next_loop = {level({0}), level({0, 3})};
+  const std::vector<Command> longer = {level({0}), level({0, 4}), fill[0]};
+  CommandLines lines;
+  lines.add(intern("f.asm"), 1, fill);
+  lines.add(intern("f.asm"), 2, next_loop);  // two records kept as one: the last room
+  lines.add(intern("f.asm"), 3, longer);     // two kept, in a new chunk
+  lines.add(intern("f.asm"), 4, next_loop);
+  ASSERT_EQ(lines[1].commands.size(), 1u);
+  EXPECT_EQ(lines[1].commands.data(), lines[0].commands.data() + (C - 1));
+  EXPECT_TRUE(std::get<DirLevelCmd>(lines[1].commands[0].shape).from_parent);
+  EXPECT_EQ(scope_to_string(command_scope(lines[1].commands[0])), "(0, 3)");
+  const CommandSpan moved = lines[2].commands;
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_EQ(test::describe(moved), test::describe(longer));
+  EXPECT_EQ(scope_to_string(command_scope(moved[0])), "(0, 4)");
+  EXPECT_EQ(std::get<IntCmd>(moved[1].shape).pass1_val, 1);
+  EXPECT_EQ(lines[3].commands.data(), moved.data() + 2);
+  EXPECT_EQ(scope_to_string(command_scope(lines[3].commands[0])), "(0, 3)");
+}
+
+// Pass 1 hands an included file's command lines on by moving them: the
+// records stay where they are, and the lines moved from are empty.
+TEST_F(CommandRecordsTest, MovedCommandLinesKeepTheirRecordsInPlace) {
+  const std::vector<Command> records(CommandLines::RECORD_CHUNK + 1,
+                                     Command(ExprCmd{Directive::GUARD, share_rpn({}), ROOT_SCOPE}));
+  CommandLines lines;
+  lines.add(intern("f.asm"), 1, records);
+  lines.add(intern("f.asm"), 2, CommandSpan(records.data(), 3));
+  const CommandSpan before = lines[1].commands;
+  CommandLines moved = std::move(lines);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(lines.begin(), lines.end());
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_EQ(moved[1].commands.data(), before.data());
+  EXPECT_EQ(moved[1].commands.size(), 3u);
+  lines = std::move(moved);
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(lines.at(0).commands.size(), records.size());
+  lines.add(intern("f.asm"), 3, records);
+  EXPECT_EQ(test::describe(lines.at(2).commands), test::describe(records));
+}
+
 }  // namespace
 }  // namespace vorel
