@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,41 +37,78 @@ struct ScopeNode {
   int64_t last;     // the path's last number
 };
 
+// A read-only view of an expression's tokens, in reverse Polish order: a
+// stored list, or a list the caller holds.
+using RpnView = std::span<const Token>;
+
+// A list kept in the run's pool of expressions (see RpnPool): one pointer to
+// the list's head in the pool, which tells its length, so a record that
+// holds it stays small and copies it for free. Null only in a record still
+// being filled in; the empty list stands for "no expression".
+class StoredRpn {
+ public:
+  StoredRpn() = default;
+  explicit StoredRpn(const Token* head) : head_(head) {}
+  RpnView operator*() const { return RpnView(head_ + 1, static_cast<size_t>(head_->v.i)); }
+  // For reads like `rpn->size()`: the view, held for the expression.
+  struct Arrow {
+    RpnView view;
+    const RpnView* operator->() const { return &view; }
+  };
+  Arrow operator->() const { return Arrow{**this}; }
+  // The list's identity: equal for the same stored list only.
+  const Token* get() const { return head_; }
+  explicit operator bool() const { return head_ != nullptr; }
+
+ private:
+  const Token* head_ = nullptr;
+};
+
 // The run's pool of expressions kept for pass 2. Lists interned here are
 // shared: equal token lists are one immutable list, so re-parsing a line in
 // every iteration of a loop, or the same operand on many lines, keeps a
 // single copy. Lists are equal when every token is equal in every field,
 // texts and big integers by value and doubles by their bits (so 0.0 and -0.0
-// stay apart). Every list lives, at a fixed address, until the pool is
-// cleared with the rest of the state, so a record holds a plain pointer.
+// stay apart). The tokens live in the pool's own chunks, each list after a
+// head token that holds its length: a list costs no allocation of its own,
+// and since chunks never move, every list keeps its address until the pool
+// is cleared with the rest of the state.
 class RpnPool {
  public:
+  RpnPool() = default;
+  RpnPool(const RpnPool&) = delete;
+  RpnPool& operator=(const RpnPool&) = delete;
   // The pooled list equal to `list`, made from it when there is none yet.
-  const RpnList* intern(RpnList&& list);
+  StoredRpn intern(RpnList&& list);
   // The same for a list the caller keeps (a conversion's scratch list): it
   // is copied only when the pool has no equal list, so a list met before
-  // costs no allocation.
-  const RpnList* intern(const RpnList& list);
+  // costs nothing.
+  StoredRpn intern(RpnView list);
   // `list` itself, kept unshared for the rest of the run.
-  const RpnList* keep(RpnList&& list) { return &lists_.emplace_back(std::move(list)); }
+  StoredRpn keep(RpnList&& list);
+  StoredRpn keep(RpnView list);
   // The number of interned lists.
   size_t size() const { return cells_.size(); }
-  void clear() {
-    cells_.clear();
-    lists_.clear();
-  }
+  // Releases every list (and the payloads their tokens hold).
+  void clear();
 
  private:
   template <class List>
-  const RpnList* find_or_keep(List&& list);
+  StoredRpn find_or_keep(List&& list);
+  // Room for a head and `count` tokens, at an address that never changes.
+  Token* room(size_t count);
 
   struct Cell {
     uint64_t h = 0;
-    const RpnList* list = nullptr;
-    bool empty() const { return list == nullptr; }
+    const Token* head = nullptr;
+    bool empty() const { return head == nullptr; }
     uint64_t hash() const { return h; }
   };
-  std::deque<RpnList> lists_;
+  // Chunks of tokens, filled in order; a list too long for a chunk gets one
+  // of its own.
+  std::vector<std::unique_ptr<Token[]>> chunks_;
+  Token* next_ = nullptr;  // the free room of the last ordinary chunk
+  Token* end_ = nullptr;
   FlatCells<Cell, 256> cells_;
 };
 
@@ -81,7 +119,7 @@ class RpnPool {
 // may change under you.
 struct ScopedRpn {
   ScopeId eval_scope = ROOT_SCOPE;
-  std::shared_ptr<const RpnList> rpn;
+  StoredRpn rpn;
 };
 
 // A macro definition. Shared and appendable: recording a body appends in place.

@@ -40,7 +40,7 @@ inline std::vector<TokenisedLine> tokenised(const std::string& text,
   return lines;
 }
 
-inline std::string join(const RpnList& rpn) {
+inline std::string join(std::span<const Token> rpn) {
   std::string out;
   for (const Token& t : rpn) {
     if (!out.empty()) out += ' ';
