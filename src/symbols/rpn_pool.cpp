@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <new>
 
 #include "symbols/symbols.h"
 
@@ -77,31 +79,49 @@ inline auto first_of(RpnView list) { return list.begin(); }
 
 }  // namespace
 
+// Raw storage: a chunk's tokens are made one by one as lists arrive, so a
+// chunk costs nothing before it is used.
+static Token* token_storage(size_t count) {
+  return static_cast<Token*>(::operator new(count * sizeof(Token)));
+}
+
 Token* RpnPool::room(size_t count) {
   const size_t need = count + 1;
   // A long list gets a chunk of its own, and the ordinary chunk keeps its room.
-  if (need > CHUNK_TOKENS) return chunks_.emplace_back(new Token[need]).get();
+  if (need > CHUNK_TOKENS) {
+    Token* first = token_storage(need);
+    chunks_.push_back(Chunk{first, first + need});
+    return first;
+  }
   if (static_cast<size_t>(end_ - next_) < need) {
-    next_ = chunks_.emplace_back(new Token[CHUNK_TOKENS]).get();
+    next_ = token_storage(CHUNK_TOKENS);
     end_ = next_ + CHUNK_TOKENS;
+    open_ = chunks_.size();
+    chunks_.push_back(Chunk{next_, next_});
   }
   Token* head = next_;
   next_ += need;
+  chunks_[open_].used = next_;
   return head;
 }
 
-// The chunk's tokens are assigned over default tokens, which hold nothing, so
-// the chunk's end releases exactly the payloads the lists took.
+// The head holds nothing but the length; the tokens are copied (or moved)
+// into place, each taking its payload's holder with it.
 template <class List>
 static StoredRpn store(Token* head, List&& list) {
-  head->v.i = static_cast<int64_t>(list.size());
-  std::copy_n(first_of(std::forward<List>(list)), list.size(), head + 1);
+  const size_t n = list.size();
+  std::construct_at(head)->v.i = static_cast<int64_t>(n);
+  std::uninitialized_copy_n(first_of(std::forward<List>(list)), n, head + 1);
   return StoredRpn(head);
 }
 
-StoredRpn RpnPool::keep(RpnList&& list) { return store(room(list.size()), std::move(list)); }
+// Out of line: most interned lists are met before, and the probe that finds
+// them stays short without the storing path inlined into it.
+[[gnu::noinline]] StoredRpn RpnPool::keep(RpnList&& list) {
+  return store(room(list.size()), std::move(list));
+}
 
-StoredRpn RpnPool::keep(RpnView list) { return store(room(list.size()), list); }
+[[gnu::noinline]] StoredRpn RpnPool::keep(RpnView list) { return store(room(list.size()), list); }
 
 template <class List>
 StoredRpn RpnPool::find_or_keep(List&& list) {
@@ -119,8 +139,18 @@ StoredRpn RpnPool::intern(RpnList&& list) { return find_or_keep(std::move(list))
 
 StoredRpn RpnPool::intern(RpnView list) { return find_or_keep(list); }
 
+// Every stored token is destroyed, which releases the payloads the lists
+// hold, before its storage goes.
 void RpnPool::clear() {
   cells_.clear();
+  for (const Chunk& c : chunks_) {
+    for (Token* head = c.first; head < c.used;) {
+      const size_t n = static_cast<size_t>(head->v.i) + 1;
+      std::destroy_n(head, n);
+      head += n;
+    }
+    ::operator delete(c.first);
+  }
   chunks_.clear();
   next_ = end_ = nullptr;
 }

@@ -78,6 +78,7 @@ class RpnPool {
   RpnPool() = default;
   RpnPool(const RpnPool&) = delete;
   RpnPool& operator=(const RpnPool&) = delete;
+  ~RpnPool() { clear(); }
   // The pooled list equal to `list`, made from it when there is none yet.
   StoredRpn intern(RpnList&& list);
   // The same for a list the caller keeps (a conversion's scratch list): it
@@ -104,10 +105,16 @@ class RpnPool {
     bool empty() const { return head == nullptr; }
     uint64_t hash() const { return h; }
   };
-  // Chunks of tokens, filled in order; a list too long for a chunk gets one
-  // of its own.
-  std::vector<std::unique_ptr<Token[]>> chunks_;
-  Token* next_ = nullptr;  // the free room of the last ordinary chunk
+  // A chunk of token storage, whose tokens are made as lists are stored:
+  // lists, each after its head, from `first` up to `used`.
+  struct Chunk {
+    Token* first;
+    Token* used;
+  };
+  // Filled in order; a list too long for a chunk gets one of its own.
+  std::vector<Chunk> chunks_;
+  size_t open_ = 0;        // the ordinary chunk being filled, while next_ is set
+  Token* next_ = nullptr;  // its free room
   Token* end_ = nullptr;
   FlatCells<Cell, 256> cells_;
 };
