@@ -246,7 +246,7 @@ struct Operand {
 // A stored expression is known by its token list and the scope it is
 // evaluated in; the pool keeps the list, at its address, for the whole run.
 struct MemoKey {
-  const Token* rpn;
+  const RpnHead* rpn;
   ScopeId scope;
   bool operator==(const MemoKey&) const = default;
 };

@@ -13,9 +13,10 @@ namespace vorel {
 
 namespace {
 
-// Tokens per ordinary chunk: 64 KB, so that a chunk's tail left unused when
-// a list does not fit is small beside it.
-constexpr size_t CHUNK_TOKENS = 4096;
+// Words per ordinary chunk: 64 KB, so that a chunk's tail left unused when a
+// list does not fit is small beside it. A head is one word.
+constexpr size_t CHUNK_WORDS = 8192;
+constexpr size_t TOKEN_WORDS = sizeof(Token) / sizeof(uint64_t);
 
 inline uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -79,39 +80,40 @@ inline auto first_of(RpnView list) { return list.begin(); }
 
 }  // namespace
 
-// Raw storage: a chunk's tokens are made one by one as lists arrive, so a
-// chunk costs nothing before it is used.
-static Token* token_storage(size_t count) {
-  return static_cast<Token*>(::operator new(count * sizeof(Token)));
+// Raw storage: a chunk's heads and tokens are made one by one as lists
+// arrive, so a chunk costs nothing before it is used.
+static uint64_t* word_storage(size_t words) {
+  return static_cast<uint64_t*>(::operator new(words * sizeof(uint64_t)));
 }
 
-Token* RpnPool::room(size_t count) {
-  const size_t need = count + 1;
+uint64_t* RpnPool::room(size_t count) {
+  const size_t need = 1 + count * TOKEN_WORDS;
   // A long list gets a chunk of its own, and the ordinary chunk keeps its room.
-  if (need > CHUNK_TOKENS) {
-    Token* first = token_storage(need);
+  if (need > CHUNK_WORDS) {
+    uint64_t* first = word_storage(need);
     chunks_.push_back(Chunk{first, first + need});
     return first;
   }
   if (static_cast<size_t>(end_ - next_) < need) {
-    next_ = token_storage(CHUNK_TOKENS);
-    end_ = next_ + CHUNK_TOKENS;
+    next_ = word_storage(CHUNK_WORDS);
+    end_ = next_ + CHUNK_WORDS;
     open_ = chunks_.size();
     chunks_.push_back(Chunk{next_, next_});
   }
-  Token* head = next_;
+  uint64_t* place = next_;
   next_ += need;
   chunks_[open_].used = next_;
-  return head;
+  return place;
 }
 
-// The head holds nothing but the length; the tokens are copied (or moved)
-// into place, each taking its payload's holder with it.
+// The tokens are copied (or moved) into place after the head, each taking
+// its payload's holder with it.
 template <class List>
-static StoredRpn store(Token* head, List&& list) {
+static StoredRpn store(uint64_t* place, List&& list) {
   const size_t n = list.size();
-  std::construct_at(head)->v.i = static_cast<int64_t>(n);
-  std::uninitialized_copy_n(first_of(std::forward<List>(list)), n, head + 1);
+  RpnHead* head = ::new (place) RpnHead{n};
+  std::uninitialized_copy_n(first_of(std::forward<List>(list)), n,
+                            reinterpret_cast<Token*>(place + 1));
   return StoredRpn(head);
 }
 
@@ -144,10 +146,10 @@ StoredRpn RpnPool::intern(RpnView list) { return find_or_keep(list); }
 void RpnPool::clear() {
   cells_.clear();
   for (const Chunk& c : chunks_) {
-    for (Token* head = c.first; head < c.used;) {
-      const size_t n = static_cast<size_t>(head->v.i) + 1;
-      std::destroy_n(head, n);
-      head += n;
+    for (uint64_t* place = c.first; place < c.used;) {
+      RpnHead* head = std::launder(reinterpret_cast<RpnHead*>(place));
+      std::destroy_n(head->tokens(), head->size);
+      place += 1 + head->size * TOKEN_WORDS;
     }
     ::operator delete(c.first);
   }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,15 +42,24 @@ struct ScopeNode {
 // stored list, or a list the caller holds.
 using RpnView = std::span<const Token>;
 
+// The head of a list in the run's pool of expressions: its length, with its
+// tokens right after it.
+struct RpnHead {
+  uint64_t size;
+  const Token* tokens() const { return std::launder(reinterpret_cast<const Token*>(this + 1)); }
+  Token* tokens() { return std::launder(reinterpret_cast<Token*>(this + 1)); }
+};
+static_assert(alignof(Token) <= alignof(RpnHead) && sizeof(Token) % sizeof(RpnHead) == 0);
+
 // A list kept in the run's pool of expressions (see RpnPool): one pointer to
-// the list's head in the pool, which tells its length, so a record that
-// holds it stays small and copies it for free. Null only in a record still
-// being filled in; the empty list stands for "no expression".
+// the list's head, so a record that holds it stays small and copies it for
+// free. Null only in a record still being filled in; the empty list stands
+// for "no expression".
 class StoredRpn {
  public:
   StoredRpn() = default;
-  explicit StoredRpn(const Token* head) : head_(head) {}
-  RpnView operator*() const { return RpnView(head_ + 1, static_cast<size_t>(head_->v.i)); }
+  explicit StoredRpn(const RpnHead* head) : head_(head) {}
+  RpnView operator*() const { return RpnView(head_->tokens(), static_cast<size_t>(head_->size)); }
   // For reads like `rpn->size()`: the view, held for the expression.
   struct Arrow {
     RpnView view;
@@ -57,11 +67,11 @@ class StoredRpn {
   };
   Arrow operator->() const { return Arrow{**this}; }
   // The list's identity: equal for the same stored list only.
-  const Token* get() const { return head_; }
+  const RpnHead* get() const { return head_; }
   explicit operator bool() const { return head_ != nullptr; }
 
  private:
-  const Token* head_ = nullptr;
+  const RpnHead* head_ = nullptr;
 };
 
 // The run's pool of expressions kept for pass 2. Lists interned here are
@@ -69,10 +79,10 @@ class StoredRpn {
 // every iteration of a loop, or the same operand on many lines, keeps a
 // single copy. Lists are equal when every token is equal in every field,
 // texts and big integers by value and doubles by their bits (so 0.0 and -0.0
-// stay apart). The tokens live in the pool's own chunks, each list after a
-// head token that holds its length: a list costs no allocation of its own,
-// and since chunks never move, every list keeps its address until the pool
-// is cleared with the rest of the state.
+// stay apart). The lists live in the pool's own chunks, each after a head
+// that holds its length: a list costs no allocation of its own, and since
+// chunks never move, every list keeps its address until the pool is cleared
+// with the rest of the state.
 class RpnPool {
  public:
   RpnPool() = default;
@@ -97,25 +107,25 @@ class RpnPool {
   template <class List>
   StoredRpn find_or_keep(List&& list);
   // Room for a head and `count` tokens, at an address that never changes.
-  Token* room(size_t count);
+  uint64_t* room(size_t count);
 
   struct Cell {
     uint64_t h = 0;
-    const Token* head = nullptr;
+    const RpnHead* head = nullptr;
     bool empty() const { return head == nullptr; }
     uint64_t hash() const { return h; }
   };
-  // A chunk of token storage, whose tokens are made as lists are stored:
-  // lists, each after its head, from `first` up to `used`.
+  // A chunk of storage in words, whose heads and tokens are made as lists
+  // are stored: lists, each after its head, from `first` up to `used`.
   struct Chunk {
-    Token* first;
-    Token* used;
+    uint64_t* first;
+    uint64_t* used;
   };
   // Filled in order; a list too long for a chunk gets one of its own.
   std::vector<Chunk> chunks_;
-  size_t open_ = 0;        // the ordinary chunk being filled, while next_ is set
-  Token* next_ = nullptr;  // its free room
-  Token* end_ = nullptr;
+  size_t open_ = 0;           // the ordinary chunk being filled, while next_ is set
+  uint64_t* next_ = nullptr;  // its free room
+  uint64_t* end_ = nullptr;
   FlatCells<Cell, 256> cells_;
 };
 

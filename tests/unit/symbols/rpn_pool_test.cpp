@@ -15,10 +15,10 @@ class RpnPoolTest : public testing::Test {
  protected:
   void SetUp() override { reset_state(); }
   // A pooled list by its identity, which tells shared lists apart.
-  static const Token* pooled(RpnList list) {
+  static const RpnHead* pooled(RpnList list) {
     return symbols_state.rpn_pool.intern(std::move(list)).get();
   }
-  static RpnView view(const Token* head) { return *StoredRpn(head); }
+  static RpnView view(const RpnHead* head) { return *StoredRpn(head); }
 };
 
 TEST_F(RpnPoolTest, EqualListsAreOneList) {
@@ -63,7 +63,7 @@ TEST_F(RpnPoolTest, ListsThatDifferAnywhereStayApart) {
 }
 
 TEST_F(RpnPoolTest, ManyListsSurviveGrowthAndAReset) {
-  std::vector<const Token*> first;
+  std::vector<const RpnHead*> first;
   for (int i = 0; i < 3000; ++i) first.push_back(pooled({make_integer(i), make_token(TOKEN::NEG)}));
   for (int i = 0; i < 3000; ++i) {
     ASSERT_EQ(pooled({make_integer(i), make_token(TOKEN::NEG)}), first[i]) << i;
@@ -78,8 +78,8 @@ TEST_F(RpnPoolTest, ManyListsSurviveGrowthAndAReset) {
 
 // A kept list is the caller's own: never handed out for an equal list.
 TEST_F(RpnPoolTest, KeptListsStayUnshared) {
-  const Token* interned = pooled({make_integer(1)});
-  const Token* kept = symbols_state.rpn_pool.keep(RpnList{make_integer(1)}).get();
+  const RpnHead* interned = pooled({make_integer(1)});
+  const RpnHead* kept = symbols_state.rpn_pool.keep(RpnList{make_integer(1)}).get();
   EXPECT_NE(kept, interned);
   EXPECT_NE(symbols_state.rpn_pool.keep(RpnList{make_integer(1)}).get(), kept);
   EXPECT_EQ(pooled({make_integer(1)}), interned);
@@ -92,7 +92,7 @@ TEST_F(RpnPoolTest, KeptListsStayUnshared) {
 // equal list met later is the pooled one, however it is handed over.
 TEST_F(RpnPoolTest, AListTheCallerKeepsIsCopiedWhenNew) {
   RpnList scratch{make_integer(7), make_string("s")};
-  const Token* first = symbols_state.rpn_pool.intern(scratch).get();
+  const RpnHead* first = symbols_state.rpn_pool.intern(scratch).get();
   scratch.clear();
   scratch.push_back(make_integer(8));
   ASSERT_EQ(view(first).size(), 2u);
@@ -143,7 +143,7 @@ TEST_F(RpnPoolTest, StoredListsHoldTheirPayloadsUntilAReset) {
   const Token big = make_integer(mpz_class(1) << 80);
   const RpnList list{make_integer(1), text, big};
   ASSERT_EQ(text.payload()->holders, 2u);  // `text` and the copy in `list`
-  const Token* first = symbols_state.rpn_pool.intern(RpnView(list)).get();
+  const RpnHead* first = symbols_state.rpn_pool.intern(RpnView(list)).get();
   EXPECT_EQ(text.payload()->holders, 3u);
   EXPECT_EQ(symbols_state.rpn_pool.intern(RpnView(list)).get(), first);
   EXPECT_EQ(pooled(RpnList(list)), first);
