@@ -88,7 +88,7 @@ bool calc_isnumber(const Value& v, const CalcSite& site) {
   return isnumber(v, site.fname, site.line_nr);
 }
 
-Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr) {
+Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr) {
   // The operand stack is kept from call to call (the calculator never nests).
   std::vector<Operand>& stack = expr_state.stack;
   stack.clear();

@@ -59,9 +59,10 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
         continue;
       }
       if (const ScopedRpn* stored = std::get_if<ScopedRpn>(found.entry)) {
-        std::shared_ptr<const RpnList> keep = stored->rpn;
+        // Copied out: the pass-2 replacement by its Value may change the entry.
+        const StoredRpn list = stored->rpn;
         const ScopeId eval_scope = stored->eval_scope;
-        const MemoKey key{keep.get(), eval_scope};
+        const MemoKey key{list.get(), eval_scope};
         Value v;
         int sub_height;
         auto hit = f.memo.find(key);
@@ -70,7 +71,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
           sub_height = hit->second.height;
         } else {
           RpnList& sub = f.level(depth + 1);
-          Outcome o = flatten_into(f, keep->data(), keep->size(), eval_scope, depth + 1, sub);
+          Outcome o = flatten_into(f, list->data(), list->size(), eval_scope, depth + 1, sub);
           if (o.result == RPN::FAIL_UNRESOLVED) {
             // The stored expression as far as it was substituted, then the rest.
             out.insert(out.end(), sub.begin(), sub.end());
@@ -84,7 +85,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
           v = rpn_calculate(sub, eval_scope, f.fname, f.line_nr);
           sub_height = o.height;
           if (o.pure)
-            f.memo.insert_or_assign(key, MemoEntry{keep, v, o.height});
+            f.memo.insert_or_assign(key, MemoEntry{v, o.height});
           else
             pure = false;
         }
@@ -133,8 +134,7 @@ static Flattener& flattener(Name fname, int line_nr) {
   return f;
 }
 
-std::pair<RpnList, RPN> rpn_flatten(const RpnList& rpn, ScopeId dir, int depth, Name fname,
-                                    int line_nr) {
+std::pair<RpnList, RPN> rpn_flatten(RpnView rpn, ScopeId dir, int depth, Name fname, int line_nr) {
   RpnList out;
   out.reserve(rpn.size());
   Outcome o = flatten_into(flattener(fname, line_nr), rpn.data(), rpn.size(), dir, depth, out);
@@ -166,7 +166,7 @@ static std::optional<EvalResult> lone_token_value(const Token& t, ScopeId dir) {
   }
 }
 
-EvalResult evaluate_general(const RpnList& rpn, ScopeId dir, Name fname, int line_nr) {
+EvalResult evaluate_general(RpnView rpn, ScopeId dir, Name fname, int line_nr) {
   if (rpn.empty()) return mpz_class(0);
   // Most operands are one token.
   if (rpn.size() == 1)
@@ -187,7 +187,7 @@ EvalResult evaluate_general(const RpnList& rpn, ScopeId dir, Name fname, int lin
   return to_result(rpn_calculate(flat_rpn, dir, fname, line_nr));
 }
 
-EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr) {
+EvalResult rpn_evaluate(RpnView rpn, ScopeId dir, Name fname, int line_nr) {
   // No expression is the integer 0, without touching the name table.
   if (rpn.empty()) return mpz_class(0);
   // Integers of 64 bits throughout need neither substitution nor the

@@ -52,7 +52,7 @@ WalkStep int64_step(const mpz_class& z) {
 struct Int64Walk {
   int tokens_left = INT64_TOKENS;
 
-  std::optional<int64_t> run(const RpnList& rpn, ScopeId dir, int depth);
+  std::optional<int64_t> run(RpnView rpn, ScopeId dir, int depth);
   WalkStep step(const Token& t, ScopeId dir, int depth);
   WalkStep stored(const ScopedRpn& stored, Name sym, ScopeId dir, int depth);
 };
@@ -92,7 +92,7 @@ WalkStep Int64Walk::stored(const ScopedRpn& s, Name sym, ScopeId dir, int depth)
   return {WalkStep::OPERAND, *v};
 }
 
-std::optional<int64_t> Int64Walk::run(const RpnList& rpn, ScopeId dir, int depth) {
+std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
   tokens_left -= static_cast<int>(std::min(rpn.size(), size_t{INT64_TOKENS + 1}));
   if (tokens_left < 0) return std::nullopt;
   int64_t stack[INT64_STACK];
@@ -126,7 +126,7 @@ std::optional<int64_t> Int64Walk::run(const RpnList& rpn, ScopeId dir, int depth
 
 }  // namespace
 
-std::optional<int64_t> evaluate_int64(const RpnList& rpn, ScopeId dir) {
+std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir) {
   return Int64Walk{}.run(rpn, dir, 0);
 }
 

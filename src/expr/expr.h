@@ -165,14 +165,13 @@ std::optional<Value> accepted_value(EvalResult&& r, Name fname, int line_nr, boo
 // FAIL_UNRESOLVED, or FAIL_MAXEVALDEPTH at MAX_EVAL levels. `rpn` and the
 // stored expressions are never changed; in pass 2 each stored expression
 // computed here is replaced in the name table by its Value.
-std::pair<RpnList, RPN> rpn_flatten(const RpnList& rpn, ScopeId dir, int depth, Name fname,
-                                    int line_nr);
+std::pair<RpnList, RPN> rpn_flatten(RpnView rpn, ScopeId dir, int depth, Name fname, int line_nr);
 
 // The Value of `rpn` in scope `dir` (the integer 0 for an empty list), or the
 // partly substituted list while a symbol is undefined. Ends the run with
 // "maximum expression evaluation depth reached (circular symbol reference?)"
 // for nesting at MAX_EVAL, and with the calculator's messages.
-EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr);
+EvalResult rpn_evaluate(RpnView rpn, ScopeId dir, Name fname, int line_nr);
 
 // The two roads of rpn_evaluate, for a caller that takes the common case
 // without building an EvalResult. The integer walk: the value of a non-empty
@@ -183,10 +182,10 @@ EvalResult rpn_evaluate(const RpnList& rpn, ScopeId dir, Name fname, int line_nr
 // stored expression it computes in pass 2 the symbol's Value, and changes
 // nothing else, so the general road can always take over and give what it
 // would have given alone.
-std::optional<int64_t> evaluate_int64(const RpnList& rpn, ScopeId dir);
+std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir);
 // The general road: substitution through the name table, then the
 // calculator, with every result kind and message of an evaluation.
-EvalResult evaluate_general(const RpnList& rpn, ScopeId dir, Name fname, int line_nr);
+EvalResult evaluate_general(RpnView rpn, ScopeId dir, Name fname, int line_nr);
 
 // An operand that pass 1 needs at once: converted, evaluated in `dir`, and
 // the run ended with `error_str` unless the Value is a number or (with
@@ -208,7 +207,7 @@ EvaluatedOperand fully_evaluated_rpn_or_error(const std::vector<Token>& tokens, 
 
 // The one Value of a fully substituted expression in reverse Polish order.
 // Every fault ends the run through `error` with fname and line_nr.
-Value rpn_calculate(const RpnList& flat_rpn, ScopeId eval_scope, Name fname, int line_nr);
+Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr);
 
 // The pseudo-random generator of `rnd(` and `randomize`. A run that draws
 // nothing pays nothing: seeding costs more than assembling a small program,
@@ -245,9 +244,9 @@ struct Operand {
 };
 
 // A stored expression is known by its token list and the scope it is
-// evaluated in; both are fixed for as long as the entry exists.
+// evaluated in; the pool keeps the list, at its address, for the whole run.
 struct MemoKey {
-  const RpnList* rpn;
+  const RpnHead* rpn;
   ScopeId scope;
   bool operator==(const MemoKey&) const = default;
 };
@@ -259,7 +258,6 @@ struct MemoKeyHash {
 // The computed Value and the nesting that computing it needed: a stored
 // expression at depth d succeeds exactly when d + height < MAX_EVAL.
 struct MemoEntry {
-  std::shared_ptr<const RpnList> keep;  // the key's list stays alive and unique
   Value value;
   int height;
 };

@@ -53,10 +53,10 @@ std::string debug_text(int opcode, const std::string& operand, const std::string
 
 }  // namespace
 
-std::string old_instruction_to_string(int opcode, const RpnList& val, ScopeId dir, CPU cpu_type,
+std::string old_instruction_to_string(int opcode, RpnView val, ScopeId dir, CPU cpu_type,
                                       int column, bool include_opcode) {
-  return debug_text(opcode, rpn_to_string(val), "(eval scope=" + scope_to_string(dir) + ")",
-                    cpu_type, column, include_opcode);
+  return debug_text(opcode, rpn_to_string(RpnList(val.begin(), val.end())),
+                    "(eval scope=" + scope_to_string(dir) + ")", cpu_type, column, include_opcode);
 }
 
 std::string old_instruction_to_string(int opcode, int64_t val, ScopeId dir, CPU cpu_type,

@@ -144,7 +144,7 @@ struct InstructionChoice {
 };
 // `ops` is mnemonic_opcodes of `str_lower_mnem` for the processor in force.
 InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem,
-                                     const MnemonicOpcodes* ops, MODE mode, const RpnList& rpn,
+                                     const MnemonicOpcodes* ops, MODE mode, RpnView rpn,
                                      ScopeId dir, Name fname, int line_nr, bool force_absmode);
 
 // ---- Text forms --------------------------------------------------------------
@@ -158,7 +158,7 @@ std::string instruction_to_string(int opcode, int64_t val, int64_t pc, CPU cpu_t
 
 // The compact debug text of one instruction, with the operand given as its
 // expression (followed by the scope it is evaluated in) ...
-std::string old_instruction_to_string(int opcode, const RpnList& val, ScopeId dir, CPU cpu_type,
+std::string old_instruction_to_string(int opcode, RpnView val, ScopeId dir, CPU cpu_type,
                                       int column, bool include_opcode = true);
 // ... or as a number in decimal (no scope text follows).
 std::string old_instruction_to_string(int opcode, int64_t val, ScopeId dir, CPU cpu_type,

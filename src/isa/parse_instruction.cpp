@@ -46,7 +46,7 @@ bool keeps_zeropage_when_unresolved(std::string_view str_lower_mnem, MODE mode) 
 }  // namespace
 
 InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem,
-                                     const MnemonicOpcodes* ops, MODE mode, const RpnList& rpn,
+                                     const MnemonicOpcodes* ops, MODE mode, RpnView rpn,
                                      ScopeId dir, Name fname, int line_nr, bool force_absmode) {
   const std::string& mnem_text = *mnem.v.name;
   InstructionChoice result;

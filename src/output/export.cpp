@@ -63,7 +63,7 @@ static void write_constant(std::FILE* f, std::string_view name, Name fname, int 
   if (e) {
     if (const auto* stored = std::get_if<ScopedRpn>(e))
       val =
-          rpn_evaluate(stored->rpn ? *stored->rpn : RpnList{}, stored->eval_scope, fname, line_nr);
+          rpn_evaluate(stored->rpn ? *stored->rpn : RpnView{}, stored->eval_scope, fname, line_nr);
     else if (const auto* plain = std::get_if<Value>(e))
       val = to_result(*plain);
   }

@@ -92,10 +92,10 @@ void keep(KeptConversion& kept, const LineParse& p, size_t k, size_t count, cons
 // rarely equals another, and the pool's hashing and probing would cost more
 // than the sharing saves.
 // The list is the caller's (a conversion's own output): a pooled one met
-// before costs no copy, any other is copied once, at its exact size.
+// before costs no copy, any other is copied once, into the pool.
 inline SharedRpn record_rpn(const LineParse& p, const RpnList& rpn) {
   if (p.line.held() != 0 || rpn.size() == 1) return intern_rpn(rpn);
-  return share_rpn(RpnList(rpn));
+  return share_rpn(rpn);
 }
 
 // The expression at position k through `kept` (when a loop is open): a
@@ -120,7 +120,7 @@ RpnStep convert_own_expression(LineParse& p, size_t k) {
   // Outside loops nothing is kept: the conversion's own list is the result.
   if (!kept) return shunting_yard(p.from(k), p.fname, p.line_nr);
   ConvertedRpn c = convert_through(p, k, kept);
-  return RpnStep{RpnList(*c.rpn), c.step};
+  return RpnStep{RpnList(c.rpn->begin(), c.rpn->end()), c.step};
 }
 
 EvaluatedRpn evaluate_expression(LineParse& p, size_t k, ScopeId dir, bool string_allowed) {

@@ -10,13 +10,11 @@
 
 namespace vorel {
 
-SharedRpn share_rpn(RpnList rpn) { return SharedRpn(symbols_state.rpn_pool.keep(std::move(rpn))); }
+SharedRpn share_rpn(RpnView rpn) { return symbols_state.rpn_pool.keep(rpn); }
 
-SharedRpn intern_rpn(RpnList&& rpn) {
-  return SharedRpn(symbols_state.rpn_pool.intern(std::move(rpn)));
-}
+SharedRpn intern_rpn(RpnList&& rpn) { return symbols_state.rpn_pool.intern(std::move(rpn)); }
 
-SharedRpn intern_rpn(const RpnList& rpn) { return SharedRpn(symbols_state.rpn_pool.intern(rpn)); }
+SharedRpn intern_rpn(RpnView rpn) { return symbols_state.rpn_pool.intern(rpn); }
 
 std::string_view directive_word(const Command& cmd) {
   return visit_command(

@@ -19,30 +19,19 @@
 
 namespace vorel {
 
-// An expression kept in a record: immutable and owned by the run's pool of
+// An expression kept in a record: immutable and held by the run's pool of
 // expressions (see RpnPool), which keeps it until the state is reset, so a
-// record holds one pointer and copies for free. Null only in a record still
-// being filled in; the empty list stands for "no expression".
-class SharedRpn {
- public:
-  SharedRpn() = default;
-  explicit SharedRpn(const RpnList* list) : list_(list) {}
-  const RpnList& operator*() const { return *list_; }
-  const RpnList* operator->() const { return list_; }
-  const RpnList* get() const { return list_; }
-  explicit operator bool() const { return list_ != nullptr; }
-
- private:
-  const RpnList* list_ = nullptr;
-};
+// record holds one pointer and copies it for free. Null only in a record
+// still being filled in; the empty list stands for "no expression".
+using SharedRpn = StoredRpn;
 // The list kept for the run as it is.
-SharedRpn share_rpn(RpnList rpn);
+SharedRpn share_rpn(RpnView rpn);
 // The same list shared with every equal list interned during the run (see
 // RpnPool): for the operands of records, which are often alike.
 SharedRpn intern_rpn(RpnList&& rpn);
 // The same for a list the caller keeps: copied only when no equal list is
 // pooled yet.
-SharedRpn intern_rpn(const RpnList& rpn);
+SharedRpn intern_rpn(RpnView rpn);
 
 class CommandLines;
 

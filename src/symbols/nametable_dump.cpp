@@ -48,7 +48,8 @@ void nametable_pretty_print() {
     line += name;
     line += "=";
     if (const auto* scoped = std::get_if<ScopedRpn>(&slot.entry)) {
-      line += rpn_to_string(scoped->rpn ? *scoped->rpn : RpnList{});
+      const RpnView rpn = scoped->rpn ? *scoped->rpn : RpnView{};
+      line += rpn_to_string(RpnList(rpn.begin(), rpn.end()));
       line += "(eval scope=" + scope_to_string(scoped->eval_scope) + ")";
     } else {
       line += value_text(std::get<Value>(slot.entry));

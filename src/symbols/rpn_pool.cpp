@@ -1,12 +1,22 @@
-// The pool of shared expressions: equal token lists are kept once.
+// The pool of shared expressions: equal token lists are kept once, and every
+// list's tokens live in the pool's chunks.
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <new>
 
 #include "symbols/symbols.h"
 
 namespace vorel {
 
 namespace {
+
+// Words per ordinary chunk: 64 KB, so that a chunk's tail left unused when a
+// list does not fit is small beside it. A head is one word.
+constexpr size_t CHUNK_WORDS = 8192;
+constexpr size_t TOKEN_WORDS = sizeof(Token) / sizeof(uint64_t);
 
 inline uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -40,7 +50,7 @@ inline uint64_t bits_of(const Token& t) {
   return x && y && x->text == y->text && x->big == y->big;
 }
 
-inline uint64_t hash_of(const RpnList& list) {
+inline uint64_t hash_of(RpnView list) {
   uint64_t h = list.size();
   for (const Token& t : list) {
     h = mix(h, head_of(t));
@@ -57,29 +67,94 @@ inline bool same_token(const Token& a, const Token& b) {
   return x == y || same_payload(x, y);
 }
 
-inline bool same_list(const RpnList& a, const RpnList& b) {
+inline bool same_list(RpnView a, RpnView b) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k)
     if (!same_token(a[k], b[k])) return false;
   return true;
 }
 
+// Tokens taken from a list the pool may empty, or copied from one it may not.
+inline auto first_of(RpnList&& list) { return std::make_move_iterator(list.begin()); }
+inline auto first_of(RpnView list) { return list.begin(); }
+
 }  // namespace
 
-template <class List>
-const RpnList* RpnPool::find_or_keep(List&& list) {
-  const uint64_t h = hash_of(list);
-  return cells_
-      .find_or_add(
-          h, [&](const Cell& c) { return same_list(*c.list, list); },
-          [&] {
-            return Cell{h, keep(RpnList(std::forward<List>(list)))};
-          })
-      .first->list;
+// Raw storage: a chunk's heads and tokens are made one by one as lists
+// arrive, so a chunk costs nothing before it is used.
+static uint64_t* word_storage(size_t words) {
+  return static_cast<uint64_t*>(::operator new(words * sizeof(uint64_t)));
 }
 
-const RpnList* RpnPool::intern(RpnList&& list) { return find_or_keep(std::move(list)); }
+uint64_t* RpnPool::room(size_t count) {
+  const size_t need = 1 + count * TOKEN_WORDS;
+  // A long list gets a chunk of its own, and the ordinary chunk keeps its room.
+  if (need > CHUNK_WORDS) {
+    uint64_t* first = word_storage(need);
+    chunks_.push_back(Chunk{first, first + need});
+    return first;
+  }
+  if (static_cast<size_t>(end_ - next_) < need) {
+    next_ = word_storage(CHUNK_WORDS);
+    end_ = next_ + CHUNK_WORDS;
+    open_ = chunks_.size();
+    chunks_.push_back(Chunk{next_, next_});
+  }
+  uint64_t* place = next_;
+  next_ += need;
+  chunks_[open_].used = next_;
+  return place;
+}
 
-const RpnList* RpnPool::intern(const RpnList& list) { return find_or_keep(list); }
+// The tokens are copied (or moved) into place after the head, each taking
+// its payload's holder with it.
+template <class List>
+static StoredRpn store(uint64_t* place, List&& list) {
+  const size_t n = list.size();
+  RpnHead* head = ::new (place) RpnHead{n};
+  std::uninitialized_copy_n(first_of(std::forward<List>(list)), n,
+                            reinterpret_cast<Token*>(place + 1));
+  return StoredRpn(head);
+}
+
+// Out of line: most interned lists are met before, and the probe that finds
+// them stays short without the storing path inlined into it.
+[[gnu::noinline]] StoredRpn RpnPool::keep(RpnList&& list) {
+  return store(room(list.size()), std::move(list));
+}
+
+[[gnu::noinline]] StoredRpn RpnPool::keep(RpnView list) { return store(room(list.size()), list); }
+
+template <class List>
+StoredRpn RpnPool::find_or_keep(List&& list) {
+  const uint64_t h = hash_of(list);
+  return StoredRpn(cells_
+                       .find_or_add(
+                           h, [&](const Cell& c) { return same_list(*StoredRpn(c.head), list); },
+                           [&] {
+                             return Cell{h, keep(std::forward<List>(list)).get()};
+                           })
+                       .first->head);
+}
+
+StoredRpn RpnPool::intern(RpnList&& list) { return find_or_keep(std::move(list)); }
+
+StoredRpn RpnPool::intern(RpnView list) { return find_or_keep(list); }
+
+// Every stored token is destroyed, which releases the payloads the lists
+// hold, before its storage goes.
+void RpnPool::clear() {
+  cells_.clear();
+  for (const Chunk& c : chunks_) {
+    for (uint64_t* place = c.first; place < c.used;) {
+      RpnHead* head = std::launder(reinterpret_cast<RpnHead*>(place));
+      std::destroy_n(head->tokens(), head->size);
+      place += 1 + head->size * TOKEN_WORDS;
+    }
+    ::operator delete(c.first);
+  }
+  chunks_.clear();
+  next_ = end_ = nullptr;
+}
 
 }  // namespace vorel

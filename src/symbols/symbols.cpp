@@ -159,14 +159,11 @@ static void freeze_counters(RpnList& val) {
 }
 
 // A stored expression's list, taken into the run's pool of expressions,
-// which keeps it until the state is reset. The entry holds it without
-// owning it (a pointer without a count): storing allocates no count, equal
-// lists (a loop body's assignments, iteration after iteration) are kept
-// once, and pass 2 frees nothing when it replaces the entry by its value.
-static std::shared_ptr<const RpnList> pooled(RpnList&& val) {
-  return std::shared_ptr<const RpnList>(std::shared_ptr<const RpnList>(),
-                                        symbols_state.rpn_pool.intern(std::move(val)));
-}
+// which keeps it until the state is reset: storing allocates nothing of its
+// own, equal lists (a loop body's assignments, iteration after iteration)
+// are kept once, and pass 2 frees nothing when it replaces the entry by its
+// value.
+static StoredRpn pooled(RpnList&& val) { return symbols_state.rpn_pool.intern(std::move(val)); }
 
 // ---------------------------------------------------------------------------
 // Entering entries.

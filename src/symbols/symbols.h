@@ -6,7 +6,9 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,41 +38,94 @@ struct ScopeNode {
   int64_t last;     // the path's last number
 };
 
+// A read-only view of an expression's tokens, in reverse Polish order: a
+// stored list, or a list the caller holds.
+using RpnView = std::span<const Token>;
+
+// The head of a list in the run's pool of expressions: its length, with its
+// tokens right after it.
+struct RpnHead {
+  uint64_t size;
+  const Token* tokens() const { return std::launder(reinterpret_cast<const Token*>(this + 1)); }
+  Token* tokens() { return std::launder(reinterpret_cast<Token*>(this + 1)); }
+};
+static_assert(alignof(Token) <= alignof(RpnHead) && sizeof(Token) % sizeof(RpnHead) == 0);
+
+// A list kept in the run's pool of expressions (see RpnPool): one pointer to
+// the list's head, so a record that holds it stays small and copies it for
+// free. Null only in a record still being filled in; the empty list stands
+// for "no expression".
+class StoredRpn {
+ public:
+  StoredRpn() = default;
+  explicit StoredRpn(const RpnHead* head) : head_(head) {}
+  RpnView operator*() const { return RpnView(head_->tokens(), static_cast<size_t>(head_->size)); }
+  // For reads like `rpn->size()`: the view, held for the expression.
+  struct Arrow {
+    RpnView view;
+    const RpnView* operator->() const { return &view; }
+  };
+  Arrow operator->() const { return Arrow{**this}; }
+  // The list's identity: equal for the same stored list only.
+  const RpnHead* get() const { return head_; }
+  explicit operator bool() const { return head_ != nullptr; }
+
+ private:
+  const RpnHead* head_ = nullptr;
+};
+
 // The run's pool of expressions kept for pass 2. Lists interned here are
 // shared: equal token lists are one immutable list, so re-parsing a line in
 // every iteration of a loop, or the same operand on many lines, keeps a
 // single copy. Lists are equal when every token is equal in every field,
 // texts and big integers by value and doubles by their bits (so 0.0 and -0.0
-// stay apart). Every list lives, at a fixed address, until the pool is
-// cleared with the rest of the state, so a record holds a plain pointer.
+// stay apart). The lists live in the pool's own chunks, each after a head
+// that holds its length: a list costs no allocation of its own, and since
+// chunks never move, every list keeps its address until the pool is cleared
+// with the rest of the state.
 class RpnPool {
  public:
+  RpnPool() = default;
+  RpnPool(const RpnPool&) = delete;
+  RpnPool& operator=(const RpnPool&) = delete;
+  ~RpnPool() { clear(); }
   // The pooled list equal to `list`, made from it when there is none yet.
-  const RpnList* intern(RpnList&& list);
+  StoredRpn intern(RpnList&& list);
   // The same for a list the caller keeps (a conversion's scratch list): it
   // is copied only when the pool has no equal list, so a list met before
-  // costs no allocation.
-  const RpnList* intern(const RpnList& list);
+  // costs nothing.
+  StoredRpn intern(RpnView list);
   // `list` itself, kept unshared for the rest of the run.
-  const RpnList* keep(RpnList&& list) { return &lists_.emplace_back(std::move(list)); }
+  StoredRpn keep(RpnList&& list);
+  StoredRpn keep(RpnView list);
   // The number of interned lists.
   size_t size() const { return cells_.size(); }
-  void clear() {
-    cells_.clear();
-    lists_.clear();
-  }
+  // Releases every list (and the payloads their tokens hold).
+  void clear();
 
  private:
   template <class List>
-  const RpnList* find_or_keep(List&& list);
+  StoredRpn find_or_keep(List&& list);
+  // Room for a head and `count` tokens, at an address that never changes.
+  uint64_t* room(size_t count);
 
   struct Cell {
     uint64_t h = 0;
-    const RpnList* list = nullptr;
-    bool empty() const { return list == nullptr; }
+    const RpnHead* head = nullptr;
+    bool empty() const { return head == nullptr; }
     uint64_t hash() const { return h; }
   };
-  std::deque<RpnList> lists_;
+  // A chunk of storage in words, whose heads and tokens are made as lists
+  // are stored: lists, each after its head, from `first` up to `used`.
+  struct Chunk {
+    uint64_t* first;
+    uint64_t* used;
+  };
+  // Filled in order; a list too long for a chunk gets one of its own.
+  std::vector<Chunk> chunks_;
+  size_t open_ = 0;           // the ordinary chunk being filled, while next_ is set
+  uint64_t* next_ = nullptr;  // its free room
+  uint64_t* end_ = nullptr;
   FlatCells<Cell, 256> cells_;
 };
 
@@ -81,7 +136,7 @@ class RpnPool {
 // may change under you.
 struct ScopedRpn {
   ScopeId eval_scope = ROOT_SCOPE;
-  std::shared_ptr<const RpnList> rpn;
+  StoredRpn rpn;
 };
 
 // A macro definition. Shared and appendable: recording a body appends in place.

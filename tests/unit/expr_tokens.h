@@ -47,7 +47,7 @@ inline std::vector<Token> toks(const std::string& words) {
 
 // The display texts of a list, blank-separated; the prefix records as NEG,
 // LOBYTE and HIBYTE.
-inline std::string show(const std::vector<Token>& rpn) {
+inline std::string show(std::span<const Token> rpn) {
   std::string out;
   for (const Token& t : rpn) {
     if (!out.empty()) out += ' ';

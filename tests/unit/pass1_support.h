@@ -56,6 +56,9 @@ inline std::string join(TokenView tokens) {
   }
   return out;
 }
+inline std::string join(std::span<const Token> rpn) {
+  return join(TokenView(rpn.data(), rpn.size()));
+}
 inline std::string join(const RpnList& rpn) { return join(TokenView(rpn)); }
 inline std::string join(const SharedRpn& rpn) { return rpn ? join(*rpn) : "<null>"; }
 

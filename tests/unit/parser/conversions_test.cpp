@@ -74,25 +74,25 @@ TEST_F(ConversionsTest, MacroExpansionsShareTheirOperands) {
   lines = test::tokenised(
       "macro m : lda #1 + 2 : endmacro\nm : m : lda #3 + 4\nlda #1 + 2 : lda #1 + 2");
   auto operands_of_line = [&](int k) {
-    std::vector<const RpnList*> found;
+    std::vector<SharedRpn> found;
     ParseResult r = parse_to_commands(&pass1, lines, k, 0, ROOT_SCOPE, 0);
     for (const Command& c : r.commands)
-      if (const auto* i = command_shape<InstructionCmd>(c)) found.push_back(i->rpn.get());
+      if (const auto* i = command_shape<InstructionCmd>(c)) found.push_back(i->rpn);
     return found;
   };
   test::Outcome o = test::capture([&] {
     operands_of_line(0);
-    const std::vector<const RpnList*> expanded = operands_of_line(1);
+    const std::vector<SharedRpn> expanded = operands_of_line(1);
     ASSERT_EQ(expanded.size(), 3u);
-    EXPECT_EQ(expanded[0], expanded[1]);
-    EXPECT_EQ(test::join(*expanded[0]), "1 2 +");
-    EXPECT_EQ(test::join(*expanded[2]), "3 4 +");
-    const std::vector<const RpnList*> plain = operands_of_line(2);
+    EXPECT_EQ(expanded[0].get(), expanded[1].get());
+    EXPECT_EQ(test::join(expanded[0]), "1 2 +");
+    EXPECT_EQ(test::join(expanded[2]), "3 4 +");
+    const std::vector<SharedRpn> plain = operands_of_line(2);
     ASSERT_EQ(plain.size(), 2u);
-    EXPECT_NE(plain[0], plain[1]);
-    EXPECT_NE(plain[0], expanded[0]);
-    EXPECT_EQ(test::join(*plain[0]), "1 2 +");
-    EXPECT_EQ(test::join(*plain[1]), "1 2 +");
+    EXPECT_NE(plain[0].get(), plain[1].get());
+    EXPECT_NE(plain[0].get(), expanded[0].get());
+    EXPECT_EQ(test::join(plain[0]), "1 2 +");
+    EXPECT_EQ(test::join(plain[1]), "1 2 +");
   });
   EXPECT_EQ(o.status, 0) << o.err;
 }

@@ -2,6 +2,8 @@
 // records, the counters they move, the state they set and their messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frame/state.h"
 #include "output/output.h"
 #include "pass1_support.h"
@@ -360,15 +362,15 @@ TEST_F(ParseDirectivesTest, DefaultAddressesOfSaveAreCopiesOfTheStart) {
   EXPECT_NE(save.exec_addr.get(), save.start_addr.get());
   EXPECT_NE(save.reload_addr.get(), save.start_addr.get());
   EXPECT_NE(save.reload_addr.get(), save.exec_addr.get());
-  EXPECT_EQ(*save.exec_addr, *save.start_addr);
+  EXPECT_TRUE(std::ranges::equal(*save.exec_addr, *save.start_addr));
 }
 
 TEST_F(ParseDirectivesTest, WarnDefaultIsMinusOneInDecimal) {
   std::vector<Command> cmds = commands_of("warn");
   const auto& warn = std::get<ExprCmd>(cmds.at(0).shape);
   ASSERT_EQ(warn.rpn->size(), 1u);
-  EXPECT_EQ(token_integer(warn.rpn->at(0)), -1);
-  EXPECT_EQ(token_int_type(warn.rpn->at(0)), INT_TYPE::DECIMAL);
+  EXPECT_EQ(token_integer((*warn.rpn)[0]), -1);
+  EXPECT_EQ(token_int_type((*warn.rpn)[0]), INT_TYPE::DECIMAL);
 }
 
 TEST_F(ParseDirectivesTest, RecordsCarryTheScopeOfTheStatement) {

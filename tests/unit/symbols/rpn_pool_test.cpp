@@ -1,5 +1,6 @@
-// The pool of shared expressions: equal lists are one list, and lists that
-// differ in any field of any token, a double's sign included, stay apart.
+// The pool of shared expressions: equal lists are one list, lists that
+// differ in any field of any token, a double's sign included, stay apart,
+// and every list keeps its tokens, and its payloads' holders, until a reset.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,9 +14,11 @@ namespace {
 class RpnPoolTest : public testing::Test {
  protected:
   void SetUp() override { reset_state(); }
-  static const RpnList* pooled(RpnList list) {
-    return symbols_state.rpn_pool.intern(std::move(list));
+  // A pooled list by its identity, which tells shared lists apart.
+  static const RpnHead* pooled(RpnList list) {
+    return symbols_state.rpn_pool.intern(std::move(list)).get();
   }
+  static RpnView view(const RpnHead* head) { return *StoredRpn(head); }
 };
 
 TEST_F(RpnPoolTest, EqualListsAreOneList) {
@@ -30,8 +33,8 @@ TEST_F(RpnPoolTest, EqualListsAreOneList) {
   EXPECT_EQ(pooled(list()), first);
   EXPECT_EQ(pooled(RpnList{}), pooled(RpnList{}));
   EXPECT_EQ(symbols_state.rpn_pool.size(), 2u);
-  EXPECT_EQ(first->size(), 6u);
-  EXPECT_EQ(token_text((*first)[3]), "t");
+  EXPECT_EQ(view(first).size(), 6u);
+  EXPECT_EQ(token_text(view(first)[3]), "t");
 }
 
 TEST_F(RpnPoolTest, ListsThatDifferAnywhereStayApart) {
@@ -60,28 +63,28 @@ TEST_F(RpnPoolTest, ListsThatDifferAnywhereStayApart) {
 }
 
 TEST_F(RpnPoolTest, ManyListsSurviveGrowthAndAReset) {
-  std::vector<const RpnList*> first;
+  std::vector<const RpnHead*> first;
   for (int i = 0; i < 3000; ++i) first.push_back(pooled({make_integer(i), make_token(TOKEN::NEG)}));
   for (int i = 0; i < 3000; ++i) {
     ASSERT_EQ(pooled({make_integer(i), make_token(TOKEN::NEG)}), first[i]) << i;
-    EXPECT_EQ((*first[i])[0].v.i, i);
+    EXPECT_EQ(view(first[i])[0].v.i, i);
   }
   EXPECT_EQ(symbols_state.rpn_pool.size(), 3000u);
   reset_state();
   EXPECT_EQ(symbols_state.rpn_pool.size(), 0u);
-  EXPECT_EQ((*pooled({make_integer(7), make_token(TOKEN::NEG)}))[0].v.i, 7);
+  EXPECT_EQ(view(pooled({make_integer(7), make_token(TOKEN::NEG)}))[0].v.i, 7);
   EXPECT_EQ(symbols_state.rpn_pool.size(), 1u);
 }
 
 // A kept list is the caller's own: never handed out for an equal list.
 TEST_F(RpnPoolTest, KeptListsStayUnshared) {
-  const RpnList* interned = pooled({make_integer(1)});
-  const RpnList* kept = symbols_state.rpn_pool.keep({make_integer(1)});
+  const RpnHead* interned = pooled({make_integer(1)});
+  const RpnHead* kept = symbols_state.rpn_pool.keep(RpnList{make_integer(1)}).get();
   EXPECT_NE(kept, interned);
-  EXPECT_NE(symbols_state.rpn_pool.keep({make_integer(1)}), kept);
+  EXPECT_NE(symbols_state.rpn_pool.keep(RpnList{make_integer(1)}).get(), kept);
   EXPECT_EQ(pooled({make_integer(1)}), interned);
   EXPECT_EQ(symbols_state.rpn_pool.size(), 1u);
-  EXPECT_EQ((*kept)[0].v.i, 1);
+  EXPECT_EQ(view(kept)[0].v.i, 1);
 }
 
 // A list the caller keeps (a conversion's output, reused by the next one) is
@@ -89,16 +92,70 @@ TEST_F(RpnPoolTest, KeptListsStayUnshared) {
 // equal list met later is the pooled one, however it is handed over.
 TEST_F(RpnPoolTest, AListTheCallerKeepsIsCopiedWhenNew) {
   RpnList scratch{make_integer(7), make_string("s")};
-  const RpnList* first = symbols_state.rpn_pool.intern(scratch);
-  EXPECT_NE(first, &scratch);
+  const RpnHead* first = symbols_state.rpn_pool.intern(scratch).get();
   scratch.clear();
   scratch.push_back(make_integer(8));
-  ASSERT_EQ(first->size(), 2u);
-  EXPECT_EQ(token_text((*first)[1]), "s");
-  EXPECT_EQ(symbols_state.rpn_pool.intern(RpnList{make_integer(7), make_string("s")}), first);
+  ASSERT_EQ(view(first).size(), 2u);
+  EXPECT_EQ(token_text(view(first)[1]), "s");
+  EXPECT_EQ(pooled(RpnList{make_integer(7), make_string("s")}), first);
   scratch = RpnList{make_integer(7), make_string("s")};
-  EXPECT_EQ(symbols_state.rpn_pool.intern(scratch), first);
+  EXPECT_EQ(symbols_state.rpn_pool.intern(scratch).get(), first);
   EXPECT_EQ(symbols_state.rpn_pool.size(), 1u);
+}
+
+// Lists of every length, some longer than a whole chunk of the pool, laid
+// side by side: none overwrites another, and each keeps its address and its
+// tokens while the lists after it are added.
+TEST_F(RpnPoolTest, ListsOfAnyLengthKeepTheirTokensSideBySide) {
+  const size_t lengths[] = {0, 1, 4095, 4096, 4097, 2, 10000, 3, 4094, 7};
+  auto list_of = [](size_t tag, size_t length) {
+    RpnList list;
+    for (size_t k = 0; k < length; ++k)
+      list.push_back(make_integer(static_cast<long long>(tag * 100000 + k)));
+    return list;
+  };
+  std::vector<std::pair<StoredRpn, size_t>> kept;
+  for (int round = 0; round < 3; ++round)
+    for (size_t length : lengths) {
+      const size_t tag = kept.size();
+      RpnList list = list_of(tag, length);
+      kept.emplace_back(round == 1 ? symbols_state.rpn_pool.keep(list)
+                                   : symbols_state.rpn_pool.intern(std::move(list)),
+                        length);
+    }
+  for (size_t tag = 0; tag < kept.size(); ++tag) {
+    const auto& [rpn, length] = kept[tag];
+    ASSERT_TRUE(rpn) << tag;
+    const RpnView tokens = *rpn;
+    ASSERT_EQ(tokens.size(), length) << tag;
+    for (size_t k = 0; k < length; ++k)
+      ASSERT_EQ(tokens[k].v.i, static_cast<int64_t>(tag * 100000 + k)) << tag << " " << k;
+  }
+  // The empty list is a list, not the null of a record being filled in.
+  EXPECT_NE(kept[0].first.get(), nullptr);
+}
+
+// A payload gains one holder per stored copy, none for an equal list met
+// again, and loses them all when the pool is cleared: texts and big integers
+// neither leak nor go while a stored list still reads them.
+TEST_F(RpnPoolTest, StoredListsHoldTheirPayloadsUntilAReset) {
+  const Token text = make_string("payload");
+  const Token big = make_integer(mpz_class(1) << 80);
+  const RpnList list{make_integer(1), text, big};
+  ASSERT_EQ(text.payload()->holders, 2u);  // `text` and the copy in `list`
+  const RpnHead* first = symbols_state.rpn_pool.intern(RpnView(list)).get();
+  EXPECT_EQ(text.payload()->holders, 3u);
+  EXPECT_EQ(symbols_state.rpn_pool.intern(RpnView(list)).get(), first);
+  EXPECT_EQ(pooled(RpnList(list)), first);
+  EXPECT_EQ(text.payload()->holders, 3u);
+  symbols_state.rpn_pool.keep(list);
+  EXPECT_EQ(text.payload()->holders, 4u);
+  EXPECT_EQ(big.payload()->holders, 4u);
+  EXPECT_EQ(token_text(view(first)[1]), "payload");
+  reset_state();
+  EXPECT_EQ(text.payload()->holders, 2u);
+  EXPECT_EQ(big.payload()->holders, 2u);
+  EXPECT_EQ(token_text(text), "payload");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ using Numbers = std::vector<int64_t>;
 Token ident(const char* name) { return make_identifier(intern(name), 5); }
 Token integer(long long v, INT_TYPE t = INT_TYPE::DECIMAL) { return make_integer(v, t); }
 Value num_value(long v) { return Value(mpz_class(v)); }
+// A stored list's tokens, as a list gtest compares and prints.
+RpnList tokens_of(const StoredRpn& rpn) { return RpnList(rpn->begin(), rpn->end()); }
 
 std::vector<std::string> keys_in_order() {
   std::vector<std::string> keys;
@@ -55,19 +57,19 @@ TEST_F(NameTableTest, StoredExpressionFreezesTheCounters) {
   const ScopedRpn* stored = std::get_if<ScopedRpn>(l.entry);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->eval_scope, ROOT_SCOPE);
-  EXPECT_EQ(*stored->rpn, expected);
+  EXPECT_EQ(tokens_of(stored->rpn), expected);
 
   // The entry is a list of its own, and the counters were read at the call.
   rpn.push_back(ident("z"));
   frame_state.PC = 0;
-  EXPECT_EQ(*stored->rpn, expected);
+  EXPECT_EQ(tokens_of(stored->rpn), expected);
 }
 
 TEST_F(NameTableTest, TemporaryExpressionIsFrozenToo) {
   frame_state.LPC = 0x1234;
   add_to_nametable("at", ROOT_SCOPE, ROOT_SCOPE, RpnList{ident("$LPC")});
   const ScopedRpn& s = std::get<ScopedRpn>(*lookup_in_nametable("at", ROOT_SCOPE).entry);
-  EXPECT_EQ(*s.rpn, RpnList{integer(0x1234, INT_TYPE::HEXADECIMAL)});
+  EXPECT_EQ(tokens_of(s.rpn), RpnList{integer(0x1234, INT_TYPE::HEXADECIMAL)});
 }
 
 TEST_F(NameTableTest, MacroBodyIsStoredUntouched) {
