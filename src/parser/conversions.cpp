@@ -59,10 +59,8 @@ KeptConversion* kept_at(const LineParse& p, size_t k) {
   return &(*loops.back().conversions)[key];
 }
 
-// Whether `kept` holds a conversion that read what the line holds now from
-// position k on.
-bool still_reads(const LineParse& p, const KeptConversion& kept, size_t k) {
-  if (!kept.rpn) return false;
+// Whether the line holds from position k on the tokens `kept` read.
+bool same_tokens(const LineParse& p, const KeptConversion& kept, size_t k) {
   const TokenView now = p.from(k);
   const size_t count = kept.read.size();
   const size_t within = std::min(count, now.size);
@@ -70,6 +68,24 @@ bool still_reads(const LineParse& p, const KeptConversion& kept, size_t k) {
   // Past the end of the line the conversion read EOL tokens.
   for (size_t j = within; j < count; ++j)
     if (!same_token(kept.read[j], eol_token())) return false;
+  return true;
+}
+
+// The rewrite count a conversion's tokens are now known to be current at:
+// only tokens read from the stored line itself are tied to it.
+uint64_t seen_at(const LineParse& p) {
+  return p.line.spliced() ? KeptConversion::NOT_SEEN_STORED : p.tokenised_lines.rewrites;
+}
+
+// Whether `kept` holds a conversion that read what the line holds now from
+// position k on.
+bool still_reads(const LineParse& p, KeptConversion& kept, size_t k) {
+  if (!kept.rpn) return false;
+  // Read from the stored line, and no line of the file rewritten since they
+  // were last compared: the same tokens are at the same place.
+  if (!p.line.spliced() && kept.rewrites == p.tokenised_lines.rewrites) return true;
+  if (!same_tokens(p, kept, k)) return false;
+  kept.rewrites = seen_at(p);
   return true;
 }
 
@@ -83,6 +99,7 @@ void keep(KeptConversion& kept, const LineParse& p, size_t k, size_t count, cons
   kept.step = step;
   kept.mode = mode;
   kept.cpu = frame_state.cpu_type;
+  kept.rewrites = seen_at(p);
 }
 
 // The record's copy of a converted operand, pooled only where equal lists

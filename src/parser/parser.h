@@ -91,6 +91,11 @@ struct KeptConversion {
   // NOTSET.
   MODE mode = MODE::NOTSET;
   CPU cpu = CPU::_6502;
+  // The file's SourceLines::rewrites when the tokens were last seen in their
+  // stored line, unspliced (NOT_SEEN_STORED: never): while no line of the
+  // file has been rewritten since, the stored tokens are still those read.
+  uint64_t rewrites = NOT_SEEN_STORED;
+  static constexpr uint64_t NOT_SEEN_STORED = UINT64_MAX;
 };
 // The kept conversions of a file's open loops, by line index and position in
 // the stored line (line << 32 | position). Nested loops of the file share

@@ -62,6 +62,9 @@ class WorkingLine {
   // Replaces the `count` tokens from position i by `n` tokens, which the
   // caller writes into the room returned (valid until the next splice).
   Token* splice(size_t i, size_t count, size_t n);
+  // Whether a splice made the line read from the buffer instead of the
+  // stored line.
+  bool spliced() const { return spliced_; }
   // Whether the tokens parsed are kept for a later parse of the line.
   bool keeps_parsed() const { return keep_; }
   // From now on every token is kept for a later parse of the line.

@@ -151,6 +151,7 @@ TokenView SourceLines::rewritten_tokens(const LineChunk& c, size_t k) {
 }
 
 void SourceLines::rewrite(size_t i, std::vector<Token> tokens) {
+  ++rewrites;
   chunks[i / LINES_PER_CHUNK].rewritten[static_cast<uint32_t>(i % LINES_PER_CHUNK)] =
       std::move(tokens);
 }

@@ -249,6 +249,9 @@ struct SourceLines {
   size_t count = 0;
   std::vector<LineChunk> chunks;  // chunk k holds the lines from k * LINES_PER_CHUNK
   size_t released = 0;            // chunks dropped, all at the front
+  // Lines rewritten so far: a line's tokens change nowhere else, so an
+  // unchanged count shows that every line still holds what it held.
+  uint64_t rewrites = 0;
 
   size_t size() const { return count; }
   bool empty() const { return count == 0; }
