@@ -205,6 +205,14 @@ void begin_iteration(LineParse& p, ForInfo& loop) {
   p.emit(DirLevelCmd{p.dir});
 }
 
+// The loop variable's entry in scope `dir`, if any: the one this loop stored
+// last when `dir` is its scope (the entry reads whatever the body left in
+// it), else looked up.
+const Entry* loop_variable(const ForInfo& loop, ScopeId dir) {
+  if (loop.var_entry && loop.var_scope == dir) return loop.var_entry;
+  return lookup_in_nametable(loop.for_var, dir).entry;
+}
+
 }  // namespace
 
 // next: advances the innermost loop of this file; while it goes on, the
@@ -215,8 +223,8 @@ LoopBack parse_next(LineParse& p) {
   if (parser_state.for_stack.empty() || parser_state.for_stack.back().file_id != &p.tokenised_lines)
     p.fail("no matching 'for' was found for 'next' directive");
   ForInfo& loop = parser_state.for_stack.back();
-  SymbolLookup found = lookup_in_nametable(loop.for_var, p.dir);
-  const Value* current = found.entry ? std::get_if<Value>(found.entry) : nullptr;
+  const Entry* entry = loop_variable(loop, p.dir);
+  const Value* current = entry ? std::get_if<Value>(entry) : nullptr;
   // Only a number can be advanced; a stored expression of that name in a
   // brace block is as wrong as no entry at all.
   if (current == nullptr || is_text(*current))
@@ -232,7 +240,8 @@ LoopBack parse_next(LineParse& p) {
     const bool goes_on = loop.small_step > 0 ? *next <= loop.small_end : loop.small_end <= *next;
     if (!goes_on) return leave_loop(p);
     begin_iteration(p, loop);
-    add_integer_to_nametable(loop.for_var, p.dir, *next);
+    loop.var_entry = &add_integer_to_nametable(loop.for_var, p.dir, *next);
+    loop.var_scope = p.dir;
     return LoopBack{true, loop.line_i, loop.token_t};
   }
   Value next = add(value, loop.for_step);

@@ -183,8 +183,10 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value
   entry_to_store(sym, sym_scope).emplace<1>(std::move(val));
 }
 
-void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
-  entry_to_store(sym, sym_scope).emplace<1>(std::in_place_index<0>, static_cast<long>(val));
+const Entry& add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
+  Entry& entry = entry_to_store(sym, sym_scope);
+  entry.emplace<1>(std::in_place_index<0>, static_cast<long>(val));
+  return entry;
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/,

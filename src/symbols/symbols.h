@@ -349,8 +349,9 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&&
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, Value val);
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope,
                       std::shared_ptr<MacroInfo> val);
-// Stores a plain integer value, made in its place (a loop's variable).
-void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val);
+// Stores a plain integer value, made in its place (a loop's variable), and
+// gives the entry, which stays where it is until the state is reset.
+const Entry& add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val);
 // The same, interning `sym`.
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val);
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val);

@@ -196,6 +196,10 @@ TEST_F(ParseLoopsTest, LoopErrors) {
        "can't find 'for' loop variable 'i' (unmatched curly braces in for/next?)"},
       {"for i, 1, 2\n{ i = 5 : next",
        "can't find 'for' loop variable 'i' (unmatched curly braces in for/next?)"},
+      // Only the second iteration opens a brace: `next` must not read the
+      // variable its loop stored in the iteration's own scope.
+      {"for i, 1, 3\nif i = 2 : { : endif\nnext",
+       "can't find 'for' loop variable 'i' (unmatched curly braces in for/next?)"},
       {"for i, 1, 2 : next i", "unexpected token 'i'"},
       {"if 1\nfor i, 1, 2\nendif\nnext", "endif without matching if, elif or else"},
       {"for i, 9007199254740992.0, 9007199254740994.0 : next",
