@@ -447,8 +447,9 @@ struct SymbolsState {
   std::unordered_set<Name> global_constants_set;
   // Every label definition in order; the maps by address are filled from
   // it, up to `labels_indexed`, only when a reader asks (labels_by_pc and
-  // labels_by_lpc), as most runs never read them.
-  std::vector<DefinedLabel> labels;
+  // labels_by_lpc), as most runs never read them. A deque grows in small
+  // blocks, without the copies and fresh pages of a doubling vector.
+  std::deque<DefinedLabel> labels;
   size_t labels_indexed = 0;
   std::unordered_map<int64_t, std::vector<LabelAtPC>> all_labels_pc;
   std::unordered_map<int64_t, std::vector<LabelAtLPC>> all_labels_lpc;
