@@ -72,6 +72,8 @@ void reset_state() {
   output_state.guard_addresses.reset();
   passes_state.save_found = false;
   tokeniser_state.anon_label_counter = 0;
+  symbols_state.labels.clear();
+  symbols_state.labels_indexed = 0;
   symbols_state.all_labels_pc.clear();
   symbols_state.all_labels_lpc.clear();
   frame_state.verbose_output = false;

@@ -30,8 +30,9 @@ struct OperandLabel {
 // addresses below it, so "table+1" can name a label one byte below.
 OperandLabel find_operand_label(int64_t val, int max_offset) {
   for (int offset = 0; offset <= max_offset && val - offset >= 0; ++offset) {
-    auto it = symbols_state.all_labels_lpc.find(val - offset);
-    if (it != symbols_state.all_labels_lpc.end()) return {&it->second, val - offset, offset};
+    const auto& labels_at_lpc = labels_by_lpc();
+    auto it = labels_at_lpc.find(val - offset);
+    if (it != labels_at_lpc.end()) return {&it->second, val - offset, offset};
   }
   return {};
 }
@@ -77,8 +78,9 @@ std::string instruction_to_string(int opcode, int64_t val, int64_t pc, CPU cpu_t
       // 128..255 count backward.
       int64_t dest = val <= 127 ? pc + 2 + val : pc + 2 - (256 - val);
       std::string dest_hex = "&" + hex_field(dest, 4);
-      auto it = symbols_state.all_labels_pc.find(dest);
-      if (it == symbols_state.all_labels_pc.end()) return std::string(mnemonic) + " " + dest_hex;
+      const auto& labels_at_pc = labels_by_pc();
+      auto it = labels_at_pc.find(dest);
+      if (it == labels_at_pc.end()) return std::string(mnemonic) + " " + dest_hex;
       return std::string(mnemonic) + " " + *it->second.back().name + " ; " + dest_hex;
     }
     case MODE::ABSOLUTE:

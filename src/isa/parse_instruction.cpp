@@ -43,6 +43,28 @@ bool keeps_zeropage_when_unresolved(std::string_view str_lower_mnem, MODE mode) 
          (str_lower_mnem == "sty" && mode == MODE::ZEROPAGE_X);
 }
 
+// The zero-page choice for an operand the 64-bit walk declines (a double,
+// a large integer, a text, an unresolved symbol): the general evaluation,
+// with all its checks and messages. Returns the mode, sets `val`.
+MODE general_zeropage_choice(RpnView rpn, ScopeId dir, const std::string& mnem_text,
+                             std::string_view str_lower_mnem, const MnemonicOpcodes* ops, MODE mode,
+                             bool force_absmode, std::optional<Value>& val, Name fname,
+                             int line_nr) {
+  EvalResult v = evaluate_general(rpn, dir, fname, line_nr);
+  // An integer beyond the double range is reported at the statement.
+  if (isnumber(v, fname, line_nr)) {
+    mpz_class word = operand_word(std::move(v), mnem_text, fname, line_nr);
+    if (force_absmode || word > 255 || !ops || !ops->has(mode)) mode = zp_to_abs(mode);
+    val = Value(std::move(word));
+  } else if (is_unresolved(v)) {
+    if (!keeps_zeropage_when_unresolved(str_lower_mnem, mode)) mode = zp_to_abs(mode);
+  } else {
+    // A text keeps the mode; pass 2 rejects it.
+    val = to_value(std::move(v));
+  }
+  return mode;
+}
+
 }  // namespace
 
 InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem,
@@ -54,17 +76,16 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
   // Zero page or absolute: only an operand written in a zero-page mode is
   // evaluated now; its value decides the size once and for both passes.
   if (is_zeropage_mode(mode)) {
-    EvalResult v = rpn_evaluate(rpn, dir, fname, line_nr);
-    // An integer beyond the double range is reported at the statement.
-    if (isnumber(v, fname, line_nr)) {
-      mpz_class word = operand_word(std::move(v), mnem_text, fname, line_nr);
+    // A 64-bit integer, the common case, is reduced without GMP or an
+    // EvalResult; the low 16 bits of two's complement are the floor modulo.
+    const std::optional<int64_t> small = rpn.empty() ? std::nullopt : evaluate_int64(rpn, dir);
+    if (small) {
+      const int64_t word = *small & 0xffff;
       if (force_absmode || word > 255 || !ops || !ops->has(mode)) mode = zp_to_abs(mode);
-      result.val = Value(std::move(word));
-    } else if (is_unresolved(v)) {
-      if (!keeps_zeropage_when_unresolved(str_lower_mnem, mode)) mode = zp_to_abs(mode);
+      result.val = Value(mpz_class(static_cast<long>(word)));
     } else {
-      // A text keeps the mode; pass 2 rejects it.
-      result.val = to_value(std::move(v));
+      mode = general_zeropage_choice(rpn, dir, mnem_text, str_lower_mnem, ops, mode, force_absmode,
+                                     result.val, fname, line_nr);
     }
   }
 

@@ -11,12 +11,13 @@ namespace vorel {
 
 LinearCode create_linear_code(std::span<const CodeUnit> code) {
   LinearCode lc;
-  lc.records.reserve(symbols_state.all_labels_pc.size() + code.size());
+  const auto& labels_at_pc = labels_by_pc();
+  lc.records.reserve(labels_at_pc.size() + code.size());
 
   // Label records first, so that the stable sort leaves each one before the
   // code at its own address. The map's order does not matter: every address
   // has one key.
-  for (const auto& [pc, entries] : symbols_state.all_labels_pc) {
+  for (const auto& [pc, entries] : labels_at_pc) {
     if (entries.empty()) continue;
     LinearRecord r;
     r.pc = pc;

@@ -147,7 +147,7 @@ inline std::span<const Name> label_names(const LinearCode& code, const LinearRec
 inline int64_t linear_code_sort_key(const LinearRecord& r) { return r.pc; }
 
 // Builds the linear code from the whole run's code list and the labels that
-// pass 1 recorded by address (all_labels_pc). Checks nothing: the memory
+// pass 1 recorded by address (labels_by_pc). Checks nothing: the memory
 // image has already refused addresses beyond memory and overlaps.
 LinearCode create_linear_code(std::span<const CodeUnit> code);
 

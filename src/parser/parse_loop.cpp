@@ -142,26 +142,31 @@ void define_label(LineParse& p, const Token& label) {
   Name name = label.v.name;
   const ScopeId dir = p.dir;
   auto already = [&] { p.fail("symbol '" + text_for_message(*name) + "' already exists"); };
-  const Value lpc = mpz_class(static_cast<long>(frame_state.LPC));
+  // The value is handed over where it is entered last: a copy of an
+  // integer costs an allocation.
+  Value lpc = mpz_class(static_cast<long>(frame_state.LPC));
   switch (token_scope(label)) {
     case SCOPE::ROOT:
       if (exists_in_nametable(name, ROOT_SCOPE)) already();
-      add_to_nametable(name, ROOT_SCOPE, ROOT_SCOPE, lpc);
+      add_to_nametable(name, ROOT_SCOPE, ROOT_SCOPE, std::move(lpc));
       break;
     case SCOPE::PARENT: {
       const ScopeId up = nametable_level_up(dir);
       if (exists_in_nametable(name, dir) || exists_in_nametable(name, up)) already();
-      add_to_nametable(name, dir, dir, lpc);
-      if (dir != ROOT_SCOPE) add_to_nametable(name, up, up, lpc);
+      if (dir == ROOT_SCOPE) {
+        add_to_nametable(name, dir, dir, std::move(lpc));
+      } else {
+        add_to_nametable(name, dir, dir, lpc);
+        add_to_nametable(name, up, up, std::move(lpc));
+      }
       break;
     }
     default:
       if (exists_in_nametable(name, dir)) already();
-      add_to_nametable(name, dir, dir, lpc);
+      add_to_nametable(name, dir, dir, std::move(lpc));
       break;
   }
-  symbols_state.all_labels_pc[frame_state.PC].push_back(LabelAtPC{name, frame_state.LPC, p.fname});
-  symbols_state.all_labels_lpc[frame_state.LPC].push_back(LabelAtLPC{name, frame_state.PC});
+  note_label(name, frame_state.PC, frame_state.LPC, p.fname);
 }
 
 static void add_global_constant(Name sym) {

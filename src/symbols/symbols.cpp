@@ -324,4 +324,33 @@ void update_in_nametable_upstream(std::string_view sym, ScopeId dir, Value val) 
   update_in_nametable_upstream(find_name(sym), dir, std::move(val));
 }
 
+// ---------------------------------------------------------------------------
+// Labels by address.
+
+void note_label(Name name, int64_t pc, int64_t lpc, Name fname) {
+  symbols_state.labels.push_back(DefinedLabel{name, pc, lpc, fname});
+}
+
+// Enters the labels noted since the last read into both maps, in order of
+// definition: filling them per label costs two hash probes and two
+// allocations, which a run without a listing or sourcemap never repays.
+static void index_labels() {
+  SymbolsState& s = symbols_state;
+  for (; s.labels_indexed < s.labels.size(); ++s.labels_indexed) {
+    const DefinedLabel& l = s.labels[s.labels_indexed];
+    s.all_labels_pc[l.pc].push_back(LabelAtPC{l.name, l.lpc, l.fname});
+    s.all_labels_lpc[l.lpc].push_back(LabelAtLPC{l.name, l.pc});
+  }
+}
+
+const std::unordered_map<int64_t, std::vector<LabelAtPC>>& labels_by_pc() {
+  index_labels();
+  return symbols_state.all_labels_pc;
+}
+
+const std::unordered_map<int64_t, std::vector<LabelAtLPC>>& labels_by_lpc() {
+  index_labels();
+  return symbols_state.all_labels_lpc;
+}
+
 }  // namespace vorel

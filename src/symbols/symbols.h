@@ -429,6 +429,12 @@ struct LabelAtLPC {
   Name name;
   int64_t pc;
 };
+struct DefinedLabel {
+  Name name;
+  int64_t pc;
+  int64_t lpc;
+  Name fname;
+};
 
 // The symbol layer's part of the assembler state: the name table, the
 // scopes, the expression pool, the global constants and the labels by
@@ -440,9 +446,23 @@ struct SymbolsState {
   RpnPool rpn_pool;
   std::vector<Name> global_constants;
   std::unordered_set<Name> global_constants_set;
+  // Every label definition in order; the maps by address are filled from
+  // it, up to `labels_indexed`, only when a reader asks (labels_by_pc and
+  // labels_by_lpc), as most runs never read them. A deque grows in small
+  // blocks, without the copies and fresh pages of a doubling vector.
+  std::deque<DefinedLabel> labels;
+  size_t labels_indexed = 0;
   std::unordered_map<int64_t, std::vector<LabelAtPC>> all_labels_pc;
   std::unordered_map<int64_t, std::vector<LabelAtLPC>> all_labels_lpc;
 };
 extern SymbolsState& symbols_state;
+
+// Notes a label definition: `name` at physical address `pc` and logical
+// address `lpc`, in file `fname`.
+void note_label(Name name, int64_t pc, int64_t lpc, Name fname);
+// The labels by physical and by logical address, each address's labels in
+// order of definition; every label noted so far is in them.
+const std::unordered_map<int64_t, std::vector<LabelAtPC>>& labels_by_pc();
+const std::unordered_map<int64_t, std::vector<LabelAtLPC>>& labels_by_lpc();
 
 }  // namespace vorel

@@ -33,8 +33,7 @@ struct ListingCase {
 
 void define(const Label& l) {
   Name name = intern(l.name);
-  symbols_state.all_labels_pc[l.pc].push_back({name, l.lpc, intern("main.asm")});
-  symbols_state.all_labels_lpc[l.lpc].push_back({name, l.pc});
+  note_label(name, l.pc, l.lpc, intern("main.asm"));
 }
 
 void run_cases(const std::vector<ListingCase>& cases) {

@@ -182,17 +182,17 @@ TEST_F(ParseLoopTest, LabelTakesLPCBeforeItsStatement) {
   EXPECT_EQ(value_of("b", ROOT_SCOPE), Value(mpz_class(0x8000)));
   EXPECT_EQ(value_of("c", ROOT_SCOPE), Value(mpz_class(0x8001)));
   // Both address maps, in definition order; the physical key for PC.
-  const auto& at_pc = symbols_state.all_labels_pc.at(0x1900);
+  const auto& at_pc = labels_by_pc().at(0x1900);
   ASSERT_EQ(at_pc.size(), 2u);
   EXPECT_EQ(*at_pc[0].name, "a");
   EXPECT_EQ(at_pc[0].lpc, 0x8000);
   EXPECT_EQ(*at_pc[0].fname, "t.asm");
   EXPECT_EQ(*at_pc[1].name, "b");
-  const auto& at_lpc = symbols_state.all_labels_lpc.at(0x8000);
+  const auto& at_lpc = labels_by_lpc().at(0x8000);
   ASSERT_EQ(at_lpc.size(), 2u);
   EXPECT_EQ(at_lpc[1].pc, 0x1900);
-  EXPECT_EQ(symbols_state.all_labels_lpc.at(0x8001).at(0).pc, 0x1901);
-  EXPECT_EQ(symbols_state.all_labels_pc.size(), 2u);
+  EXPECT_EQ(labels_by_lpc().at(0x8001).at(0).pc, 0x1901);
+  EXPECT_EQ(labels_by_pc().size(), 2u);
 }
 
 TEST_F(ParseLoopTest, LabelScopes) {
@@ -230,8 +230,8 @@ TEST_F(ParseLoopTest, ParentLabelIsStoredInTheBlockAndItsParent) {
   EXPECT_EQ(value_of("p", outer), Value(mpz_class(1)));
   EXPECT_FALSE(exists_in_nametable("p", ROOT_SCOPE));
   // One definition, one entry per map.
-  EXPECT_EQ(symbols_state.all_labels_pc.at(1).size(), 1u);
-  EXPECT_EQ(symbols_state.all_labels_lpc.at(1).size(), 1u);
+  EXPECT_EQ(labels_by_pc().at(1).size(), 1u);
+  EXPECT_EQ(labels_by_lpc().at(1).size(), 1u);
 }
 
 TEST_F(ParseLoopTest, AnonymousLabelsAreLabelsOfTheCurrentScope) {

@@ -58,7 +58,7 @@ TEST_F(ParseLoopsTest, WorkedExample) {
                    "3: dir(0,) | dir(0, 1)", "1: equb n =2", "2: equb n 10 * =20",
                    "3: dir(0,) | rts#60 col 8"}));
   // The label before the `for` is defined once, in the scope around the loop.
-  EXPECT_EQ(symbols_state.all_labels_pc.at(0).size(), 1u);
+  EXPECT_EQ(labels_by_pc().at(0).size(), 1u);
   // Every record of an iteration is evaluated in that iteration's scope.
   EXPECT_EQ(scope_to_string(command_scope(run.lines[3].commands[0])), "(0, 1)");
   EXPECT_EQ(scope_to_string(command_scope(run.lines[0].commands[0])), "(0,)");
@@ -143,7 +143,7 @@ TEST_F(ParseLoopsTest, TheVariableDoesNotOutliveTheLoop) {
 TEST_F(ParseLoopsTest, LabelsInTheBody) {
   entries("for i, 1, 3\n.here nop\nnext");
   size_t defined = 0;
-  for (const auto& [pc, labels] : symbols_state.all_labels_pc) defined += labels.size();
+  for (const auto& [pc, labels] : labels_by_pc()) defined += labels.size();
   EXPECT_EQ(defined, 3u);
   SetUp();
   EXPECT_EQ(failure("for i, 1, 3\n.*here nop\nnext"), "symbol 'here' already exists");

@@ -140,7 +140,7 @@ TEST_F(Pass1Test, AnonymousLabelsAreNumberedInLoadingOrder) {
   EXPECT_TRUE(exists_in_nametable("$ANON000001", ROOT_SCOPE));
   EXPECT_TRUE(exists_in_nametable("$ANON000002", ROOT_SCOPE));
   // The included file's label is the third one tokenised, placed second.
-  EXPECT_EQ(*symbols_state.all_labels_pc.at(0).at(1).name, "$ANON000002");
+  EXPECT_EQ(*labels_by_pc().at(0).at(1).name, "$ANON000002");
 }
 
 // A file's lines are held in chunks of a thousand or so, and pass 1 drops

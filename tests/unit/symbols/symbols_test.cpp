@@ -431,5 +431,37 @@ TEST_F(NameTableTest, UpdateOfAnAbsentNameDoesNothing) {
   EXPECT_TRUE(symbols_state.nametable.index.empty());
 }
 
+// ---------------------------------------------------------------------------
+// Labels by address: the maps are filled when read, so a read between
+// definitions must not hide the later ones, nor a reset leave old ones.
+
+TEST_F(NameTableTest, LabelsByAddressHoldEveryLabelNotedBeforeTheRead) {
+  const Name file = intern("main.asm");
+  note_label(intern("a"), 0x1900, 0x8000, file);
+  ASSERT_EQ(labels_by_pc().at(0x1900).size(), 1u);
+  note_label(intern("b"), 0x1900, 0x8001, file);
+  note_label(intern("c"), 0x1901, 0x8001, file);
+
+  const auto& at_pc = labels_by_pc().at(0x1900);
+  ASSERT_EQ(at_pc.size(), 2u);
+  EXPECT_EQ(*at_pc[0].name, "a");
+  EXPECT_EQ(*at_pc[1].name, "b");
+  EXPECT_EQ(at_pc[1].lpc, 0x8001);
+  EXPECT_EQ(at_pc[1].fname, file);
+  const auto& at_lpc = labels_by_lpc().at(0x8001);
+  ASSERT_EQ(at_lpc.size(), 2u);
+  EXPECT_EQ(*at_lpc[0].name, "b");
+  EXPECT_EQ(at_lpc[1].pc, 0x1901);
+  EXPECT_EQ(labels_by_pc().size(), 2u);
+  EXPECT_EQ(labels_by_lpc().size(), 2u);
+
+  reset_state();
+  EXPECT_TRUE(labels_by_pc().empty());
+  note_label(intern("d"), 7, 9, file);
+  ASSERT_EQ(labels_by_pc().size(), 1u);
+  EXPECT_EQ(*labels_by_pc().at(7).at(0).name, "d");
+  EXPECT_EQ(labels_by_lpc().at(9).at(0).pc, 7);
+}
+
 }  // namespace
 }  // namespace vorel
