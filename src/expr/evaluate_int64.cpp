@@ -37,16 +37,10 @@ WalkStep operator_step(const Token& t) {
   return {WalkStep::OPERATOR, 0, op};
 }
 
-// An integer of at most one limb below 2^63 in magnitude, read with GMP's
-// inline accessors (asking whether it fits and then for it costs two
-// calls); the general road takes any other, -2^63 included.
+// An integer below 2^63 in magnitude; the general road takes any other.
 WalkStep int64_step(const mpz_class& z) {
-  const mpz_srcptr p = z.get_mpz_t();
-  if (mpz_size(p) > 1) return {WalkStep::OTHER};
-  const mp_limb_t magnitude = mpz_getlimbn(p, 0);  // 0 for 0
-  if (magnitude > static_cast<mp_limb_t>(INT64_MAX)) return {WalkStep::OTHER};
-  const auto v = static_cast<int64_t>(magnitude);
-  return {WalkStep::OPERAND, mpz_sgn(p) < 0 ? -v : v};
+  if (const std::optional<int64_t> v = mpz_int64(z)) return {WalkStep::OPERAND, *v};
+  return {WalkStep::OTHER};
 }
 
 struct Int64Walk {

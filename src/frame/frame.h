@@ -243,6 +243,18 @@ inline bool is_int(const Value& v) { return v.index() == 0; }
 inline bool is_float(const Value& v) { return v.index() == 1; }
 inline bool is_text(const Value& v) { return v.index() == 2; }
 
+// The integer as 64 bits when its magnitude fits below 2^63, else none
+// (-2^63 included, which the general road handles). Read through GMP's
+// inline accessors: asking whether it fits and then for it costs two calls.
+inline std::optional<int64_t> mpz_int64(const mpz_class& z) {
+  const mpz_srcptr p = z.get_mpz_t();
+  if (mpz_size(p) > 1) return std::nullopt;
+  const mp_limb_t magnitude = mpz_getlimbn(p, 0);  // 0 for 0
+  if (magnitude > static_cast<mp_limb_t>(INT64_MAX)) return std::nullopt;
+  const auto m = static_cast<int64_t>(magnitude);
+  return mpz_sgn(p) < 0 ? -m : m;
+}
+
 // ---------------------------------------------------------------------------
 // Interned names. Symbol names, identifier texts and file names are interned
 // once per run, so a name is one pointer: cheap to copy, hash and compare.

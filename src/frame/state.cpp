@@ -66,12 +66,9 @@ bool same_value_bits(const Value& a, const Value& b) {
 
 const Value** ValuePool::small_slot(const Value& v) {
   const mpz_class* z = std::get_if<mpz_class>(&v);
-  // GMP's inline accessors: a magnitude of one limb below the table's size.
-  if (z == nullptr || mpz_size(z->get_mpz_t()) > 1) return nullptr;
-  const mp_limb_t magnitude = mpz_getlimbn(z->get_mpz_t(), 0);  // 0 for 0
-  if (magnitude >= SMALL_COUNT) return nullptr;
-  const auto n = static_cast<int64_t>(magnitude);
-  const int64_t k = (mpz_sgn(z->get_mpz_t()) < 0 ? -n : n) - SMALL_FIRST;
+  const std::optional<int64_t> n = z ? mpz_int64(*z) : std::nullopt;
+  if (!n) return nullptr;
+  const int64_t k = *n - SMALL_FIRST;
   if (k < 0 || static_cast<size_t>(k) >= SMALL_COUNT) return nullptr;
   if (small_.empty()) small_.resize(SMALL_COUNT, nullptr);
   return &small_[static_cast<size_t>(k)];

@@ -43,6 +43,13 @@ bool keeps_zeropage_when_unresolved(std::string_view str_lower_mnem, MODE mode) 
          (str_lower_mnem == "sty" && mode == MODE::ZEROPAGE_X);
 }
 
+// The mode for a zero-page-form operand whose word is known: the absolute
+// form when it is forced, the word is above 255, or the mnemonic has no
+// such zero-page mode.
+MODE sized_mode(MODE mode, bool above_255, bool force_absmode, const MnemonicOpcodes* ops) {
+  return force_absmode || above_255 || !ops || !ops->has(mode) ? zp_to_abs(mode) : mode;
+}
+
 // The zero-page choice for an operand the 64-bit walk declines (a double,
 // a large integer, a text, an unresolved symbol): the general evaluation,
 // with all its checks and messages. Returns the mode, sets `val`.
@@ -54,7 +61,7 @@ MODE general_zeropage_choice(RpnView rpn, ScopeId dir, const std::string& mnem_t
   // An integer beyond the double range is reported at the statement.
   if (isnumber(v, fname, line_nr)) {
     mpz_class word = operand_word(std::move(v), mnem_text, fname, line_nr);
-    if (force_absmode || word > 255 || !ops || !ops->has(mode)) mode = zp_to_abs(mode);
+    mode = sized_mode(mode, word > 255, force_absmode, ops);
     val = Value(std::move(word));
   } else if (is_unresolved(v)) {
     if (!keeps_zeropage_when_unresolved(str_lower_mnem, mode)) mode = zp_to_abs(mode);
@@ -81,7 +88,7 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
     const std::optional<int64_t> small = rpn.empty() ? std::nullopt : evaluate_int64(rpn, dir);
     if (small) {
       const int64_t word = *small & 0xffff;
-      if (force_absmode || word > 255 || !ops || !ops->has(mode)) mode = zp_to_abs(mode);
+      mode = sized_mode(mode, word > 255, force_absmode, ops);
       result.val = Value(mpz_class(static_cast<long>(word)));
     } else {
       mode = general_zeropage_choice(rpn, dir, mnem_text, str_lower_mnem, ops, mode, force_absmode,

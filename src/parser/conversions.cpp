@@ -148,11 +148,9 @@ EvaluatedRpn evaluate_expression(LineParse& p, size_t k, ScopeId dir, bool strin
 }
 
 InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t operand,
-                                             bool force_absmode) {
+                                             bool force_absmode, const MnemonicOpcodes* ops,
+                                             const std::string& lower) {
   const Token& mnem = p.tok(at);
-  const std::string& lower = *name_traits(mnem.v.name).lower;
-  // The mnemonic's modes, looked up once for the shape and the opcode.
-  const MnemonicOpcodes* ops = mnemonic_opcodes(lower, frame_state.cpu_type);
   KeptConversion* kept = kept_at(p, at);
   SharedRpn rpn;
   int step;

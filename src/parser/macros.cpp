@@ -88,7 +88,9 @@ MacroExpansion expand_macro(TokenView tokens, Name fname, int line_nr) {
 // first): one per parameter, the first after the name and each further one
 // after a comma, each as far as its conversion reaches; none is evaluated.
 // Hands each to `take` with its first position, its length and its
-// conversion, and gives the number of tokens of the call.
+// conversion (the converter's own list, valid during the call only: an
+// expansion needs none of it, so nothing is copied for it), and gives the
+// number of tokens of the call.
 template <class Take>
 static int read_arguments(const MacroInfo& info, TokenView tokens, Name fname, int line_nr,
                           Take take) {
@@ -103,9 +105,10 @@ static int read_arguments(const MacroInfo& info, TokenView tokens, Name fname, i
       error("too many arguments in call to macro '" + text_for_message(macro_name) + "'", fname,
             line_nr);
     ++i;
-    RpnStep rs = shunting_yard(tokens.sub(i), fname, line_nr);
+    // With matching required the conversion always yields a list.
+    const ScratchRpnStep rs = shunting_yard_in_place(tokens.sub(i), fname, line_nr);
     const size_t step = static_cast<size_t>(rs.step);
-    take(i, step, std::move(*rs.rpn));
+    take(i, step, *rs.rpn);
     i += step;
     ++bound;
   } while (tokens[i].kind == TOKEN::COMMA);
@@ -123,12 +126,13 @@ MacroExpansion expand_macro(const MacroInfo& info, TokenView tokens, Name fname,
   // Each binding is an assignment of the argument's tokens, as written, to
   // the parameter.
   size_t bound = 0;
-  mx.step = read_arguments(info, tokens, fname, line_nr, [&](size_t at, size_t len, RpnList&&) {
-    out.push_back(make_identifier(info.macro_params[bound++]));
-    out.push_back(make_assignment(SCOPE::PARAM));
-    for (size_t k = 0; k < len; ++k) out.push_back(tokens[at + k]);
-    out.push_back(make_token(TOKEN::COLON));
-  });
+  mx.step =
+      read_arguments(info, tokens, fname, line_nr, [&](size_t at, size_t len, const RpnList&) {
+        out.push_back(make_identifier(info.macro_params[bound++]));
+        out.push_back(make_assignment(SCOPE::PARAM));
+        for (size_t k = 0; k < len; ++k) out.push_back(tokens[at + k]);
+        out.push_back(make_token(TOKEN::COLON));
+      });
   out.insert(out.end(), info.macro_body.begin(), info.macro_body.end());
   out.push_back(make_token(TOKEN::RIGHT_BRACE));
   return mx;
@@ -138,7 +142,7 @@ int convert_macro_arguments(const MacroInfo& info, TokenView tokens, Name fname,
                             std::vector<RpnList>& args) {
   args.clear();
   return read_arguments(info, tokens, fname, line_nr,
-                        [&](size_t, size_t, RpnList&& rpn) { args.push_back(std::move(rpn)); });
+                        [&](size_t, size_t, const RpnList& rpn) { args.push_back(rpn); });
 }
 
 }  // namespace vorel

@@ -181,12 +181,6 @@ static void check_assignable(const LineParse& p, Name sym) {
   if (*sym == "$LPC") p.fail("cannot assign a value to @");
 }
 
-// "{": a new scope inside the current one.
-static void open_scope(LineParse& p) {
-  p.dir = nametable_level_down(p.dir);
-  p.emit(DirLevelCmd{p.dir});
-}
-
 // A macro parameter bound to its argument, as the parameter assignment in
 // the call's new scope does it (which holds no names yet, and the
 // parameters differ, so none already exists there).
@@ -247,12 +241,14 @@ void parse_assignment(LineParse& p) {
 
 // <mnemonic> ["!"] <operand>: the addressing mode and opcode are chosen now
 // and the counters advance by the instruction's length.
-static void parse_instruction_statement(LineParse& p) {
+// `ops` and `lower` as for parse_instruction_operand.
+static void parse_instruction_statement(LineParse& p, const MnemonicOpcodes* ops,
+                                        const std::string& lower) {
   const size_t at = p.i;
   const Token& mnem = p.cur();
   const bool force_absmode = p.tok(at + 1).kind == TOKEN::EXCLAMATION_MARK;
   const size_t operand = at + (force_absmode ? 2 : 1);
-  InstructionOperand pi = parse_instruction_operand(p, at, operand, force_absmode);
+  InstructionOperand pi = parse_instruction_operand(p, at, operand, force_absmode, ops, lower);
   InstructionCmd cmd;
   cmd.opcode = pi.opcode;
   cmd.rpn = std::move(pi.rpn);
@@ -312,7 +308,7 @@ static void parse_macro_call(LineParse& p, const MacroInfo& macro) {
   std::copy(body.begin(), body.end(), room);
   room[body.size()] = make_token(TOKEN::RIGHT_BRACE);
   check_expansion(p);
-  open_scope(p);
+  p.enter_scope();
   for (size_t k = 0; k < args.size(); ++k)
     bind_parameter(p, macro.macro_params[k], std::move(args[k]));
   // The position is on the body's first token, a statement end (the body
@@ -393,11 +389,10 @@ ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines
       if (t.kind == TOKEN::LABELDEF) {
         define_label(p, t);
       } else if (t.kind == TOKEN::LEFT_BRACE) {
-        open_scope(p);
+        p.enter_scope();
       } else if (t.kind == TOKEN::RIGHT_BRACE) {
         if (p.dir == ROOT_SCOPE) p.fail("unmatched curly braces {}");
-        p.dir = nametable_level_up(p.dir);
-        p.emit(DirLevelCmd{p.dir});
+        p.leave_scope();
       } else if (t.kind != TOKEN::COLON) {
         break;
       }
@@ -410,8 +405,9 @@ ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines
         parse_assignment(p);
       } else {
         const NameTraits& word = name_traits(t.v.name);
-        if (has_matching_instruction(*word.lower, frame_state.cpu_type)) {
-          parse_instruction_statement(p);
+        // The mnemonic's modes, looked up once for the shape and the opcode.
+        if (const MnemonicOpcodes* ops = mnemonic_opcodes(*word.lower, frame_state.cpu_type)) {
+          parse_instruction_statement(p, ops, *word.lower);
         } else if (const std::optional<Directive> d = word.directive) {
           // A conditional word after a prefix goes to handle_if next turn.
           if (d == Directive::IF || d == Directive::ELIF || d == Directive::ELSE ||

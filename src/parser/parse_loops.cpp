@@ -52,15 +52,10 @@ Value add(const Value& a, const Value& b) {
 }
 bool is_zero(const Value& v) { return !number_is_true(v); }
 
-// The integer as 64 bits when it is one that fits (read through GMP's
-// inline accessors), else none; -2^63 is left to the general road.
+// The integer as 64 bits when it is one that fits, else none.
 std::optional<int64_t> small_integer(const Value& v) {
   const mpz_class* z = std::get_if<mpz_class>(&v);
-  if (z == nullptr || mpz_size(z->get_mpz_t()) > 1) return std::nullopt;
-  const mp_limb_t magnitude = mpz_getlimbn(z->get_mpz_t(), 0);  // 0 for 0
-  if (magnitude > static_cast<mp_limb_t>(INT64_MAX)) return std::nullopt;
-  const auto m = static_cast<int64_t>(magnitude);
-  return mpz_sgn(z->get_mpz_t()) < 0 ? -m : m;
+  return z ? mpz_int64(*z) : std::nullopt;
 }
 
 // The value after `value` in a loop of 64-bit end and step, when it is an
@@ -163,8 +158,7 @@ void parse_for(LineParse& p) {
   cmd.eval_scope = outer;
   p.emit(std::move(cmd));
 
-  p.dir = nametable_level_down(outer);
-  p.emit(DirLevelCmd{p.dir});
+  p.enter_scope();  // inside `outer`, the scope of the `for`
   add_to_nametable(for_var, p.dir, p.dir, start.val);
   // A loop reads its body lines again, this one from the token after the
   // `for` statement on.
@@ -201,8 +195,7 @@ LoopBack leave_loop(LineParse& p) {
 void begin_iteration(LineParse& p, ForInfo& loop) {
   if (++loop.iterations > MAX_FOR_ITERATIONS) too_many_iterations(p);
   if (++parser_state.loop_iterations > MAX_TOTAL_ITERATIONS) too_many_iterations_in_total(p);
-  p.dir = nametable_level_down(p.dir);
-  p.emit(DirLevelCmd{p.dir});
+  p.enter_scope();
 }
 
 // The loop variable's entry in scope `dir`, if any: the one this loop stored
@@ -232,8 +225,7 @@ LoopBack parse_next(LineParse& p) {
            "' (unmatched curly braces in for/next?)");
   const Value& value = *current;  // entries never move, and none is stored before its last use
 
-  p.dir = nametable_level_up(p.dir);
-  p.emit(DirLevelCmd{p.dir});
+  p.leave_scope();
   // Most loops count in integers of 64 bits: no big integer is made but the
   // one the name table keeps. A step never 0 always changes such a value.
   if (const std::optional<int64_t> next = small_next(loop, value)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expr/expr.h"
+#include "isa/isa.h"
 #include "parser/parser.h"
 
 namespace vorel {
@@ -128,6 +129,16 @@ struct LineParse {
   void emit(Shape shape) {
     commands.emplace_back(std::move(shape));
   }
+  // A new scope inside the current one ("{", a loop iteration, a macro
+  // call), or back to the enclosing one, recorded for pass 2.
+  void enter_scope() {
+    dir = nametable_level_down(dir);
+    emit(DirLevelCmd{dir});
+  }
+  void leave_scope() {
+    dir = nametable_level_up(dir);
+    emit(DirLevelCmd{dir});
+  }
 };
 
 // The four conditional words and the two macro words, recognised in any
@@ -204,8 +215,11 @@ struct InstructionOperand {
   std::optional<Value> val;
   int step = 0;  // counted from `operand`
 };
+// `ops` is mnemonic_opcodes of the mnemonic's lower-case form `lower`, which
+// the statement loop has found already.
 InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t operand,
-                                             bool force_absmode);
+                                             bool force_absmode, const MnemonicOpcodes* ops,
+                                             const std::string& lower);
 
 // handle_if at the position of the parse, its condition converted as above.
 IfResult handle_if(LineParse& p);

@@ -25,7 +25,7 @@ size_t first_line_needed(const SourceLines& lines, size_t next) {
 
 CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
   SourceLines tokenised_lines = load_source_file(input_file);
-  const Name fname = intern(input_file);
+  const Name fname = tokenised_lines.fname;
 
   // What the file must leave as it found it.
   const ScopeId org_dir = dir;
@@ -38,12 +38,11 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
   int t = 0;
   while (i < tokenised_lines.size()) {
     poll_interrupt();
-    const Name line_fname = tokenised_lines.fname;
     const int line_nr = tokenised_lines.line_nr(i);
     ParseResult r =
         parse_to_commands(&pass1, tokenised_lines, static_cast<int>(i), t, dir, inc_depth);
     dir = r.dir;
-    command_lines.add(line_fname, line_nr, r.commands);
+    command_lines.add(fname, line_nr, r.commands);
     if (r.next_i == -1) {
       ++i;
       t = 0;

@@ -170,8 +170,10 @@ static StoredRpn pooled(RpnList&& val) { return symbols_state.rpn_pool.intern(st
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {
   freeze_counters(val);
-  // The entry takes a copy; the caller keeps (and may reuse) `val`.
-  entry_to_store(sym, sym_scope) = ScopedRpn{eval_scope, pooled(RpnList(val))};
+  // The caller keeps (and may reuse) `val`: the pool copies it only when no
+  // equal list is kept yet, as in a loop body's assignments it usually is.
+  entry_to_store(sym, sym_scope) =
+      ScopedRpn{eval_scope, symbols_state.rpn_pool.intern(RpnView(val))};
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val) {

@@ -173,7 +173,6 @@ SourceLines tokenise_source(std::string_view text, Name fname) {
   if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(3);
   LineGatherer gather;
   gather.lines.fname = fname;
-  gather.lines.chunks.reserve(count_line_feeds(text) / SourceLines::LINES_PER_CHUNK + 1);
   for_each_source_line(text, [&](std::string_view line) { gather.add(line); });
   return gather.finish();
 }

@@ -531,8 +531,9 @@ size_t rule_counter(Scan& s, size_t i, const char* name, size_t len) {
 
 // One turn at byte `i`: the bytes consumed (the rest of the line for a
 // comment). The characters that start a rule of their own are told apart
-// first; the rest by their class.
-size_t scan_turn(Scan& s, size_t i) {
+// first; the rest by their class. Its one caller is the tokeniser's loop,
+// into which it is always inlined, whatever else calls that loop.
+[[gnu::always_inline]] inline size_t scan_turn(Scan& s, size_t i) {
   const Utf8Char ch = char_at(s, i);
   const char32_t c = ch.c;
   const unsigned char next = byte_at(s, i + 1);
@@ -613,17 +614,11 @@ void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<T
 }
 
 TokenisedLine tokenise(std::string_view line, Name fname, int line_nr) {
-  // Tokens gather in a reused buffer and move to a vector of exact size,
-  // so a long line neither regrows its result nor keeps spare capacity.
-  std::vector<Token>& buffer = tokeniser_state.tokens;
-  buffer.clear();
-  tokenise_into(line, fname, line_nr, buffer);
   TokenisedLine result;
-  if (!buffer.empty()) {
+  tokenise_into(line, fname, line_nr, result.tokens);
+  if (!result.tokens.empty()) {
     result.fname = fname;
     result.line_nr = line_nr;
-    result.tokens.assign(std::make_move_iterator(buffer.begin()),
-                         std::make_move_iterator(buffer.end()));
   }
   return result;
 }

@@ -332,9 +332,6 @@ struct TokeniserState {
   int64_t anon_label_counter = 0;
   std::vector<std::string> source_files;
   std::unordered_set<std::string> source_files_set;
-  // The working buffer of tokenise, kept from call to call (it never
-  // nests): the tokens gathered.
-  std::vector<Token> tokens;
 };
 extern TokeniserState& tokeniser_state;
 
