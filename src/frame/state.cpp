@@ -7,29 +7,9 @@
 
 namespace vorel {
 
-namespace {
-
-uint64_t text_hash(std::string_view text) {
-  // FNV-1a: names are short, and this needs no call.
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (char c : text) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-  return h;
-}
-
-}  // namespace
-
-Name NameLookup::find(std::string_view text) const {
-  const Cell* c = cells_.find(text_hash(text), [&](const Cell& k) { return *k.name == text; });
+Name NameLookup::find(std::string_view text, uint64_t hash) const {
+  const Cell* c = cells_.find(hash, [&](const Cell& k) { return same_text(*k.name, text); });
   return c ? c->name : nullptr;
-}
-
-void NameLookup::insert(Name name) {
-  const uint64_t h = text_hash(*name);
-  cells_.find_or_add(
-      h, [](const Cell&) { return false; },
-      [&] {
-        return Cell{h, name};
-      });
 }
 
 namespace {
@@ -96,13 +76,11 @@ const Value* ValuePool::intern_hashed(Value&& v) {
 
 const Value* intern_value(Value&& v) { return frame_state.value_pool.intern(std::move(v)); }
 
-Name intern(std::string_view text) {
-  if (Name known = frame_state.name_index.find(text)) return known;
-  const std::string& s =
-      frame_state.name_pool.emplace_back(InternedName{std::string(text), {}}).text;
-  frame_state.name_index.insert(&s);
-  return &s;
+Name add_to_name_pool(std::string_view text) {
+  return &frame_state.name_pool.emplace_back(InternedName{std::string(text), {}}).text;
 }
+
+Name intern(std::string_view text) { return intern(text, name_hash(text)); }
 
 const NameTraits& name_traits(Name name) {
   // The deque never moves its elements, and interning the lower-case form

@@ -7,6 +7,7 @@
 
 #include <gmpxx.h>
 
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <memory>
@@ -56,16 +57,47 @@ struct InternedName {
   bool traits_known = false;
 };
 static_assert(sizeof(InternedName) <= sizeof(std::string) + 40);
+// The hash the names are indexed by: FNV-1a over the UTF-8 bytes, one byte
+// at a time, so that the tokeniser can compute it while it scans a name and
+// intern it without a second pass over the text.
+inline constexpr uint64_t NAME_HASH_SEED = 0xcbf29ce484222325ull;
+inline uint64_t name_hash_step(uint64_t h, unsigned char b) { return (h ^ b) * 0x100000001b3ull; }
+inline uint64_t name_hash(std::string_view text) {
+  uint64_t h = NAME_HASH_SEED;
+  for (char c : text) h = name_hash_step(h, static_cast<unsigned char>(c));
+  return h;
+}
+
 // The index of the interned names by text: a lookup compares texts only on
 // a full hash match.
 class NameLookup {
  public:
   // The name with this text, or null.
-  Name find(std::string_view text) const;
-  // Enters a name whose text is not in the index yet.
-  void insert(Name name);
+  Name find(std::string_view text) const { return find(text, name_hash(text)); }
+  Name find(std::string_view text, uint64_t hash) const;
+  // The name with this text, or else the one `make()` gives for it, entered
+  // with one probe of the index.
+  template <class Make>
+  Name find_or_add(std::string_view text, uint64_t hash, Make make) {
+    return cells_
+        .find_or_add(
+            hash, [&](const Cell& c) { return same_text(*c.name, text); },
+            [&] {
+              return Cell{hash, make()};
+            })
+        .first->name;
+  }
   size_t size() const { return cells_.size(); }
   void clear() { cells_.clear(); }
+  // Equal texts; a hash match almost always means a short name that is
+  // equal, which a loop compares faster than a call.
+  static bool same_text(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (b.size() > 16) return std::memcmp(a.data(), b.data(), b.size()) == 0;
+    for (size_t k = 0; k < b.size(); ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
 
  private:
   struct Cell {
@@ -140,6 +172,15 @@ struct FrameState {
 // process exit costs as much as a large part of the run and serves nothing.
 // reset_state() still gives a fresh state within one process.
 extern FrameState& frame_state;
+
+// Enters a name that is not interned yet into the pool (not the index).
+Name add_to_name_pool(std::string_view text);
+
+// intern() of a text whose name_hash is known: the tokeniser's path for
+// every name it reads, so inline.
+inline Name intern(std::string_view text, uint64_t hash) {
+  return frame_state.name_index.find_or_add(text, hash, [&] { return add_to_name_pool(text); });
+}
 
 // Gives every part of the state its initial value (the built-in symbols are
 // entered by the driver, which owns that step). Also empties the name pool.

@@ -8,13 +8,16 @@ namespace vorel {
 
 namespace {
 
+// Whether `b` is an ASCII byte that is no white space.
+bool is_plain_ascii(unsigned char b) { return b > ' ' && b < 0x80; }
+
 // The line without its trailing white space, as a view of its bytes. An
 // ASCII byte is always a character of its own, so trailing ASCII white space
 // is dropped byte by byte; only a line that then ends in a non-ASCII
 // character is read from its start, since where such a character begins
 // shows only going forward (a stray byte reads as its Latin-1 character,
 // U+00A0 and U+0085 included).
-std::string_view strip_trailing_white_space(std::string_view line) {
+std::string_view strip_white_space_end(std::string_view line) {
   size_t n = line.size();
   while (n > 0 && static_cast<unsigned char>(line[n - 1]) < 0x80 &&
          is_source_white_space(static_cast<unsigned char>(line[n - 1])))
@@ -29,16 +32,24 @@ std::string_view strip_trailing_white_space(std::string_view line) {
   return line.substr(0, end);
 }
 
+// The same, where most lines end in a character that is no white space:
+// those take no call.
+inline std::string_view strip_trailing_white_space(std::string_view line) {
+  if (!line.empty() && is_plain_ascii(static_cast<unsigned char>(line.back()))) return line;
+  return strip_white_space_end(line);
+}
+
 // Calls `f` with each line of a file's text, trailing white space removed,
 // in order. A line ends at LF, CRLF or a lone CR. The ends are found with
 // string_view::find (memchr), which passes over a line far faster than a
-// test of each byte; a CR, which few files have, is looked for only up to
-// the line's LF.
+// test of each byte; a CR, which few files have, is looked for in each
+// line only when the text has one.
 template <class F>
 void for_each_source_line(std::string_view text, F f) {
+  const bool has_cr = text.find('\r') != std::string_view::npos;
   while (!text.empty()) {
     const size_t lf = std::min(text.find('\n'), text.size());
-    const size_t end = std::min(text.substr(0, lf).find('\r'), lf);
+    const size_t end = has_cr ? std::min(text.substr(0, lf).find('\r'), lf) : lf;
     f(strip_trailing_white_space(text.substr(0, end)));
     const bool crlf = end + 1 == lf && lf < text.size();
     text.remove_prefix(std::min(end + (crlf ? 2 : 1), text.size()));

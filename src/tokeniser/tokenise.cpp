@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -95,6 +96,9 @@ struct Scan {
   // boundary) and the characters in them.
   size_t counted_bytes = 0;
   int counted_chars = 0;
+  // Whether the line is all ASCII, where a column is the byte offset plus
+  // one; asked on the first column, since most lines are and many need none.
+  enum : uint8_t { UNKNOWN, ASCII, NOT_ASCII } ascii = UNKNOWN;
 };
 
 // The line's last token so far, or null before its first.
@@ -115,46 +119,90 @@ Utf8Char char_at(const Scan& s, size_t k) {
   return decode_utf8_char(s.line, k);
 }
 
+// Whether no byte of `text` has its top bit set, eight bytes at a time.
+bool is_ascii(std::string_view text) {
+  uint64_t seen = 0;
+  size_t k = 0;
+  for (; k + 8 <= text.size(); k += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + k, sizeof word);
+    seen |= word;
+  }
+  for (; k < text.size(); ++k) seen |= static_cast<unsigned char>(text[k]);
+  return (seen & 0x8080808080808080ull) == 0;
+}
+
 // The 1-based column of the character at byte `pos`. Tokens are made left
 // to right, so the count goes on from the last column asked for and a line
 // is counted once.
-int column_at(Scan& s, size_t pos) {
+int count_columns(Scan& s, size_t pos) {
+  if (s.ascii == Scan::UNKNOWN) s.ascii = is_ascii(s.line) ? Scan::ASCII : Scan::NOT_ASCII;
+  if (s.ascii == Scan::ASCII) return static_cast<int>(pos) + 1;
   while (s.counted_bytes < pos) {
     s.counted_bytes += char_at(s, s.counted_bytes).len;
     ++s.counted_chars;
   }
   return s.counted_chars + 1;
 }
+inline int column_at(Scan& s, size_t pos) {
+  return s.ascii == Scan::ASCII ? static_cast<int>(pos) + 1 : count_columns(s, pos);
+}
 
-// Length in bytes of the name at byte `pos`: the first character untested,
-// then name characters, then at most one "%", which ends the name. `stray`
-// tells whether any of its characters came from a stray byte.
-size_t name_length(const Scan& s, size_t pos, bool& stray) {
+// The name at byte `pos`: its length in bytes, whether any of its
+// characters came from a stray byte, and the name_hash of its bytes, taken
+// while they are read (of no use when `stray`: the name is then spelled
+// again).
+struct NameScan {
+  size_t len;
+  uint64_t hash;
+  bool stray;
+};
+
+// The name at byte `pos`: the first character untested, then name
+// characters, then at most one "%", which ends the name. ASCII bytes, most
+// names' only ones, are tested by table and hashed in one loop.
+[[gnu::always_inline]] inline NameScan scan_name(const Scan& s, size_t pos) {
+  uint64_t h = NAME_HASH_SEED;
   const Utf8Char first = char_at(s, pos);
-  stray = is_stray_byte(first);
-  size_t k = pos + first.len;
-  while (k < s.line.size()) {
-    const auto b = static_cast<unsigned char>(s.line[k]);
+  bool stray = is_stray_byte(first);
+  size_t k = pos;
+  for (const size_t end = pos + first.len; k < end; ++k) h = name_hash_step(h, byte_at(s, k));
+  const char* const line = s.line.data();
+  const size_t size = s.line.size();
+  while (k < size) {
+    const auto b = static_cast<unsigned char>(line[k]);
     if (b < 0x80) {
       if (!(ascii_class[b] & C_NAME)) break;
+      h = name_hash_step(h, b);
       ++k;
       continue;
     }
     const Utf8Char ch = decode_utf8_char(s.line, k);
     if (!is_name_char(ch.c)) break;
     stray = stray || is_stray_byte(ch);
-    k += ch.len;
+    for (const size_t end = k + ch.len; k < end; ++k)
+      h = name_hash_step(h, static_cast<unsigned char>(line[k]));
   }
-  if (byte_at(s, k) == '%') ++k;
-  return k - pos;
+  if (byte_at(s, k) == '%') h = name_hash_step(h, line[k++]);
+  return {k - pos, h, stray};
 }
 
-// The UTF-8 text of the name of `len` bytes at `pos`: a view of the line
-// itself, or the name spelled again in the scratch when it holds a stray
-// byte.
-std::string_view name_text(Scan& s, size_t pos, size_t len, bool stray) {
-  const std::string_view bytes = s.line.substr(pos, len);
-  if (!stray) return bytes;
+// The interned name scanned at `pos`: straight from the line's bytes with
+// the hash taken while scanning, or, when it holds a stray byte, spelled
+// again as valid UTF-8 and hashed anew.
+Name intern_scanned(Scan& s, size_t pos, const NameScan& n) {
+  const std::string_view bytes(s.line.data() + pos, n.len);
+  if (!n.stray) return intern(bytes, n.hash);
+  s.scratch.clear();
+  append_valid_utf8(s.scratch, bytes);
+  return intern(s.scratch);
+}
+
+// The UTF-8 text of the name scanned at `pos`: a view of the line itself,
+// or the name spelled again in the scratch when it holds a stray byte.
+std::string_view name_text(Scan& s, size_t pos, const NameScan& n) {
+  const std::string_view bytes(s.line.data() + pos, n.len);
+  if (!n.stray) return bytes;
   s.scratch.clear();
   append_valid_utf8(s.scratch, bytes);
   return s.scratch;
@@ -245,21 +293,40 @@ bool after_word_macro(const Scan& s) {
 // ---------------------------------------------------------------------------
 // Numeric literals.
 
-// Digits of one base from byte `pos`, whose first character the caller has
-// tested: digit separators "_" and "'" may follow any digit and are skipped.
-// Each digit's value goes to `take`; returns the bytes consumed, separators
-// included.
+// The value of each ASCII character as a digit of a base up to 16, or 0xFF.
+constexpr std::array<uint8_t, 128> make_ascii_digit_values() {
+  std::array<uint8_t, 128> t{};
+  for (auto& v : t) v = 0xFF;
+  for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) t[c] = t[c - 'a' + 'A'] = static_cast<uint8_t>(c - 'a' + 10);
+  return t;
+}
+constexpr std::array<uint8_t, 128> ascii_digit_value = make_ascii_digit_values();
+
+// Digits of base `base` from byte `pos`, whose first character the caller
+// has tested: digit separators "_" and "'" may follow any digit and are
+// skipped. Each digit's value goes to `take`; returns the bytes consumed,
+// separators included. ASCII bytes are judged by table; only a non-ASCII
+// character (a decimal digit of another script) is decoded and given to
+// `value`, which agrees with the table on ASCII.
 template <typename DigitValue, typename Take>
-size_t scan_digits(const Scan& s, size_t pos, DigitValue value, Take take) {
+size_t scan_digits(const Scan& s, size_t pos, int base, DigitValue value, Take take) {
   const Utf8Char first = char_at(s, pos);
   take(value(first.c));
   size_t k = pos + first.len;
   while (k < s.line.size()) {
-    const Utf8Char ch = char_at(s, k);
-    if (is_separator(ch.c)) {
+    const auto b = static_cast<unsigned char>(s.line[k]);
+    if (b < 0x80) {
+      if (is_separator(b)) {
+        ++k;
+        continue;
+      }
+      if (ascii_digit_value[b] >= base) break;
+      take(ascii_digit_value[b]);
       ++k;
       continue;
     }
+    const Utf8Char ch = decode_utf8_char(s.line, k);
     const int v = value(ch.c);
     if (v < 0) break;
     take(v);
@@ -279,9 +346,16 @@ struct Digits {
 template <typename DigitValue>
 Digits read_digits(const Scan& s, size_t pos, int base, DigitValue value) {
   Digits d;
-  d.step = scan_digits(s, pos, value, [&](int digit) {
-    d.fits = d.fits && !__builtin_mul_overflow(d.value, base, &d.value) &&
-             !__builtin_add_overflow(d.value, digit, &d.value);
+  // Below this, one more digit of any base up to 16 cannot overflow, so
+  // only longer literals pay for the checked arithmetic. Once it no longer
+  // fits the value is no longer read.
+  constexpr int64_t UNCHECKED = (INT64_MAX - 15) / 16;
+  d.step = scan_digits(s, pos, base, value, [&](int digit) {
+    if (d.value <= UNCHECKED && d.fits)
+      d.value = d.value * base + digit;
+    else
+      d.fits = d.fits && !__builtin_mul_overflow(d.value, base, &d.value) &&
+               !__builtin_add_overflow(d.value, digit, &d.value);
   });
   return d;
 }
@@ -289,9 +363,9 @@ Digits read_digits(const Scan& s, size_t pos, int base, DigitValue value) {
 // Appends the digits from byte `pos` to the scratch as ASCII, for one
 // conversion of the whole literal.
 template <typename DigitValue>
-size_t digit_string(Scan& s, size_t pos, DigitValue value) {
+size_t digit_string(Scan& s, size_t pos, int base, DigitValue value) {
   static const char ascii[] = "0123456789abcdef";
-  return scan_digits(s, pos, value, [&](int digit) { s.scratch += ascii[digit]; });
+  return scan_digits(s, pos, base, value, [&](int digit) { s.scratch += ascii[digit]; });
 }
 
 // The integer token of the digits at `pos`: the value read when it fits 64
@@ -301,7 +375,7 @@ Token integer_token(Scan& s, size_t pos, const Digits& d, int base, DigitValue v
                     INT_TYPE notation) {
   if (d.fits) return make_integer(static_cast<long long>(d.value), notation);
   s.scratch.clear();
-  digit_string(s, pos, value);
+  digit_string(s, pos, base, value);
   return make_integer(mpz_class(s.scratch, base), notation);
 }
 
@@ -319,10 +393,10 @@ constexpr auto bin_value = [](char32_t c) {
 double decimal_float(Scan& s, size_t pos, size_t point, size_t& frac_step) {
   std::string& digits = s.scratch;
   digits.clear();
-  digit_string(s, pos, decimal_digit_value);
+  digit_string(s, pos, 10, decimal_digit_value);
   const size_t int_digits = digits.size();
   digits += '.';
-  frac_step = digit_string(s, point + 1, decimal_digit_value);
+  frac_step = digit_string(s, point + 1, 10, decimal_digit_value);
   double value = 0;
   auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (res.ec == std::errc::result_out_of_range) {
@@ -406,9 +480,8 @@ std::pair<size_t, std::string> scan_string(const Scan& s, size_t pos) {
 // name [ "(" | "$(" | "$~(" ] -- the suffix only when the lower-case name
 // with it is a built-in function; the "(" itself stays for the next token.
 size_t rule_identifier(Scan& s, size_t i) {
-  bool stray = false;
-  size_t step = name_length(s, i, stray);
-  const std::string_view name = name_text(s, i, step, stray);
+  const NameScan n = scan_name(s, i);
+  size_t step = n.len;
   const unsigned char a = byte_at(s, i + step), b = byte_at(s, i + step + 1),
                       c = byte_at(s, i + step + 2);
   const char* suffix = nullptr;
@@ -419,14 +492,18 @@ size_t rule_identifier(Scan& s, size_t i) {
   else if (a == '$' && b == '~' && c == '(')
     suffix = "$~(";
   Name interned;
-  if (suffix && tokeniser_state.context.is_function_key(to_lower(name) + suffix)) {
-    interned = intern(std::string(name) + suffix);
-    step += std::strlen(suffix) - 1;  // the "$" and "~"; the "(" stays
-  } else {
-    // Macro names count for the operand test of every later token.
-    if (after_word_macro(s)) tokeniser_state.early_macro_defs.emplace(name);
-    interned = intern(name);
+  if (suffix) {
+    const std::string_view name = name_text(s, i, n);
+    if (tokeniser_state.context.is_function_key(to_lower(name) + suffix)) {
+      interned = intern(std::string(name) + suffix);
+      step += std::strlen(suffix) - 1;  // the "$" and "~"; the "(" stays
+      s.tokens.push_back(make_identifier(interned, column_at(s, i)));
+      return step;
+    }
   }
+  interned = intern_scanned(s, i, n);
+  // Macro names count for the operand test of every later token.
+  if (after_word_macro(s)) tokeniser_state.early_macro_defs.emplace(*interned);
   s.tokens.push_back(make_identifier(interned, column_at(s, i)));
   return step;
 }
@@ -434,10 +511,9 @@ size_t rule_identifier(Scan& s, size_t i) {
 // Appends the definition of the label named at byte `pos`; returns the
 // name's length.
 size_t push_labeldef(Scan& s, size_t pos, SCOPE scope) {
-  bool stray = false;
-  const size_t len = name_length(s, pos, stray);
-  s.tokens.push_back(make_labeldef(intern(name_text(s, pos, len, stray)), scope));
-  return len;
+  const NameScan n = scan_name(s, pos);
+  s.tokens.push_back(make_labeldef(intern_scanned(s, pos, n), scope));
+  return n.len;
 }
 
 // "." name | ".*" name | ".^" name | "." -- a period not followed by a
@@ -457,8 +533,9 @@ size_t rule_labeldef(Scan& s, size_t i) {
 }
 
 // ---------------------------------------------------------------------------
-// Operators and punctuation: one or two characters, all ASCII, read from
-// the left. Returns 0 when the character is none of them.
+// The operators that a second character may extend, and "&": all ASCII,
+// read from the left (the others take the tokeniser's table). Returns 0
+// when the character is none of them.
 size_t rule_operator(Scan& s, size_t i) {
   const unsigned char c = byte_at(s, i), n = byte_at(s, i + 1);
   auto put = [&](TOKEN kind, size_t len) {
@@ -470,36 +547,8 @@ size_t rule_operator(Scan& s, size_t i) {
     return len;
   };
   switch (c) {
-    case '+':
-      return put(TOKEN::PLUS, 1);
-    case '-':
-      return put(TOKEN::MINUS, 1);
     case '*':
       return n == '=' ? assign(SCOPE::ROOT, 2) : put(TOKEN::ASTERISK, 1);
-    case '/':
-      return put(TOKEN::SLASH, 1);
-    case '~':
-      return put(TOKEN::TILDE, 1);
-    case '#':
-      return put(TOKEN::HASH, 1);
-    case '(':
-      return put(TOKEN::LEFT_PAREN, 1);
-    case ')':
-      return put(TOKEN::RIGHT_PAREN, 1);
-    case '[':
-      return put(TOKEN::LEFT_BRACKET, 1);
-    case ']':
-      return put(TOKEN::RIGHT_BRACKET, 1);
-    case '{':
-      return put(TOKEN::LEFT_BRACE, 1);
-    case '}':
-      return put(TOKEN::RIGHT_BRACE, 1);
-    case ',':
-      return put(TOKEN::COMMA, 1);
-    case ':':
-      return put(TOKEN::COLON, 1);
-    case '|':
-      return put(TOKEN::PIPE, 1);
     case '^':
       return n == '=' ? assign(SCOPE::PARENT, 2) : put(TOKEN::CARET, 1);
     case '&':
@@ -529,19 +578,15 @@ size_t rule_counter(Scan& s, size_t i, const char* name, size_t len) {
   return len;
 }
 
-// One turn at byte `i`: the bytes consumed (the rest of the line for a
-// comment). The characters that start a rule of their own are told apart
-// first; the rest by their class. Its one caller is the tokeniser's loop,
-// into which it is always inlined, whatever else calls that loop.
-[[gnu::always_inline]] inline size_t scan_turn(Scan& s, size_t i) {
+// One turn at byte `i` whose first byte the tokeniser's table leaves
+// open: the bytes consumed (the rest of the line for a comment). The
+// characters that start a rule of their own are told apart first; the rest
+// by their class.
+size_t scan_turn(Scan& s, size_t i) {
   const Utf8Char ch = char_at(s, i);
   const char32_t c = ch.c;
   const unsigned char next = byte_at(s, i + 1);
   switch (c) {
-    // Comment: the rest of the line is ignored.
-    case ';':
-    case '\\':
-      return s.line.size() - i;
     case '\'': {
       auto [step, code] = scan_char(s, i + 1);
       s.tokens.push_back(make_integer(static_cast<long long>(code), INT_TYPE::CHAR));
@@ -595,21 +640,92 @@ std::pair<int, std::string> scan_identifier(std::u32string_view line) {
   const std::string text = encode_utf8(line);
   std::vector<Token> none;
   Scan s{text, nullptr, 0, none, 0, {}};
-  bool stray = false;
-  const size_t len = name_length(s, 0, stray);
+  const size_t len = scan_name(s, 0).len;
   return {column_at(s, len) - 1, text.substr(0, len)};
 }
+
+namespace {
+
+// What the first byte of a turn decides on its own, so that the commonest
+// turns take one table read and no further test; LEAD_OTHER bytes (quotes,
+// counters, prefixes, operators of two characters, non-ASCII) go through
+// scan_turn. "p" and "P" may start "P%".
+enum Lead : uint8_t {
+  LEAD_OTHER,
+  LEAD_SPACE,
+  LEAD_COMMENT,
+  LEAD_NAME,
+  LEAD_P,
+  LEAD_DIGIT,
+  LEAD_PUNCT
+};
+
+struct LeadTables {
+  std::array<Lead, 256> lead{};
+  std::array<TOKEN, 128> punct{};  // the token of a LEAD_PUNCT byte
+};
+
+constexpr LeadTables make_lead_tables() {
+  LeadTables t{};
+  for (int c = 0; c < 128; ++c) {
+    if (ascii_class[c] & C_SPACE) t.lead[c] = LEAD_SPACE;
+    if (ascii_class[c] & C_LETTER) t.lead[c] = LEAD_NAME;
+    if (ascii_class[c] & C_DIGIT) t.lead[c] = LEAD_DIGIT;
+  }
+  t.lead['_'] = LEAD_NAME;
+  t.lead['p'] = t.lead['P'] = LEAD_P;
+  t.lead[';'] = t.lead['\\'] = LEAD_COMMENT;
+  // The operators that no second character extends.
+  const std::pair<char, TOKEN> punct[] = {
+      {'+', TOKEN::PLUS},        {'-', TOKEN::MINUS},        {'/', TOKEN::SLASH},
+      {'~', TOKEN::TILDE},       {'#', TOKEN::HASH},         {'(', TOKEN::LEFT_PAREN},
+      {')', TOKEN::RIGHT_PAREN}, {'[', TOKEN::LEFT_BRACKET}, {']', TOKEN::RIGHT_BRACKET},
+      {'{', TOKEN::LEFT_BRACE},  {'}', TOKEN::RIGHT_BRACE},  {',', TOKEN::COMMA},
+      {':', TOKEN::COLON},       {'|', TOKEN::PIPE}};
+  for (auto [c, kind] : punct) {
+    t.lead[static_cast<unsigned char>(c)] = LEAD_PUNCT;
+    t.punct[static_cast<unsigned char>(c)] = kind;
+  }
+  return t;
+}
+constexpr LeadTables lead_tables = make_lead_tables();
+
+}  // namespace
 
 void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out) {
   Scan s{line, fname, line_nr, out, out.size(), {}};
   size_t i = 0;
   while (i < line.size()) {
-    // ASCII white space, the commonest turn, is passed over here.
     const auto b = static_cast<unsigned char>(line[i]);
-    if (b < 0x80 && (ascii_class[b] & C_SPACE))
-      ++i;
-    else
-      i += scan_turn(s, i);
+    switch (lead_tables.lead[b]) {
+      case LEAD_SPACE:  // the whole run
+        do ++i;
+        while (i < line.size() &&
+               lead_tables.lead[static_cast<unsigned char>(line[i])] == LEAD_SPACE);
+        break;
+      // Comment: the rest of the line is ignored.
+      case LEAD_COMMENT:
+        return;
+      case LEAD_NAME:
+        i += rule_identifier(s, i);
+        break;
+      case LEAD_DIGIT:
+        i += rule_decimal(s, i);
+        break;
+      case LEAD_PUNCT:
+        out.push_back(make_token(lead_tables.punct[b]));
+        ++i;
+        break;
+      case LEAD_P:
+        if (byte_at(s, i + 1) != '%') {
+          i += rule_identifier(s, i);
+          break;
+        }
+        [[fallthrough]];
+      case LEAD_OTHER:
+        i += scan_turn(s, i);
+        break;
+    }
   }
 }
 

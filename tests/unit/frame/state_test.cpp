@@ -102,6 +102,27 @@ TEST(State, ManyInternedNamesStayDistinct) {
   EXPECT_EQ(frame_state.name_index.find("n5"), nullptr);
 }
 
+// The index compares texts only on a hash match, short ones byte by byte
+// and long ones as a block: a difference anywhere, at either length, tells.
+TEST(State, NameIndexComparesWholeTexts) {
+  for (size_t len : {1u, 15u, 16u, 17u, 40u}) {
+    const std::string text(len, 'a');
+    EXPECT_TRUE(NameLookup::same_text(text, text)) << len;
+    for (size_t k : {size_t{0}, len / 2, len - 1}) {
+      std::string other = text;
+      other[k] = 'b';
+      EXPECT_FALSE(NameLookup::same_text(text, other)) << len << " at " << k;
+    }
+    EXPECT_FALSE(NameLookup::same_text(text, text + "a")) << len;
+    EXPECT_FALSE(NameLookup::same_text(text + "a", text)) << len;
+  }
+  // A hash given with the text finds what interning the text alone made.
+  reset_state();
+  Name n = intern("a_label_longer_than_sixteen");
+  EXPECT_EQ(intern("a_label_longer_than_sixteen", name_hash("a_label_longer_than_sixteen")), n);
+  EXPECT_EQ(frame_state.name_pool.size(), 1u);
+}
+
 // Entries whose hashes collide share one probe chain, which must survive
 // every doubling of the table and wrap around its end.
 TEST(State, FlatCellsKeepCollidingEntriesApart) {

@@ -329,6 +329,46 @@ TEST_F(Tokenise, MultiByteCharactersInEveryRule) {
   });
 }
 
+// A name's hash is taken while the line is scanned; it must be the one
+// interning the text computes, or a name met in a line and the same name
+// interned elsewhere (a symbol, a macro key) would be two names. Whichever
+// comes first, the other finds it: as an identifier and as a label.
+TEST_F(Tokenise, ScannedNamesAreTheInternedNames) {
+  const std::string longest = "L" + std::string(300, 'x');
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"lda", "lda"},
+      {"LDA", "LDA"},
+      {"a%", "a%"},
+      {"größe", "größe"},
+      {"名前", "名前"},
+      {"x²½", "x²½"},
+      {"\xE9t\xE9", "été"},  // stray bytes: spelled again before interning
+      {"a\xE9%", "aé%"},
+      {"abcdefghijklmnop", "abcdefghijklmnop"},    // 16 bytes
+      {"abcdefghijklmnopq", "abcdefghijklmnopq"},  // 17 bytes
+      {"Größe_über_sechzehn_Bytes", "Größe_über_sechzehn_Bytes"},
+      {longest, longest},
+  };
+  for (const auto& [source, text] : names) {
+    for (const std::string& line : {source + " 1", "." + source}) {
+      reset_state();
+      const Token scanned = tokenise(line, nullptr, 1).tokens.at(0);
+      EXPECT_EQ(intern(text), scanned.v.name) << line;
+      EXPECT_EQ(*scanned.v.name, text) << line;
+      reset_state();
+      const Name first = intern(text);
+      EXPECT_EQ(tokenise(line, nullptr, 1).tokens.at(0).v.name, first) << line;
+    }
+  }
+  // Names that differ in case or in their last byte stay apart.
+  reset_state();
+  const std::vector<Token> t =
+      tokenise("abcdefghijklmnopq abcdefghijklmnopr Lda lda", nullptr, 1).tokens;
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_NE(t[0].v.name, t[1].v.name);
+  EXPECT_NE(t[2].v.name, t[3].v.name);
+}
+
 TEST_F(Tokenise, LabelDefinitions) {
   check_cases({
       {".loop", "def:loop/cur"},
