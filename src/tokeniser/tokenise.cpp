@@ -1,11 +1,12 @@
 // The line tokeniser: one source line (or -D value) to its tokens.
 //
 // The line's UTF-8 bytes are scanned left to right; each turn ends the scan
-// at a comment, skips white space, or lets the first rule that takes the
-// character append one token. Only non-ASCII characters are decoded (a byte
-// that starts no valid sequence reads as its Latin-1 character), names are
-// interned straight from the line's bytes, and reads past the end of the
-// line see blanks, so that every rule may look a few characters ahead
+// at a comment, skips white space, or lets the rule that takes the
+// character append one token, found by a table over the turn's first byte.
+// Only non-ASCII characters are decoded (a byte that starts no valid
+// sequence reads as its Latin-1 character), names are hashed while scanned
+// and interned straight from the line's bytes, and reads past the end of
+// the line see blanks, so that every rule may look a few characters ahead
 // without testing for the end.
 #include <unicode/uchar.h>
 
@@ -119,16 +120,23 @@ Utf8Char char_at(const Scan& s, size_t k) {
   return decode_utf8_char(s.line, k);
 }
 
-// Whether no byte of `text` has its top bit set, eight bytes at a time.
+// Whether no byte of `text` has its top bit set, eight bytes at a time:
+// the last eight overlap the ones before rather than being read one by one.
 bool is_ascii(std::string_view text) {
+  const size_t n = text.size();
+  const char* p = text.data();
   uint64_t seen = 0;
-  size_t k = 0;
-  for (; k + 8 <= text.size(); k += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + k, sizeof word);
-    seen |= word;
+  if (n < 8) {
+    for (size_t k = 0; k < n; ++k) seen |= static_cast<unsigned char>(p[k]);
+    return seen < 0x80;
   }
-  for (; k < text.size(); ++k) seen |= static_cast<unsigned char>(text[k]);
+  auto word_at = [&](size_t k) {
+    uint64_t word;
+    std::memcpy(&word, p + k, sizeof word);
+    return word;
+  };
+  for (size_t k = 0; k + 8 < n; k += 8) seen |= word_at(k);
+  seen |= word_at(n - 8);
   return (seen & 0x8080808080808080ull) == 0;
 }
 
@@ -187,15 +195,21 @@ struct NameScan {
   return {k - pos, h, stray};
 }
 
-// The interned name scanned at `pos`: straight from the line's bytes with
-// the hash taken while scanning, or, when it holds a stray byte, spelled
-// again as valid UTF-8 and hashed anew.
-Name intern_scanned(Scan& s, size_t pos, const NameScan& n) {
-  const std::string_view bytes(s.line.data() + pos, n.len);
-  if (!n.stray) return intern(bytes, n.hash);
+// A name that holds a stray byte, spelled again as valid UTF-8 and hashed
+// anew.
+[[gnu::noinline]] Name intern_respelled(Scan& s, std::string_view bytes) {
   s.scratch.clear();
   append_valid_utf8(s.scratch, bytes);
   return intern(s.scratch);
+}
+
+// The interned name scanned at `pos`: straight from the line's bytes with
+// the hash taken while scanning, unless it holds a stray byte.
+inline Name intern_scanned(Scan& s, size_t pos, const NameScan& n) {
+  const std::string_view bytes(s.line.data() + pos, n.len);
+  if (n.stray) [[unlikely]]
+    return intern_respelled(s, bytes);
+  return intern(bytes, n.hash);
 }
 
 // The UTF-8 text of the name scanned at `pos`: a view of the line itself,
@@ -335,6 +349,10 @@ size_t scan_digits(const Scan& s, size_t pos, int base, DigitValue value, Take t
   return k - pos;
 }
 
+// Up to this value, one more digit of any base up to 16 cannot overflow 64
+// bits.
+constexpr int64_t UNCHECKED = (INT64_MAX - 15) / 16;
+
 // The digits of a literal read once: their length in bytes and their value,
 // while it fits 64 bits.
 struct Digits {
@@ -346,10 +364,8 @@ struct Digits {
 template <typename DigitValue>
 Digits read_digits(const Scan& s, size_t pos, int base, DigitValue value) {
   Digits d;
-  // Below this, one more digit of any base up to 16 cannot overflow, so
-  // only longer literals pay for the checked arithmetic. Once it no longer
-  // fits the value is no longer read.
-  constexpr int64_t UNCHECKED = (INT64_MAX - 15) / 16;
+  // Only long literals pay for the checked arithmetic. Once the value no
+  // longer fits it is no longer read.
   d.step = scan_digits(s, pos, base, value, [&](int digit) {
     if (d.value <= UNCHECKED && d.fits)
       d.value = d.value * base + digit;
@@ -358,6 +374,25 @@ Digits read_digits(const Scan& s, size_t pos, int base, DigitValue value) {
                !__builtin_add_overflow(d.value, digit, &d.value);
   });
   return d;
+}
+
+// The commonest literal, read in one loop: ASCII digits of `base` only,
+// small enough to need no overflow test, and followed by no separator,
+// point or non-ASCII character. Returns its length in bytes with its value
+// in `value`, or 0 for any other literal, which read_digits then reads.
+size_t plain_digits(const Scan& s, size_t pos, int base, int64_t& value) {
+  int64_t v = 0;
+  size_t k = pos;
+  for (; k < s.line.size(); ++k) {
+    const auto b = static_cast<unsigned char>(s.line[k]);
+    if (b >= 0x80 || v > UNCHECKED) return 0;
+    if (ascii_digit_value[b] >= base) break;
+    v = v * base + ascii_digit_value[b];
+  }
+  const unsigned char end = byte_at(s, k);
+  if (k == pos || is_separator(end) || end == '.') return 0;
+  value = v;
+  return k - pos;
 }
 
 // Appends the digits from byte `pos` to the scratch as ASCII, for one
@@ -411,6 +446,11 @@ double decimal_float(Scan& s, size_t pos, size_t point, size_t& frac_step) {
 // decimal: digits [ "." digits ] -- a point makes a float only when a
 // decimal digit follows it directly.
 size_t rule_decimal(Scan& s, size_t i) {
+  int64_t value;
+  if (const size_t step = plain_digits(s, i, 10, value)) {
+    s.tokens.push_back(make_integer(static_cast<long long>(value), INT_TYPE::DECIMAL));
+    return step;
+  }
   const Digits d = read_digits(s, i, 10, decimal_digit_value);
   const size_t point = i + d.step;
   if (byte_at(s, point) == '.' && decimal_digit_value(char_at(s, point + 1).c) >= 0) {
@@ -425,6 +465,11 @@ size_t rule_decimal(Scan& s, size_t i) {
 // "$" or "&" hexdigits, and "%" bindigits: the prefix has been tested.
 template <typename DigitValue>
 size_t rule_prefixed(Scan& s, size_t i, int base, DigitValue value, INT_TYPE notation) {
+  int64_t plain;
+  if (const size_t step = plain_digits(s, i + 1, base, plain)) {
+    s.tokens.push_back(make_integer(static_cast<long long>(plain), notation));
+    return step + 1;
+  }
   const Digits d = read_digits(s, i + 1, base, value);
   s.tokens.push_back(integer_token(s, i + 1, d, base, value, notation));
   return d.step + 1;
@@ -533,9 +578,8 @@ size_t rule_labeldef(Scan& s, size_t i) {
 }
 
 // ---------------------------------------------------------------------------
-// The operators that a second character may extend, and "&": all ASCII,
-// read from the left (the others take the tokeniser's table). Returns 0
-// when the character is none of them.
+// The operators that a second character may extend, all ASCII, read from
+// the left (the others take the tokeniser's table).
 size_t rule_operator(Scan& s, size_t i) {
   const unsigned char c = byte_at(s, i), n = byte_at(s, i + 1);
   auto put = [&](TOKEN kind, size_t len) {
@@ -551,8 +595,6 @@ size_t rule_operator(Scan& s, size_t i) {
       return n == '=' ? assign(SCOPE::ROOT, 2) : put(TOKEN::ASTERISK, 1);
     case '^':
       return n == '=' ? assign(SCOPE::PARENT, 2) : put(TOKEN::CARET, 1);
-    case '&':
-      return put(TOKEN::AMPERSAND, 1);
     case '=':
       return n == '=' ? put(TOKEN::EQUAL, 2) : assign(SCOPE::CURRENT, 1);
     case '<':
@@ -566,8 +608,9 @@ size_t rule_operator(Scan& s, size_t i) {
       return put(TOKEN::GREATER_THAN, 1);
     case '!':
       return n == '=' ? put(TOKEN::NOT_EQUAL, 2) : put(TOKEN::EXCLAMATION_MARK, 1);
-    default:
-      return 0;
+    default:  // the table sends no other byte here
+      s.tokens.push_back(make_unsupported(c));
+      return 1;
   }
 }
 
@@ -578,58 +621,133 @@ size_t rule_counter(Scan& s, size_t i, const char* name, size_t len) {
   return len;
 }
 
-// One turn at byte `i` whose first byte the tokeniser's table leaves
-// open: the bytes consumed (the rest of the line for a comment). The
-// characters that start a rule of their own are told apart first; the rest
-// by their class.
-size_t scan_turn(Scan& s, size_t i) {
-  const Utf8Char ch = char_at(s, i);
-  const char32_t c = ch.c;
+// A character no rule takes, kept for a later stage to judge.
+size_t rule_unsupported(Scan& s, Utf8Char ch) {
+  s.tokens.push_back(make_unsupported(ch.c));
+  return ch.len;
+}
+
+// A turn at a non-ASCII character, judged by its class: white space (the
+// whole run, no token), a name, a decimal digit of another script, or none.
+size_t rule_non_ascii(Scan& s, size_t i) {
+  const Utf8Char ch = decode_utf8_char(s.line, i);
+  if (is_source_white_space(ch.c)) return skip_whitespace(s, i + ch.len) - i;
+  if (is_name_start_char(ch.c)) return rule_identifier(s, i);
+  if (decimal_digit_value(ch.c) >= 0) return rule_decimal(s, i);
+  return rule_unsupported(s, ch);
+}
+
+// What the first byte of a turn tells: an ASCII byte names the rule that
+// takes it, so that a turn costs one table read; a non-ASCII one is decoded
+// and judged by its class.
+enum Lead : uint8_t {
+  LEAD_UNSUPPORTED,  // an ASCII character no rule takes
+  LEAD_SPACE,
+  LEAD_COMMENT,
+  LEAD_NAME,
+  LEAD_P,  // a name, or "P%"
+  LEAD_DIGIT,
+  LEAD_PUNCT,     // an operator that no second character extends
+  LEAD_OPERATOR,  // one that a second character may extend
+  LEAD_STAR,
+  LEAD_DOT,
+  LEAD_DOLLAR,
+  LEAD_AMPERSAND,
+  LEAD_PERCENT,
+  LEAD_AT,
+  LEAD_QUOTE,
+  LEAD_DOUBLE_QUOTE,
+  LEAD_NON_ASCII
+};
+
+struct LeadTables {
+  std::array<Lead, 256> lead{};
+  std::array<TOKEN, 128> punct{};  // the token of a LEAD_PUNCT byte
+};
+
+constexpr LeadTables make_lead_tables() {
+  LeadTables t{};
+  for (int c = 0; c < 256; ++c) {
+    if (c >= 128)
+      t.lead[c] = LEAD_NON_ASCII;
+    else if (ascii_class[c] & C_SPACE)
+      t.lead[c] = LEAD_SPACE;
+    else if (ascii_class[c] & C_LETTER)
+      t.lead[c] = LEAD_NAME;
+    else if (ascii_class[c] & C_DIGIT)
+      t.lead[c] = LEAD_DIGIT;
+  }
+  t.lead['_'] = LEAD_NAME;
+  t.lead['p'] = t.lead['P'] = LEAD_P;
+  t.lead[';'] = t.lead['\\'] = LEAD_COMMENT;
+  const std::pair<char, TOKEN> punct[] = {
+      {'+', TOKEN::PLUS},        {'-', TOKEN::MINUS},        {'/', TOKEN::SLASH},
+      {'~', TOKEN::TILDE},       {'#', TOKEN::HASH},         {'(', TOKEN::LEFT_PAREN},
+      {')', TOKEN::RIGHT_PAREN}, {'[', TOKEN::LEFT_BRACKET}, {']', TOKEN::RIGHT_BRACKET},
+      {'{', TOKEN::LEFT_BRACE},  {'}', TOKEN::RIGHT_BRACE},  {',', TOKEN::COMMA},
+      {':', TOKEN::COLON},       {'|', TOKEN::PIPE}};
+  for (auto [c, kind] : punct) {
+    t.lead[static_cast<unsigned char>(c)] = LEAD_PUNCT;
+    t.punct[static_cast<unsigned char>(c)] = kind;
+  }
+  for (char c : {'^', '=', '<', '>', '!'}) t.lead[static_cast<unsigned char>(c)] = LEAD_OPERATOR;
+  t.lead['*'] = LEAD_STAR;
+  t.lead['.'] = LEAD_DOT;
+  t.lead['$'] = LEAD_DOLLAR;
+  t.lead['&'] = LEAD_AMPERSAND;
+  t.lead['%'] = LEAD_PERCENT;
+  t.lead['@'] = LEAD_AT;
+  t.lead['\''] = LEAD_QUOTE;
+  t.lead['"'] = LEAD_DOUBLE_QUOTE;
+  return t;
+}
+constexpr LeadTables lead_tables = make_lead_tables();
+
+// One turn at byte `i`, an ASCII byte whose lead the tokeniser's loop does
+// not take itself: the bytes consumed. Each lead names its rule; some decide
+// by what follows or by the operand-position test.
+size_t scan_ascii_turn(Scan& s, size_t i, Lead lead) {
+  const auto c = static_cast<unsigned char>(s.line[i]);
   const unsigned char next = byte_at(s, i + 1);
-  switch (c) {
-    case '\'': {
+  switch (lead) {
+    case LEAD_OPERATOR:
+      return rule_operator(s, i);
+    // "*" or "P%" where an operand may stand: the program counter.
+    case LEAD_STAR:
+      return operand_position(s) ? rule_counter(s, i, "$PC", 1) : rule_operator(s, i);
+    case LEAD_P:
+      if (next == '%' && operand_position(s)) return rule_counter(s, i, "$PC", 2);
+      return rule_identifier(s, i);
+    case LEAD_DOT:
+      return rule_labeldef(s, i);
+    // "$" is a hexadecimal prefix anywhere, "&" only where an operand may stand.
+    case LEAD_DOLLAR:
+      if (is_hex_digit(next)) return rule_prefixed(s, i, 16, hex_value, INT_TYPE::HEXADECIMAL);
+      return rule_unsupported(s, {c, 1});
+    case LEAD_AMPERSAND:
+      if (is_hex_digit(next) && operand_position(s))
+        return rule_prefixed(s, i, 16, hex_value, INT_TYPE::HEXADECIMAL);
+      s.tokens.push_back(make_token(TOKEN::AMPERSAND));
+      return 1;
+    case LEAD_PERCENT:
+      if (is_bin_digit(next)) return rule_prefixed(s, i, 2, bin_value, INT_TYPE::BINARY);
+      return rule_unsupported(s, {c, 1});
+    // "@": the logical program counter, anywhere.
+    case LEAD_AT:
+      return rule_counter(s, i, "$LPC", 1);
+    case LEAD_QUOTE: {
       auto [step, code] = scan_char(s, i + 1);
       s.tokens.push_back(make_integer(static_cast<long long>(code), INT_TYPE::CHAR));
       return step;
     }
-    case '"': {
+    case LEAD_DOUBLE_QUOTE: {
       auto [step, text] = scan_string(s, i + 1);
       s.tokens.push_back(make_string(std::move(text)));
       return step;
     }
-    // "*" or "P%" where an operand may stand: the program counter.
-    case '*':
-      if (operand_position(s)) return rule_counter(s, i, "$PC", 1);
-      break;
-    case 'p':
-    case 'P':
-      if (next == '%' && operand_position(s)) return rule_counter(s, i, "$PC", 2);
-      break;
-    case '.':
-      return rule_labeldef(s, i);
-    // "$" is a hexadecimal prefix anywhere, "&" only where an operand may stand.
-    case '$':
-    case '&':
-      if (is_hex_digit(next) && (c == '$' || operand_position(s)))
-        return rule_prefixed(s, i, 16, hex_value, INT_TYPE::HEXADECIMAL);
-      break;
-    case '%':
-      if (is_bin_digit(next)) return rule_prefixed(s, i, 2, bin_value, INT_TYPE::BINARY);
-      break;
-    // "@": the logical program counter, anywhere.
-    case '@':
-      return rule_counter(s, i, "$LPC", 1);
     default:
-      break;
+      return rule_unsupported(s, {c, 1});
   }
-  // White space: the whole run, no token.
-  if (is_source_white_space(c)) return skip_whitespace(s, i + ch.len) - i;
-  if (is_name_start_char(c)) return rule_identifier(s, i);
-  if (decimal_digit_value(c) >= 0) return rule_decimal(s, i);
-  if (size_t step = rule_operator(s, i)) return step;
-  // Anything else is kept for a later stage to judge.
-  s.tokens.push_back(make_unsupported(c));
-  return ch.len;
 }
 
 }  // namespace
@@ -644,60 +762,12 @@ std::pair<int, std::string> scan_identifier(std::u32string_view line) {
   return {column_at(s, len) - 1, text.substr(0, len)};
 }
 
-namespace {
-
-// What the first byte of a turn decides on its own, so that the commonest
-// turns take one table read and no further test; LEAD_OTHER bytes (quotes,
-// counters, prefixes, operators of two characters, non-ASCII) go through
-// scan_turn. "p" and "P" may start "P%".
-enum Lead : uint8_t {
-  LEAD_OTHER,
-  LEAD_SPACE,
-  LEAD_COMMENT,
-  LEAD_NAME,
-  LEAD_P,
-  LEAD_DIGIT,
-  LEAD_PUNCT
-};
-
-struct LeadTables {
-  std::array<Lead, 256> lead{};
-  std::array<TOKEN, 128> punct{};  // the token of a LEAD_PUNCT byte
-};
-
-constexpr LeadTables make_lead_tables() {
-  LeadTables t{};
-  for (int c = 0; c < 128; ++c) {
-    if (ascii_class[c] & C_SPACE) t.lead[c] = LEAD_SPACE;
-    if (ascii_class[c] & C_LETTER) t.lead[c] = LEAD_NAME;
-    if (ascii_class[c] & C_DIGIT) t.lead[c] = LEAD_DIGIT;
-  }
-  t.lead['_'] = LEAD_NAME;
-  t.lead['p'] = t.lead['P'] = LEAD_P;
-  t.lead[';'] = t.lead['\\'] = LEAD_COMMENT;
-  // The operators that no second character extends.
-  const std::pair<char, TOKEN> punct[] = {
-      {'+', TOKEN::PLUS},        {'-', TOKEN::MINUS},        {'/', TOKEN::SLASH},
-      {'~', TOKEN::TILDE},       {'#', TOKEN::HASH},         {'(', TOKEN::LEFT_PAREN},
-      {')', TOKEN::RIGHT_PAREN}, {'[', TOKEN::LEFT_BRACKET}, {']', TOKEN::RIGHT_BRACKET},
-      {'{', TOKEN::LEFT_BRACE},  {'}', TOKEN::RIGHT_BRACE},  {',', TOKEN::COMMA},
-      {':', TOKEN::COLON},       {'|', TOKEN::PIPE}};
-  for (auto [c, kind] : punct) {
-    t.lead[static_cast<unsigned char>(c)] = LEAD_PUNCT;
-    t.punct[static_cast<unsigned char>(c)] = kind;
-  }
-  return t;
-}
-constexpr LeadTables lead_tables = make_lead_tables();
-
-}  // namespace
-
 void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out) {
   Scan s{line, fname, line_nr, out, out.size(), {}};
   size_t i = 0;
   while (i < line.size()) {
-    const auto b = static_cast<unsigned char>(line[i]);
-    switch (lead_tables.lead[b]) {
+    const Lead lead = lead_tables.lead[static_cast<unsigned char>(line[i])];
+    switch (lead) {
       case LEAD_SPACE:  // the whole run
         do ++i;
         while (i < line.size() &&
@@ -713,17 +783,14 @@ void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<T
         i += rule_decimal(s, i);
         break;
       case LEAD_PUNCT:
-        out.push_back(make_token(lead_tables.punct[b]));
+        out.push_back(make_token(lead_tables.punct[static_cast<unsigned char>(line[i])]));
         ++i;
         break;
-      case LEAD_P:
-        if (byte_at(s, i + 1) != '%') {
-          i += rule_identifier(s, i);
-          break;
-        }
-        [[fallthrough]];
-      case LEAD_OTHER:
-        i += scan_turn(s, i);
+      case LEAD_NON_ASCII:
+        i += rule_non_ascii(s, i);
+        break;
+      default:
+        i += scan_ascii_turn(s, i, lead);
         break;
     }
   }
