@@ -166,10 +166,17 @@ inline int operator_of(const Token& token) {
 
 int token_operator_index(const Token& token) { return operator_of(token); }
 
+// Out of line, so that the test before it is small enough to be inlined
+// into the conversion, which makes it for every token.
+[[noreturn, gnu::noinline]] static void syntax_error_near(const Token& token, Name fname,
+                                                          int line_nr) {
+  error("syntax error near '" + token_text_for_message(token) + "'", fname, line_nr);
+}
+
 STATE check_syntax_error(STATE state, STATE expected_state, STATE new_state, const Token& token,
                          Name fname, int line_nr) {
   if (state == expected_state) return new_state;
-  error("syntax error near '" + token_text_for_message(token) + "'", fname, line_nr);
+  syntax_error_near(token, fname, line_nr);
 }
 
 STATE check_syntax_error_unary_binary(STATE state, const Token& token, Name fname, int line_nr) {

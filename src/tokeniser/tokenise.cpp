@@ -301,6 +301,9 @@ bool operand_position(const Scan& s) {
 bool after_word_macro(const Scan& s) {
   const Token* last = last_token(s);
   if (!last || last->kind != TOKEN::IDENTIFIER) return false;
+  // Only ASCII letters lower-case to those of "macro", so only a name of
+  // five bytes can: the others need no lower-case form.
+  if (last->v.name->size() != 5) return false;
   return std::string_view(*name_traits(last->v.name).lower) == "macro";
 }
 
@@ -380,7 +383,8 @@ Digits read_digits(const Scan& s, size_t pos, int base, DigitValue value) {
 // small enough to need no overflow test, and followed by no separator,
 // point or non-ASCII character. Returns its length in bytes with its value
 // in `value`, or 0 for any other literal, which read_digits then reads.
-size_t plain_digits(const Scan& s, size_t pos, int base, int64_t& value) {
+[[gnu::always_inline]] inline size_t plain_digits(const Scan& s, size_t pos, int base,
+                                                  int64_t& value) {
   int64_t v = 0;
   size_t k = pos;
   for (; k < s.line.size(); ++k) {
@@ -527,15 +531,17 @@ std::pair<size_t, std::string> scan_string(const Scan& s, size_t pos) {
 size_t rule_identifier(Scan& s, size_t i) {
   const NameScan n = scan_name(s, i);
   size_t step = n.len;
-  const unsigned char a = byte_at(s, i + step), b = byte_at(s, i + step + 1),
-                      c = byte_at(s, i + step + 2);
   const char* suffix = nullptr;
-  if (a == '(')
-    suffix = "(";
-  else if (a == '$' && b == '(')
-    suffix = "$(";
-  else if (a == '$' && b == '~' && c == '(')
-    suffix = "$~(";
+  // Most names are followed by neither: one byte tells.
+  if (const unsigned char a = byte_at(s, i + step); a == '(' || a == '$') {
+    const unsigned char b = byte_at(s, i + step + 1), c = byte_at(s, i + step + 2);
+    if (a == '(')
+      suffix = "(";
+    else if (b == '(')
+      suffix = "$(";
+    else if (b == '~' && c == '(')
+      suffix = "$~(";
+  }
   Name interned;
   if (suffix) {
     const std::string_view name = name_text(s, i, n);
