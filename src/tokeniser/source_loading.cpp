@@ -40,17 +40,18 @@ inline std::string_view strip_trailing_white_space(std::string_view line) {
 }
 
 // Calls `f` with each line of a file's text, trailing white space removed,
-// in order. A line ends at LF, CRLF or a lone CR. The ends are found with
-// string_view::find (memchr), which passes over a line far faster than a
-// test of each byte; a CR, which few files have, is looked for in each
-// line only when the text has one.
+// in order, and whether the whole text is ASCII. A line ends at LF, CRLF or
+// a lone CR. The ends are found with string_view::find (memchr), which
+// passes over a line far faster than a test of each byte; a CR, which few
+// files have, is looked for in each line only when the text has one.
 template <class F>
 void for_each_source_line(std::string_view text, F f) {
   const bool has_cr = text.find('\r') != std::string_view::npos;
+  const bool ascii = is_ascii_text(text);
   while (!text.empty()) {
     const size_t lf = std::min(text.find('\n'), text.size());
     const size_t end = has_cr ? std::min(text.substr(0, lf).find('\r'), lf) : lf;
-    f(strip_trailing_white_space(text.substr(0, end)));
+    f(strip_trailing_white_space(text.substr(0, end)), ascii);
     const bool crlf = end + 1 == lf && lf < text.size();
     text.remove_prefix(std::min(end + (crlf ? 2 : 1), text.size()));
   }
@@ -116,10 +117,10 @@ struct LineGatherer {
   LineChunk open;
   int line_nr = 0;
 
-  void add(std::string_view source_line) {
+  void add(std::string_view source_line, bool ascii) {
     poll_interrupt();  // a large file answers the keyboard interrupt at once
     const size_t before = buffer.size();
-    tokenise_into(source_line, lines.fname, ++line_nr, buffer);
+    tokenise_into(source_line, lines.fname, ++line_nr, buffer, ascii);
     if (buffer.size() == before) return;  // only lines with tokens are kept
     open.lines.push_back(LineChunk::Line{static_cast<uint32_t>(buffer.size()), line_nr});
     ++lines.count;
@@ -149,7 +150,7 @@ std::vector<std::string> split_source_lines(std::string_view text) {
   lines.reserve(count_line_feeds(text) + 1);
   // Each line as valid UTF-8, as the tokeniser reads it.
   for_each_source_line(
-      text, [&](std::string_view line) { append_valid_utf8(lines.emplace_back(), line); });
+      text, [&](std::string_view line, bool) { append_valid_utf8(lines.emplace_back(), line); });
   return lines;
 }
 
@@ -184,7 +185,7 @@ SourceLines tokenise_source(std::string_view text, Name fname) {
   if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(3);
   LineGatherer gather;
   gather.lines.fname = fname;
-  for_each_source_line(text, [&](std::string_view line) { gather.add(line); });
+  for_each_source_line(text, [&](std::string_view line, bool ascii) { gather.add(line, ascii); });
   return gather.finish();
 }
 
@@ -193,7 +194,8 @@ SourceLines load_source_file(const std::string& input_file) {
     print_message("Parsing \"" + text_for_message(input_file) + "\"", stdout);
   LineGatherer gather;
   gather.lines.fname = intern(input_file);
-  for_each_file_line(input_file, [&](std::string_view line) { gather.add(line); });
+  for_each_file_line(input_file,
+                     [&](std::string_view line, bool ascii) { gather.add(line, ascii); });
   SourceLines lines = gather.finish();
   if constexpr (SHOW_DEBUG_INFO) {
     print_message("#################### TOKENISED ####################\n", stdout);

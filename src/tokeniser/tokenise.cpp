@@ -98,7 +98,8 @@ struct Scan {
   size_t counted_bytes = 0;
   int counted_chars = 0;
   // Whether the line is all ASCII, where a column is the byte offset plus
-  // one; asked on the first column, since most lines are and many need none.
+  // one: known from the caller, or asked on the first column, since many
+  // lines need none.
   enum : uint8_t { UNKNOWN, ASCII, NOT_ASCII } ascii = UNKNOWN;
 };
 
@@ -120,31 +121,11 @@ Utf8Char char_at(const Scan& s, size_t k) {
   return decode_utf8_char(s.line, k);
 }
 
-// Whether no byte of `text` has its top bit set, eight bytes at a time:
-// the last eight overlap the ones before rather than being read one by one.
-bool is_ascii(std::string_view text) {
-  const size_t n = text.size();
-  const char* p = text.data();
-  uint64_t seen = 0;
-  if (n < 8) {
-    for (size_t k = 0; k < n; ++k) seen |= static_cast<unsigned char>(p[k]);
-    return seen < 0x80;
-  }
-  auto word_at = [&](size_t k) {
-    uint64_t word;
-    std::memcpy(&word, p + k, sizeof word);
-    return word;
-  };
-  for (size_t k = 0; k + 8 < n; k += 8) seen |= word_at(k);
-  seen |= word_at(n - 8);
-  return (seen & 0x8080808080808080ull) == 0;
-}
-
 // The 1-based column of the character at byte `pos`. Tokens are made left
 // to right, so the count goes on from the last column asked for and a line
 // is counted once.
 int count_columns(Scan& s, size_t pos) {
-  if (s.ascii == Scan::UNKNOWN) s.ascii = is_ascii(s.line) ? Scan::ASCII : Scan::NOT_ASCII;
+  if (s.ascii == Scan::UNKNOWN) s.ascii = is_ascii_text(s.line) ? Scan::ASCII : Scan::NOT_ASCII;
   if (s.ascii == Scan::ASCII) return static_cast<int>(pos) + 1;
   while (s.counted_bytes < pos) {
     s.counted_bytes += char_at(s, s.counted_bytes).len;
@@ -758,6 +739,26 @@ size_t scan_ascii_turn(Scan& s, size_t i, Lead lead) {
 
 }  // namespace
 
+// Eight bytes at a time: the last eight overlap the ones before rather than
+// being read one by one.
+bool is_ascii_text(std::string_view text) {
+  const size_t n = text.size();
+  const char* p = text.data();
+  uint64_t seen = 0;
+  if (n < 8) {
+    for (size_t k = 0; k < n; ++k) seen |= static_cast<unsigned char>(p[k]);
+    return seen < 0x80;
+  }
+  auto word_at = [&](size_t k) {
+    uint64_t word;
+    std::memcpy(&word, p + k, sizeof word);
+    return word;
+  };
+  for (size_t k = 0; k + 8 < n; k += 8) seen |= word_at(k);
+  seen |= word_at(n - 8);
+  return (seen & 0x8080808080808080ull) == 0;
+}
+
 std::pair<int, std::string> scan_identifier(std::u32string_view line) {
   if (line.empty()) return {0, std::string()};
   // The same rule as the line scanner's, on the text spelled in UTF-8.
@@ -768,8 +769,10 @@ std::pair<int, std::string> scan_identifier(std::u32string_view line) {
   return {column_at(s, len) - 1, text.substr(0, len)};
 }
 
-void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out) {
+void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out,
+                   bool known_ascii) {
   Scan s{line, fname, line_nr, out, out.size(), {}};
+  if (known_ascii) s.ascii = Scan::ASCII;
   size_t i = 0;
   while (i < line.size()) {
     const Lead lead = lead_tables.lead[static_cast<unsigned char>(line[i])];

@@ -186,8 +186,13 @@ inline bool is_anon_label_name(std::string_view name) { return name.starts_with(
 // The line tokeniser. `line` is UTF-8 (invalid bytes read as Latin-1).
 TokenisedLine tokenise(std::string_view line, Name fname, int line_nr);
 // The same, appending the line's tokens to `out` (whose earlier tokens
-// belong to other lines and take no part).
-void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out);
+// belong to other lines and take no part). `known_ascii` tells that the
+// caller has seen no byte above 0x7F in the line (a file's text is checked
+// a piece at a time), which spares the line a check of its own.
+void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out,
+                   bool known_ascii = false);
+// Whether no byte of `text` is above 0x7F.
+bool is_ascii_text(std::string_view text);
 // (length in characters, name) of the identifier at the start of `line`.
 std::pair<int, std::string> scan_identifier(std::u32string_view line);
 // Whether a name may start with `c`: a letter (general category Lu, Ll, Lt,

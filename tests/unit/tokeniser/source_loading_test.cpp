@@ -178,6 +178,37 @@ TEST_F(SourceLoadingTest, FilesReadInPieces) {
   }
 }
 
+// Whether a line is all ASCII, which lets a column be its byte offset, is
+// judged for each piece of the file: a wide character in one piece changes
+// no column in the other, and one in the piece's last bytes still counts.
+TEST_F(SourceLoadingTest, ColumnsInEachPieceOfAFile) {
+  std::string filler;
+  while (filler.size() + 4 <= SOURCE_READ_PIECE) filler += "nop\n";
+  const std::string wide = "\xC3\xA9\xC3\xA9 x\n";  // "éé x": x in column 4, byte 5
+  const std::string plain = "  ab x\n";             // x in column 6
+  const std::string cases[] = {
+      filler + wide + plain,                      // the wide line starts the second piece
+      wide + filler + plain,                      // it is in the first, the plain line not
+      filler.substr(wide.size()) + wide + plain,  // it ends the first piece
+      plain + plain + plain + wide,               // one piece, wide only in its last 8 bytes
+  };
+  for (const std::string& text : cases) {
+    SetUp();
+    const std::string path = dir.write("f.asm", text);
+    SourceLines lines;
+    test::Outcome o = test::capture([&] { lines = load_source_file(path); });
+    ASSERT_EQ(o.status, 0) << o.err;
+    int seen = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const TokenView t = lines.tokens(i);
+      if (t.size != 2 || *t[1].v.name != "x") continue;
+      EXPECT_EQ(t[1].column, *t[0].v.name == "ab" ? 6 : 4) << lines.line_nr(i);
+      ++seen;
+    }
+    EXPECT_GE(seen, 2);
+  }
+}
+
 TEST_F(SourceLoadingTest, FilesThatCannotBeRead) {
   test::Outcome o = test::capture([&] { load_source_file(dir.path); });
   EXPECT_EQ(o.err,
