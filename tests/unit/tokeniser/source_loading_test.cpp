@@ -14,6 +14,15 @@ using Lines = std::vector<std::string>;
 class SourceLoadingTest : public testing::Test {
  protected:
   void SetUp() override { reset_state(); }
+  // The lines of a file holding `text`, loaded with a fresh state.
+  SourceLines load_text(const std::string& text) {
+    SetUp();
+    const std::string path = dir.write("f.asm", text);
+    SourceLines lines;
+    test::Outcome o = test::capture([&] { lines = load_source_file(path); });
+    EXPECT_EQ(o.status, 0) << o.err;
+    return lines;
+  }
   test::TempDir dir;
 };
 
@@ -167,12 +176,8 @@ TEST_F(SourceLoadingTest, FilesReadInPieces) {
       bom + filler + "rts\r\n\r\n\rrti\r",                   // the file's own mark
   };
   for (const std::string& text : cases) {
-    SetUp();
-    const std::string path = dir.write("f.asm", text);
-    SourceLines lines;
-    test::Outcome o = test::capture([&] { lines = load_source_file(path); });
-    ASSERT_EQ(o.status, 0) << o.err;
-    const Lines whole = describe(tokenise_source(text, intern(path)));
+    const SourceLines lines = load_text(text);
+    const Lines whole = describe(tokenise_source(text, lines.fname));
     EXPECT_EQ(describe(lines), whole) << text.substr(filler.size());
     EXPECT_TRUE(whole.back().ends_with(" rti")) << text.substr(filler.size());
   }
@@ -193,11 +198,7 @@ TEST_F(SourceLoadingTest, ColumnsInEachPieceOfAFile) {
       plain + plain + plain + wide,               // one piece, wide only in its last 8 bytes
   };
   for (const std::string& text : cases) {
-    SetUp();
-    const std::string path = dir.write("f.asm", text);
-    SourceLines lines;
-    test::Outcome o = test::capture([&] { lines = load_source_file(path); });
-    ASSERT_EQ(o.status, 0) << o.err;
+    const SourceLines lines = load_text(text);
     int seen = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
       const TokenView t = lines.tokens(i);
