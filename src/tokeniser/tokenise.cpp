@@ -204,12 +204,15 @@ std::string_view name_text(Scan& s, size_t pos, const NameScan& n) {
 }
 
 // Whether an operand may follow the identifier `name`, by its lower-case
-// form: asked of the context once per interned name and kept with it.
-bool name_takes_operand(Name name) {
+// form: asked of the context once per interned name and kept with it. The
+// first request stays out of line, so that the usual one is a load.
+[[gnu::noinline]] void ask_operand_position(InternedName& entry, Name name) {
+  entry.operand_position =
+      tokeniser_state.context.is_operand_position_word(*name_traits(name).lower);
+}
+inline bool name_takes_operand(Name name) {
   InternedName& entry = interned(name);
-  if (entry.operand_position == InternedName::NOT_ASKED)
-    entry.operand_position =
-        tokeniser_state.context.is_operand_position_word(*name_traits(name).lower);
+  if (entry.operand_position == InternedName::NOT_ASKED) ask_operand_position(entry, name);
   return entry.operand_position != 0;
 }
 
@@ -239,12 +242,20 @@ bool contains_macro_name(const std::string& text) {
   return tokeniser_state.early_macro_defs.find(text) != tokeniser_state.early_macro_defs.end();
 }
 
+// Whether an operand may follow a token whose text varies and is no name:
+// asked by its text, which is rare.
+[[gnu::noinline]] bool text_takes_operand(const Token& last) {
+  std::string text = token_to_string(last);
+  return tokeniser_state.context.is_operand_position_word(to_lower(text)) ||
+         contains_macro_name(text);
+}
+
 // Whether an operand may start here, judged by the line's previous token:
 // none yet, an opening bracket, "#", an assignment, ",", "!", or a token
 // whose text is a directive word, a mnemonic, an operator key (any case) or
 // a macro name met so far (exact case). Decides how "*", "P%" and "&" read.
 // An identifier's lower-case form is the one kept with its interned name.
-bool operand_position(const Scan& s) {
+inline bool operand_position(const Scan& s) {
   const Token* previous = last_token(s);
   if (!previous) return true;
   const Token& last = *previous;
@@ -268,14 +279,11 @@ bool operand_position(const Scan& s) {
     // A float can read "inf" or "nan"; a stray character is rare.
     case TOKEN::FLOAT:
     case TOKEN::UNSUPPORTED:
-      break;
+      return text_takes_operand(last);
     // The rest have a fixed text, so their kind answers.
     default:
       return kind_takes_operand(last.kind);
   }
-  std::string text = token_to_string(last);
-  return tokeniser_state.context.is_operand_position_word(to_lower(text)) ||
-         contains_macro_name(text);
 }
 
 // Whether the previous token reads "macro" in lower case.
