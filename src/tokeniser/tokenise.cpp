@@ -515,37 +515,44 @@ std::pair<size_t, std::string> scan_string(const Scan& s, size_t pos) {
 // ---------------------------------------------------------------------------
 // Identifiers and label definitions.
 
+// The suffix "(", "$(" or "$~(" after the name scanned at `pos` when the
+// lower-case name with it is a built-in function, else null. Out of line:
+// its texts would cost every name a larger stack frame.
+[[gnu::noinline]] const char* function_suffix(Scan& s, size_t pos, const NameScan& n) {
+  const size_t end = pos + n.len;
+  const unsigned char a = byte_at(s, end), b = byte_at(s, end + 1), c = byte_at(s, end + 2);
+  const char* suffix = nullptr;
+  if (a == '(')
+    suffix = "(";
+  else if (a == '$' && b == '(')
+    suffix = "$(";
+  else if (a == '$' && b == '~' && c == '(')
+    suffix = "$~(";
+  if (!suffix || !tokeniser_state.context.is_function_key(to_lower(name_text(s, pos, n)) + suffix))
+    return nullptr;
+  return suffix;
+}
+
+// Macro names count for the operand test of every later token.
+[[gnu::noinline]] void note_macro_name(Name name) {
+  tokeniser_state.early_macro_defs.emplace(*name);
+}
+
 // name [ "(" | "$(" | "$~(" ] -- the suffix only when the lower-case name
 // with it is a built-in function; the "(" itself stays for the next token.
 size_t rule_identifier(Scan& s, size_t i) {
   const NameScan n = scan_name(s, i);
-  size_t step = n.len;
-  const char* suffix = nullptr;
-  // Most names are followed by neither: one byte tells.
-  if (const unsigned char a = byte_at(s, i + step); a == '(' || a == '$') {
-    const unsigned char b = byte_at(s, i + step + 1), c = byte_at(s, i + step + 2);
-    if (a == '(')
-      suffix = "(";
-    else if (b == '(')
-      suffix = "$(";
-    else if (b == '~' && c == '(')
-      suffix = "$~(";
+  // Most names are followed by neither "(" nor "$": one byte tells.
+  const unsigned char next = byte_at(s, i + n.len);
+  if (const char* suffix = next == '(' || next == '$' ? function_suffix(s, i, n) : nullptr) {
+    const Name name = intern(std::string(name_text(s, i, n)) + suffix);
+    s.tokens.push_back(make_identifier(name, column_at(s, i)));
+    return n.len + std::strlen(suffix) - 1;  // the "$" and "~"; the "(" stays
   }
-  Name interned;
-  if (suffix) {
-    const std::string_view name = name_text(s, i, n);
-    if (tokeniser_state.context.is_function_key(to_lower(name) + suffix)) {
-      interned = intern(std::string(name) + suffix);
-      step += std::strlen(suffix) - 1;  // the "$" and "~"; the "(" stays
-      s.tokens.push_back(make_identifier(interned, column_at(s, i)));
-      return step;
-    }
-  }
-  interned = intern_scanned(s, i, n);
-  // Macro names count for the operand test of every later token.
-  if (after_word_macro(s)) tokeniser_state.early_macro_defs.emplace(*interned);
-  s.tokens.push_back(make_identifier(interned, column_at(s, i)));
-  return step;
+  const Name name = intern_scanned(s, i, n);
+  if (after_word_macro(s)) note_macro_name(name);
+  s.tokens.push_back(make_identifier(name, column_at(s, i)));
+  return n.len;
 }
 
 // Appends the definition of the label named at byte `pos`; returns the
