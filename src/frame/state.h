@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,16 @@ inline InternedName& interned(Name name) {
   return const_cast<InternedName&>(*reinterpret_cast<const InternedName*>(name));
 }
 
+// The bookkeeping of bulk memory (see bulk_allocate): the free room of the
+// region being cut, the number of regions mapped, and the freed blocks by
+// size, each block holding the link to the next one of its size.
+struct BulkMemory {
+  char* next = nullptr;
+  char* end = nullptr;
+  size_t regions = 0;
+  std::map<size_t, void*> free_blocks;
+};
+
 // The frame's part: the pass, the counters, the options and the pools of
 // interned names and values.
 struct FrameState {
@@ -134,6 +145,10 @@ struct FrameState {
   // The root-locale case map of to_lower and to_upper, opened on first use
   // and kept for the process (a cache: reset_state leaves it).
   std::unique_ptr<UCaseMap, CaseMapCloser> case_map;
+  // A source of memory like the heap, so reset_state leaves it alone: a
+  // block may outlive a run (a shared pointer kept by its caller), and the
+  // next run reuses the blocks the last one freed.
+  BulkMemory bulk;
 };
 
 // Never destroyed: tearing down millions of names, scopes and entries at
