@@ -7,16 +7,19 @@
 // huge pages off, the advice is refused or ignored and the regions are plain
 // memory; nothing else changes.
 //
-// Blocks are cut from the current region in order. A freed block is kept
-// with the others of its size and handed out again: first for its own size
-// (the stores use a handful of chunk sizes), else cut for a smaller one,
-// whose rest stays free. So a file's token chunks, freed while pass 1 runs,
-// give their room to the records that pass 1 keeps. When a block does not
-// fit what is left of the region, the rest joins the free blocks and a new
-// region is mapped. The first region is mapped on the first request, so a
-// run that keeps nothing maps none, and it is a small one of plain pages: a
-// short run (start-up alone keeps a few blocks) then takes no huge page that
-// it would barely use.
+// A freed block is kept with the others of its size and handed out again
+// for its size (the stores use a handful of chunk sizes). Other blocks are
+// cut in order from the room: a free block (at first the rest of the
+// current region) that pieces are cut from without bookkeeping for each.
+// A block goes to the smallest room that holds it: the room itself, else
+// the smallest free block that does, which then becomes the room while what
+// is left of the old one joins the free blocks; a new region is mapped only
+// when no free block holds it. So a file's token chunks, freed while pass 1
+// runs, give their room to the records that pass 1 keeps, before any new
+// region is touched. The first region is mapped on the first request, so
+// a run that keeps nothing maps none, and it is a small one of plain pages:
+// a short run (start-up alone keeps a few blocks) then takes no huge page
+// that it would barely use.
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -29,7 +32,7 @@ namespace vorel {
 
 namespace {
 
-constexpr size_t BLOCK_ALIGN = alignof(std::max_align_t);
+constexpr size_t BLOCK_ALIGN = BulkMemory::UNIT;
 constexpr size_t FIRST_REGION_BYTES = size_t{256} << 10;
 
 // A free block holds the link to the next one of its size.
@@ -63,44 +66,67 @@ char* map_regions(size_t bytes) {
   return first;
 }
 
+// The list of free blocks of `bytes`, a multiple of the unit.
+void*& free_list(BulkMemory& bulk, size_t bytes) {
+  if (bytes <= BulkMemory::SMALL_BYTES) return bulk.small_free[bytes / BulkMemory::UNIT - 1];
+  return bulk.free_blocks[bytes];
+}
+
 void keep_free(BulkMemory& bulk, void* block, size_t bytes) {
-  void*& first = bulk.free_blocks[bytes];
+  void*& first = free_list(bulk, bytes);
   first = ::new (block) FreeBlock{static_cast<FreeBlock*>(first)};
 }
 
-// The free block of the smallest size that holds `bytes`, cut to that size;
-// null when there is none.
-char* take_free(BulkMemory& bulk, size_t bytes) {
-  const auto list = bulk.free_blocks.lower_bound(bytes);
-  if (list == bulk.free_blocks.end()) return nullptr;
-  const size_t size = list->first;
-  auto* block = static_cast<FreeBlock*>(list->second);
-  if (block->next != nullptr)
-    list->second = block->next;
-  else
-    bulk.free_blocks.erase(list);
-  if (size > bytes) keep_free(bulk, reinterpret_cast<char*>(block) + bytes, size - bytes);
-  return reinterpret_cast<char*>(block);
+void* pop(void*& first) {
+  auto* block = static_cast<FreeBlock*>(first);
+  first = block->next;
+  return block;
 }
 
-// The next `bytes` of the current region, in a new region when they do not
-// fit in what is left.
-char* cut(BulkMemory& bulk, size_t bytes) {
-  if (static_cast<size_t>(bulk.end - bulk.next) < bytes) {
-    // The region is given up before a new one is asked for, so that a
-    // failing map leaves no room counted twice.
-    char* rest = std::exchange(bulk.next, nullptr);
-    const size_t rest_bytes = static_cast<size_t>(std::exchange(bulk.end, nullptr) - rest);
-    if (rest_bytes > 0) keep_free(bulk, rest, rest_bytes);
-    const bool first = bulk.regions == 0 && bytes <= FIRST_REGION_BYTES;
-    const size_t size = first ? FIRST_REGION_BYTES : BULK_REGION_BYTES;
-    bulk.next = first ? map_plain(size) : map_regions(size);
-    bulk.end = bulk.next + size;
-    ++bulk.regions;
+// A free block of exactly `bytes`, or null.
+char* take_free(BulkMemory& bulk, size_t bytes) {
+  if (bytes <= BulkMemory::SMALL_BYTES) {
+    void*& small = bulk.small_free[bytes / BulkMemory::UNIT - 1];
+    return small != nullptr ? static_cast<char*>(pop(small)) : nullptr;
   }
-  char* block = bulk.next;
-  bulk.next += bytes;
+  const auto list = bulk.free_blocks.find(bytes);
+  if (list == bulk.free_blocks.end()) return nullptr;
+  char* block = static_cast<char*>(pop(list->second));
+  if (list->second == nullptr) bulk.free_blocks.erase(list);
   return block;
+}
+
+// Makes the rest of the room a free block.
+void retire_room(BulkMemory& bulk) {
+  char* rest = std::exchange(bulk.next, nullptr);
+  const auto rest_bytes = static_cast<size_t>(std::exchange(bulk.end, nullptr) - rest);
+  if (rest_bytes > 0) keep_free(bulk, rest, rest_bytes);
+}
+
+// Makes room for a block of `bytes`, unless the room is already the
+// smallest free room that holds it: the smallest free block that does, or
+// else a new region.
+void choose_room(BulkMemory& bulk, size_t bytes) {
+  const auto room = static_cast<size_t>(bulk.end - bulk.next);
+  const auto list = bulk.free_blocks.lower_bound(bytes);
+  if (list != bulk.free_blocks.end() && (room < bytes || list->first < room)) {
+    const size_t size = list->first;
+    char* block = static_cast<char*>(pop(list->second));
+    if (list->second == nullptr) bulk.free_blocks.erase(list);
+    retire_room(bulk);
+    bulk.next = block;
+    bulk.end = block + size;
+    return;
+  }
+  if (room >= bytes) return;
+  // The room is given up before a region is asked for, so that a failing
+  // map leaves no room counted twice.
+  retire_room(bulk);
+  const bool first = bulk.regions == 0 && bytes <= FIRST_REGION_BYTES;
+  const size_t size = first ? FIRST_REGION_BYTES : BULK_REGION_BYTES;
+  bulk.next = first ? map_plain(size) : map_regions(size);
+  bulk.end = bulk.next + size;
+  ++bulk.regions;
 }
 
 }  // namespace
@@ -115,7 +141,10 @@ void* bulk_allocate(size_t bytes) {
   bytes = bytes == 0 ? BLOCK_ALIGN : round_up(bytes, BLOCK_ALIGN);
   BulkMemory& bulk = frame_state.bulk;
   if (char* block = take_free(bulk, bytes)) return block;
-  return cut(bulk, bytes);
+  choose_room(bulk, bytes);
+  char* block = bulk.next;
+  bulk.next += bytes;
+  return block;
 }
 
 void bulk_free(void* block, size_t bytes) {

@@ -464,8 +464,8 @@ struct SymbolsState {
   // Every label definition in order; the maps by address are filled from
   // it, up to `labels_indexed`, only when a reader asks (labels_by_pc and
   // labels_by_lpc), as most runs never read them. A deque grows in small
-  // blocks, without the copies and fresh pages of a doubling vector.
-  std::deque<DefinedLabel> labels;
+  // blocks of bulk memory, without the copies of a doubling vector.
+  std::deque<DefinedLabel, BulkAllocator<DefinedLabel>> labels;
   size_t labels_indexed = 0;
   std::unordered_map<int64_t, std::vector<LabelAtPC>> all_labels_pc;
   std::unordered_map<int64_t, std::vector<LabelAtLPC>> all_labels_lpc;

@@ -232,7 +232,7 @@ struct LineChunk {
     int32_t line_nr;
   };
   std::vector<Token, BulkAllocator<Token>> tokens;
-  std::vector<Line> lines;
+  std::vector<Line, BulkAllocator<Line>> lines;
   // The lines a macro splice rewrote, by index in the chunk: a new line
   // rarely fits where the old one was.
   std::unordered_map<uint32_t, std::vector<Token>> rewritten;

@@ -63,16 +63,22 @@ TEST(BulkMemory, FreedBlocksAreReusedBySizeAndCutForSmallerOnes) {
   const BulkBlock odd = take_bulk(100);
   bulk_free(odd.p, odd.bytes);
   EXPECT_EQ(take_bulk(112).p, odd.p);
-  // A freed block serves smaller ones, its rest staying free.
+  // Once the room is used up, a freed block serves smaller ones: a whole
+  // region takes the rest of the room, and leaves none of its own.
   const BulkBlock big = take_bulk(40960);
   bulk_free(big.p, big.bytes);
+  const BulkBlock region = take_bulk(BULK_REGION_BYTES);
   const BulkBlock first = take_bulk(16384), second = take_bulk(16384), third = take_bulk(8192);
   EXPECT_EQ(first.p, big.p);
   EXPECT_EQ(second.p, big.p + 16384);
   EXPECT_EQ(third.p, big.p + 32768);
-  fill_bulk(first, 1), fill_bulk(second, 2), fill_bulk(third, 3);
-  EXPECT_TRUE(holds_bulk(first, 1) && holds_bulk(second, 2) && holds_bulk(third, 3));
-  for (const BulkBlock& b : {first, second, third, a}) bulk_free(b.p, b.bytes);
+  fill_bulk(first, 1), fill_bulk(second, 2), fill_bulk(third, 3), fill_bulk(region, 4);
+  EXPECT_TRUE(holds_bulk(first, 1) && holds_bulk(second, 2) && holds_bulk(third, 3) &&
+              holds_bulk(region, 4));
+  // The room the region could not use, right after `big`, serves the next.
+  const BulkBlock between = take_bulk(20000);
+  EXPECT_EQ(between.p, big.p + 40960);
+  for (const BulkBlock& b : {first, second, third, a, region, between}) bulk_free(b.p, b.bytes);
 }
 
 TEST(BulkMemory, BlocksLargerThanARegionAreMappingsOfTheirOwn) {
