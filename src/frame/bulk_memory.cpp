@@ -33,7 +33,7 @@ namespace vorel {
 namespace {
 
 constexpr size_t BLOCK_ALIGN = BulkMemory::UNIT;
-constexpr size_t FIRST_REGION_BYTES = size_t{256} << 10;
+constexpr size_t FIRST_REGION_BYTES = size_t{128} << 10;
 
 // A free block holds the link to the next one of its size.
 struct FreeBlock {

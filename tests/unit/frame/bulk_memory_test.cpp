@@ -54,8 +54,10 @@ TEST(BulkMemory, BlocksOfManyRegionsAreAlignedAndApart) {
 TEST(BulkMemory, FreedBlocksAreReusedBySizeAndCutForSmallerOnes) {
   if (!BULK_MEMORY_POOLED) GTEST_SKIP() << "blocks come from operator new";
   // From no free blocks on, so that which block serves a size is known (the
-  // free ones dropped are only lost to this test program).
+  // free ones dropped are only lost to this test program), and with a whole
+  // region taken first, so that the blocks below share the next region.
   frame_state.bulk = BulkMemory{};
+  const BulkBlock region = take_bulk(BULK_REGION_BYTES);
   const BulkBlock a = take_bulk(65536);
   bulk_free(a.p, a.bytes);
   EXPECT_EQ(take_bulk(65536).p, a.p);
@@ -63,22 +65,22 @@ TEST(BulkMemory, FreedBlocksAreReusedBySizeAndCutForSmallerOnes) {
   const BulkBlock odd = take_bulk(100);
   bulk_free(odd.p, odd.bytes);
   EXPECT_EQ(take_bulk(112).p, odd.p);
-  // Once the room is used up, a freed block serves smaller ones: a whole
-  // region takes the rest of the room, and leaves none of its own.
+  // Smaller blocks go to the smallest free room that holds them: a freed
+  // block before the rest of the region.
   const BulkBlock big = take_bulk(40960);
   bulk_free(big.p, big.bytes);
-  const BulkBlock region = take_bulk(BULK_REGION_BYTES);
   const BulkBlock first = take_bulk(16384), second = take_bulk(16384), third = take_bulk(8192);
   EXPECT_EQ(first.p, big.p);
   EXPECT_EQ(second.p, big.p + 16384);
   EXPECT_EQ(third.p, big.p + 32768);
+  // Once that is used up, the rest of the region, right after it, comes next.
+  const BulkBlock after = take_bulk(20000);
+  EXPECT_EQ(after.p, big.p + 40960);
   fill_bulk(first, 1), fill_bulk(second, 2), fill_bulk(third, 3), fill_bulk(region, 4);
+  fill_bulk(after, 5);
   EXPECT_TRUE(holds_bulk(first, 1) && holds_bulk(second, 2) && holds_bulk(third, 3) &&
-              holds_bulk(region, 4));
-  // The room the region could not use, right after `big`, serves the next.
-  const BulkBlock between = take_bulk(20000);
-  EXPECT_EQ(between.p, big.p + 40960);
-  for (const BulkBlock& b : {first, second, third, a, region, between}) bulk_free(b.p, b.bytes);
+              holds_bulk(region, 4) && holds_bulk(after, 5));
+  for (const BulkBlock& b : {first, second, third, a, region, after}) bulk_free(b.p, b.bytes);
 }
 
 TEST(BulkMemory, BlocksLargerThanARegionAreMappingsOfTheirOwn) {
