@@ -147,14 +147,19 @@ void* bulk_allocate(size_t bytes) {
   return block;
 }
 
-void bulk_free(void* block, size_t bytes) {
+void bulk_free(void* block, size_t bytes) noexcept {
   if (block == nullptr) return;
   if constexpr (!BULK_MEMORY_POOLED) return ::operator delete(block);
   if (bytes > BULK_REGION_BYTES) {
     munmap(block, round_up(bytes, BULK_REGION_BYTES));
     return;
   }
-  keep_free(frame_state.bulk, block, bytes == 0 ? BLOCK_ALIGN : round_up(bytes, BLOCK_ALIGN));
+  // Listing a new size takes a little heap; without it the block is only
+  // lost to reuse (destructors free blocks, and must not throw).
+  try {
+    keep_free(frame_state.bulk, block, bytes == 0 ? BLOCK_ALIGN : round_up(bytes, BLOCK_ALIGN));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 }  // namespace vorel

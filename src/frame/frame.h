@@ -311,12 +311,12 @@ inline constexpr size_t BULK_REGION_BYTES = size_t{2} << 20;
 // At least `bytes` of room aligned for any object (alignof(std::max_align_t)).
 void* bulk_allocate(size_t bytes);
 // Gives back a block of bulk_allocate(bytes).
-void bulk_free(void* block, size_t bytes);
+void bulk_free(void* block, size_t bytes) noexcept;
 
 // Frees a bulk block of `bytes`, for a std::unique_ptr that owns one.
 struct BulkDeleter {
   size_t bytes = 0;
-  void operator()(void* block) const { bulk_free(block, bytes); }
+  void operator()(void* block) const noexcept { bulk_free(block, bytes); }
 };
 
 // The standard allocator interface over bulk memory, for the containers of
@@ -329,7 +329,7 @@ struct BulkAllocator {
   template <class U>
   BulkAllocator(const BulkAllocator<U>&) {}
   T* allocate(size_t n) { return static_cast<T*>(bulk_allocate(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) { bulk_free(p, n * sizeof(T)); }
+  void deallocate(T* p, size_t n) noexcept { bulk_free(p, n * sizeof(T)); }
   template <class U>
   bool operator==(const BulkAllocator<U>&) const {
     return true;
