@@ -80,7 +80,10 @@ static size_t stored_count(CommandSpan records) {
 // extra slot already marks where the new chunk's first entry begins.
 [[gnu::noinline]] void CommandLines::start_entry_chunk() {
   constexpr size_t bytes = (ENTRY_MASK + 2) * sizeof(Entry);
-  entry_chunks_.emplace_back(static_cast<Entry*>(bulk_allocate(bytes)), BulkDeleter{bytes});
+  std::unique_ptr<Entry[], BulkDeleter> chunk(static_cast<Entry*>(bulk_allocate(bytes)),
+                                              BulkDeleter{bytes});
+  std::uninitialized_default_construct_n(chunk.get(), ENTRY_MASK + 2);  // plain: no code
+  entry_chunks_.push_back(std::move(chunk));
 }
 
 void CommandLines::add(Name fname, int line_nr, CommandSpan records) {
