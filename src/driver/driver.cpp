@@ -113,7 +113,7 @@ static void drive(int argc, char** argv) {
 
   if (verbose) section_header("PASS 2");
   results.assembled_code = pass2(results.command_lines, ROOT_SCOPE);
-  const std::vector<CodeUnit>& code = results.assembled_code.units;
+  const CodeUnits& code = results.assembled_code.units;
   poll_interrupt();
   if constexpr (SHOW_DEBUG_INFO) print_message("", stdout);
 

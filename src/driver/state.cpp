@@ -33,8 +33,16 @@ struct AssemblerState {
   AssemblerState() { tokeniser.context = {is_operand_position_word, token_is_function}; }
 };
 
-// Never destroyed (see frame_state).
-AssemblerState& state = *new AssemblerState;
+// Never destroyed (see frame_state). A static object, so that the
+// references below are bound before it is made: the frame's part is made
+// first, and the parts after it already take bulk memory through it.
+union StateHolder {
+  AssemblerState made;
+  StateHolder() : made() {}
+  ~StateHolder() {}
+};
+StateHolder holder;
+AssemblerState& state = holder.made;
 
 }  // namespace
 

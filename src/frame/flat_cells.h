@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "frame/frame.h"
+
 namespace vorel {
 
 // A flat hash table, for the indexes every name, value and operand goes
@@ -60,7 +62,7 @@ class FlatCells {
   }
 
   void grow() {
-    std::vector<Cell> old = std::move(cells_);
+    std::vector<Cell, BulkAllocator<Cell>> old = std::move(cells_);
     cells_.clear();
     cells_.resize(old.empty() ? FIRST_SIZE : 2 * old.size());
     shift_ = 64 - std::countr_zero(cells_.size());
@@ -72,7 +74,9 @@ class FlatCells {
     }
   }
 
-  std::vector<Cell> cells_;
+  // In bulk memory: a table of a large program takes megabytes, and the
+  // room of the table it outgrew serves the stores' next blocks.
+  std::vector<Cell, BulkAllocator<Cell>> cells_;
   size_t count_ = 0;
   int shift_ = 64;  // 64 - log2 of the number of cells
 };

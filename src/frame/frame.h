@@ -9,6 +9,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -281,6 +282,59 @@ struct NameTraits {
   std::optional<Directive> directive;  // find_directive of `lower`
 };
 const NameTraits& name_traits(Name name);
+
+// ---------------------------------------------------------------------------
+// Bulk memory: the room of the large stores that grow with the program
+// (records, name-table slots, tokens, expressions, GMP's small blocks). It
+// is cut from regions of 2 MB, aligned to 2 MB and offered to the system for
+// huge pages, so that a store that grows by megabytes costs a page fault per
+// region instead of one per 4 KB page. A block is freed with the size it was
+// asked for; a freed block is handed out again for the same size, or cut
+// for a smaller one. A block larger than a region gets a mapping of its own,
+// which goes back to the system when it is freed. A shortage throws
+// std::bad_alloc. Under AddressSanitizer every block comes from operator new
+// instead, so that the sanitizer sees each one (BULK_MEMORY_POOLED is then
+// false). The bookkeeping is the state's (FrameState::bulk).
+#if defined(__SANITIZE_ADDRESS__)
+#define VOREL_BULK_MEMORY_POOLED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VOREL_BULK_MEMORY_POOLED 0
+#endif
+#endif
+#ifndef VOREL_BULK_MEMORY_POOLED
+#define VOREL_BULK_MEMORY_POOLED 1
+#endif
+inline constexpr bool BULK_MEMORY_POOLED = VOREL_BULK_MEMORY_POOLED != 0;
+inline constexpr size_t BULK_REGION_BYTES = size_t{2} << 20;
+
+// At least `bytes` of room aligned for any object (alignof(std::max_align_t)).
+void* bulk_allocate(size_t bytes);
+// Gives back a block of bulk_allocate(bytes).
+void bulk_free(void* block, size_t bytes) noexcept;
+
+// Frees a bulk block of `bytes`, for a std::unique_ptr that owns one.
+struct BulkDeleter {
+  size_t bytes = 0;
+  void operator()(void* block) const noexcept { bulk_free(block, bytes); }
+};
+
+// The standard allocator interface over bulk memory, for the containers of
+// the stores.
+template <class T>
+struct BulkAllocator {
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  using value_type = T;
+  BulkAllocator() = default;
+  template <class U>
+  BulkAllocator(const BulkAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(bulk_allocate(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { bulk_free(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BulkAllocator<U>&) const {
+    return true;
+  }
+};
 
 // ---------------------------------------------------------------------------
 // Gives GMP free lists for its one- and two-limb blocks (see gmp_memory.cpp);

@@ -46,8 +46,9 @@ static_assert(sizeof(FreeBlock) <= LIMB);
 
 FreeBlock* free_lists[2] = {nullptr, nullptr};  // one limb, two limbs
 
-// The slab small blocks are cut from while the lists are empty. Slabs are
-// never given back: their blocks only ever return to the lists.
+// The slab small blocks are cut from while the lists are empty, in bulk
+// memory (a program's values take many of them). Slabs are never given
+// back: their blocks only ever return to the lists.
 constexpr size_t SLAB_BYTES = 65536;
 char* slab_next = nullptr;
 char* slab_end = nullptr;
@@ -74,7 +75,7 @@ void* gmp_allocate(size_t size) {
     return block;
   }
   if (static_cast<size_t>(slab_end - slab_next) < size) {
-    slab_next = static_cast<char*>(checked(std::malloc(SLAB_BYTES)));
+    slab_next = static_cast<char*>(bulk_allocate(SLAB_BYTES));
     slab_end = slab_next + SLAB_BYTES;
   }
   void* block = slab_next;

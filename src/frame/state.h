@@ -7,9 +7,12 @@
 
 #include <gmpxx.h>
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -135,7 +138,7 @@ class ValuePool {
     bool empty() const { return value == nullptr; }
     uint64_t hash() const { return h; }
   };
-  std::deque<Value> values_;
+  std::deque<Value, BulkAllocator<Value>> values_;
   FlatCells<Cell, 256> cells_;
   std::vector<const Value*> small_;  // by value - SMALL_FIRST; empty until needed
 };
@@ -147,6 +150,21 @@ inline InternedName& interned(Name name) {
   // pointer to the object itself.
   return const_cast<InternedName&>(*reinterpret_cast<const InternedName*>(name));
 }
+
+// The bookkeeping of bulk memory (see bulk_allocate): the free room of the
+// region being cut, the number of regions mapped, and the freed blocks by
+// size, each block holding the link to the next one of its size. Small
+// blocks (a container's first steps of growth, a deque's blocks) come and go
+// often: their lists are found by their size alone.
+struct BulkMemory {
+  static constexpr size_t UNIT = alignof(std::max_align_t);
+  static constexpr size_t SMALL_BYTES = 4096;
+  char* next = nullptr;
+  char* end = nullptr;
+  size_t regions = 0;
+  std::array<void*, SMALL_BYTES / UNIT> small_free{};  // by size / UNIT - 1
+  std::map<size_t, void*> free_blocks;                 // larger than SMALL_BYTES
+};
 
 // The frame's part: the pass, the counters, the options and the pools of
 // interned names and values.
@@ -160,12 +178,17 @@ struct FrameState {
   bool show_optimisations = false;
   int warn_state = 1;
   int prev_warn_state = 1;
-  std::deque<InternedName> name_pool;
+  // Bulk memory, like the values: a large program has names by the ten thousand.
+  std::deque<InternedName, BulkAllocator<InternedName>> name_pool;
   NameLookup name_index;
   ValuePool value_pool;
   // The root-locale case map of to_lower and to_upper, opened on first use
   // and kept for the process (a cache: reset_state leaves it).
   std::unique_ptr<UCaseMap, CaseMapCloser> case_map;
+  // A source of memory like the heap, so reset_state leaves it alone: a
+  // block may outlive a run (a shared pointer kept by its caller), and the
+  // next run reuses the blocks the last one freed.
+  BulkMemory bulk;
 };
 
 // Never destroyed: tearing down millions of names, scopes and entries at

@@ -17,7 +17,7 @@ static void keep_outside_bytes(const CodeUnit& u, int len, int64_t start, int64_
   }
 }
 
-size_t clear_mem_block_split(std::vector<CodeUnit>& blk, size_t split, int64_t start, int64_t end) {
+size_t clear_mem_block_split(CodeUnits& blk, size_t split, int64_t start, int64_t end) {
   std::vector<CodeUnit> new_first, new_second;
   const size_t n = blk.size();
   size_t w = 0, w_split = 0;
@@ -50,7 +50,7 @@ size_t clear_mem_block_split(std::vector<CodeUnit>& blk, size_t split, int64_t s
   return w_split + new_first.size();
 }
 
-void clear_mem_block(std::vector<CodeUnit>& blk, int64_t start, int64_t end) {
+void clear_mem_block(CodeUnits& blk, int64_t start, int64_t end) {
   clear_mem_block_split(blk, blk.size(), start, end);
 }
 

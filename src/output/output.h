@@ -44,9 +44,10 @@ struct CodeUnit {
 static_assert(sizeof(CodeUnit) == 20);
 
 // The code of one pass-2 run in emission order. Units are appended in place;
-// only a clear removes units.
+// only a clear removes units. In bulk memory: a unit per byte of the program.
+using CodeUnits = std::vector<CodeUnit, BulkAllocator<CodeUnit>>;
 struct CodeList {
-  std::vector<CodeUnit> units;
+  CodeUnits units;
 };
 
 inline bool is_data(const CodeUnit& u) { return u.pc < 0; }
@@ -99,13 +100,13 @@ MemoryImage check_memory_map(std::span<const CodeUnit> code);
 // every instruction with a byte there; the outside bytes of a straddling
 // instruction become data units (guard-tested) appended after the kept units.
 // Requires 0 <= start < end.
-void clear_mem_block(std::vector<CodeUnit>& blk, int64_t start, int64_t end);
+void clear_mem_block(CodeUnits& blk, int64_t start, int64_t end);
 
 // The same clear applied to the two parts of one list, the units before
 // `split` and the units from `split` on, each keeping its new data units at
 // its own end, in one compaction pass. Returns where the second part now
 // starts.
-size_t clear_mem_block_split(std::vector<CodeUnit>& blk, size_t split, int64_t start, int64_t end);
+size_t clear_mem_block_split(CodeUnits& blk, size_t split, int64_t start, int64_t end);
 
 // ---- Linear code ------------------------------------------------------------------
 

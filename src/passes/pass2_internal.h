@@ -24,7 +24,7 @@ struct LineContext {
   Pass2Func pass2_func;
   Name fname;
   int line_nr;
-  std::vector<CodeUnit>& code;
+  CodeUnits& code;
   size_t line_start;
   ScopeId dir;
 };

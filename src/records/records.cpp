@@ -67,8 +67,10 @@ static size_t stored_count(CommandSpan records) {
 // that is more than a chunk holds. Out of line: most lines fit where they are.
 [[gnu::noinline]] Command* CommandLines::start_record_chunk(size_t count) {
   const size_t size = std::max<size_t>(count, RECORD_CHUNK);
-  Command* data = static_cast<Command*>(::operator new(size * sizeof(Command)));
-  record_chunks_.push_back(RecordChunk{std::unique_ptr<Command, FreeChunk>(data), record_count_});
+  const size_t bytes = size * sizeof(Command);
+  Command* data = static_cast<Command*>(bulk_allocate(bytes));
+  record_chunks_.push_back(
+      RecordChunk{std::unique_ptr<Command, BulkDeleter>(data, BulkDeleter{bytes}), record_count_});
   room_ = data;
   room_end_ = data + size;
   return room_;
@@ -77,7 +79,11 @@ static size_t stored_count(CommandSpan records) {
 // A chunk of entries with the slot after its last one; the previous chunk's
 // extra slot already marks where the new chunk's first entry begins.
 [[gnu::noinline]] void CommandLines::start_entry_chunk() {
-  entry_chunks_.push_back(std::make_unique_for_overwrite<Entry[]>(ENTRY_MASK + 2));
+  constexpr size_t bytes = (ENTRY_MASK + 2) * sizeof(Entry);
+  std::unique_ptr<Entry[], BulkDeleter> chunk(static_cast<Entry*>(bulk_allocate(bytes)),
+                                              BulkDeleter{bytes});
+  std::uninitialized_default_construct_n(chunk.get(), ENTRY_MASK + 2);  // plain: no code
+  entry_chunks_.push_back(std::move(chunk));
 }
 
 void CommandLines::add(Name fname, int line_nr, CommandSpan records) {

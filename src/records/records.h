@@ -398,11 +398,10 @@ class CommandLines {
   struct Entry;
 
  public:
-  // Records per chunk: a chunk and the allocator's header fit in 128 KB, so
-  // a chunk the allocator maps on its own takes no page for a few bytes.
+  // Records per chunk: a chunk takes 128 KB of bulk memory (bulk_allocate).
   // Entries per chunk: 128 KB, a power of two so that an entry is found with
   // a shift and a mask.
-  static constexpr uint32_t RECORD_CHUNK = 4094;
+  static constexpr uint32_t RECORD_CHUNK = 4096;
   static constexpr unsigned ENTRY_CHUNK_BITS = 14;
 
   // Walks the entries in order, keeping its place in both kinds of chunk so
@@ -486,13 +485,10 @@ class CommandLines {
     // bound on the records that pass 1 keeps holds it far below 2^32).
     uint32_t first;
   };
-  struct FreeChunk {
-    void operator()(void* p) const { ::operator delete(p); }
-  };
   // Consecutive records from number `first` on; records are plain bytes, so
   // a chunk is raw room that they are copied into.
   struct RecordChunk {
-    std::unique_ptr<Command, FreeChunk> data;
+    std::unique_ptr<Command, BulkDeleter> data;
     uint32_t first;
   };
 
@@ -501,7 +497,7 @@ class CommandLines {
 
   Name fname_ = nullptr;
   size_t size_ = 0;
-  std::vector<std::unique_ptr<Entry[]>> entry_chunks_;
+  std::vector<std::unique_ptr<Entry[], BulkDeleter>> entry_chunks_;
   std::vector<RecordChunk> record_chunks_;
   uint32_t record_count_ = 0;
   // Free room in the last record chunk.

@@ -80,10 +80,10 @@ inline auto first_of(RpnView list) { return list.begin(); }
 
 }  // namespace
 
-// Raw storage: a chunk's heads and tokens are made one by one as lists
-// arrive, so a chunk costs nothing before it is used.
+// Raw storage in bulk memory: a chunk's heads and tokens are made one by one
+// as lists arrive, so a chunk costs nothing before it is used.
 static uint64_t* word_storage(size_t words) {
-  return static_cast<uint64_t*>(::operator new(words * sizeof(uint64_t)));
+  return static_cast<uint64_t*>(bulk_allocate(words * sizeof(uint64_t)));
 }
 
 uint64_t* RpnPool::room(size_t count) {
@@ -151,7 +151,9 @@ void RpnPool::clear() {
       std::destroy_n(head->tokens(), head->size);
       place += 1 + head->size * TOKEN_WORDS;
     }
-    ::operator delete(c.first);
+    // A chunk's size: the words used, or the whole of an ordinary chunk.
+    const auto words = static_cast<size_t>(c.used - c.first);
+    bulk_free(c.first, std::max(words, CHUNK_WORDS) * sizeof(uint64_t));
   }
   chunks_.clear();
   next_ = end_ = nullptr;

@@ -223,7 +223,7 @@ class NameSlots {
   const NameSlot& operator[](size_t k) const { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
   // A new slot at the end, its key and entry as default-made.
   NameSlot& emplace_back() {
-    if ((size_ & CHUNK_MASK) == 0) chunks_.push_back(std::make_unique<NameSlot[]>(CHUNK_MASK + 1));
+    if ((size_ & CHUNK_MASK) == 0) chunks_.push_back(new_chunk());
     return (*this)[size_++];
   }
   void clear() {
@@ -236,7 +236,19 @@ class NameSlots {
  private:
   static constexpr size_t CHUNK_BITS = 8;
   static constexpr size_t CHUNK_MASK = (size_t{1} << CHUNK_BITS) - 1;
-  std::vector<std::unique_ptr<NameSlot[]>> chunks_;
+  // Chunks live in bulk memory: a loop adds a slot per iteration.
+  struct FreeChunk {
+    void operator()(NameSlot* chunk) const {
+      std::destroy_n(chunk, CHUNK_MASK + 1);
+      bulk_free(chunk, (CHUNK_MASK + 1) * sizeof(NameSlot));
+    }
+  };
+  static std::unique_ptr<NameSlot[], FreeChunk> new_chunk() {
+    auto* chunk = static_cast<NameSlot*>(bulk_allocate((CHUNK_MASK + 1) * sizeof(NameSlot)));
+    std::uninitialized_value_construct_n(chunk, CHUNK_MASK + 1);
+    return std::unique_ptr<NameSlot[], FreeChunk>(chunk);
+  }
+  std::vector<std::unique_ptr<NameSlot[], FreeChunk>> chunks_;
   size_t size_ = 0;
 };
 // Per-scope sorted addresses of the anonymous labels, built on demand and
@@ -268,8 +280,10 @@ struct UpstreamHit {
 };
 struct NameTable {
   NameSlots slots;
-  std::vector<uint32_t> next_in_scope;  // per slot: the next older slot of its scope
-  std::vector<ScopeSlots> scopes;       // per scope id, made on first use
+  // Bulk memory: both grow by a loop's every iteration.
+  std::vector<uint32_t, BulkAllocator<uint32_t>>
+      next_in_scope;  // per slot: the next older slot of its scope
+  std::vector<ScopeSlots, BulkAllocator<ScopeSlots>> scopes;  // per scope id, made on first use
   NameIndex index;
   uint64_t anon_version = 0;  // bumped whenever a "$ANON" entry is stored
   AnonLabelIndex anon;
@@ -303,7 +317,8 @@ struct ScopeChildKeyHash {
   }
 };
 struct ScopeArena {
-  std::vector<ScopeNode> nodes{ScopeNode{ROOT_SCOPE, 1, 0}};
+  std::vector<ScopeNode, BulkAllocator<ScopeNode>> nodes{
+      ScopeNode{ROOT_SCOPE, 1, 0}};  // bulk: one per iteration
   std::unordered_map<ScopeChildKey, ScopeId, ScopeChildKeyHash> children;
   size_t indexed = 1;
   void clear() {
@@ -449,8 +464,8 @@ struct SymbolsState {
   // Every label definition in order; the maps by address are filled from
   // it, up to `labels_indexed`, only when a reader asks (labels_by_pc and
   // labels_by_lpc), as most runs never read them. A deque grows in small
-  // blocks, without the copies and fresh pages of a doubling vector.
-  std::deque<DefinedLabel> labels;
+  // blocks of bulk memory, without the copies of a doubling vector.
+  std::deque<DefinedLabel, BulkAllocator<DefinedLabel>> labels;
   size_t labels_indexed = 0;
   std::unordered_map<int64_t, std::vector<LabelAtPC>> all_labels_pc;
   std::unordered_map<int64_t, std::vector<LabelAtLPC>> all_labels_lpc;

@@ -229,14 +229,15 @@ void append_valid_utf8(std::string& out, std::string_view bytes);
 
 // Consecutive lines whose tokens lie in one block: a line costs its tokens
 // and eight bytes, where a block of its own would cost a heap block and a
-// record of its own.
+// record of its own. The blocks are bulk memory: a large file's tokens take
+// megabytes, and the room they free as pass 1 drops them serves the records.
 struct LineChunk {
   struct Line {
     uint32_t end;  // one past the line's last token in `tokens`
     int32_t line_nr;
   };
-  std::vector<Token> tokens;
-  std::vector<Line> lines;
+  std::vector<Token, BulkAllocator<Token>> tokens;
+  std::vector<Line, BulkAllocator<Line>> lines;
   // The lines a macro splice rewrote, by index in the chunk: a new line
   // rarely fits where the old one was.
   std::unordered_map<uint32_t, std::vector<Token>> rewritten;

@@ -40,9 +40,9 @@ class Clear : public testing::Test {
 TEST_F(Clear, UnitsInsideLeaveAndOutsideBytesComeBack) {
   struct Case {
     const char* what;
-    std::vector<CodeUnit> blk;
+    CodeUnits blk;
     int64_t start, end;
-    std::vector<CodeUnit> want;
+    CodeUnits want;
   };
   const Case cases[] = {
       {"empty list", {}, 10, 20, {}},
@@ -85,23 +85,23 @@ TEST_F(Clear, UnitsInsideLeaveAndOutsideBytesComeBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<CodeUnit> blk = c.blk;
+    CodeUnits blk = c.blk;
     clear_mem_block(blk, c.start, c.end);
     EXPECT_EQ(blk, c.want);
   }
 }
 
 TEST_F(Clear, DataUnitsOfAClearAreOrdinaryDataUnits) {
-  std::vector<CodeUnit> blk = {abs3(19)};
+  CodeUnits blk = {abs3(19)};
   clear_mem_block(blk, 10, 20);
   clear_mem_block(blk, 20, 21);
-  EXPECT_EQ(blk, (std::vector<CodeUnit>{D(21, 0x12)}));
+  EXPECT_EQ(blk, (CodeUnits{D(21, 0x12)}));
   EXPECT_EQ(blk[0].column, 0);
 }
 
 TEST_F(Clear, GuardOnAKeptByteEndsTheRunAtTheInstruction) {
   output_state.guard_addresses.set(21);
-  std::vector<CodeUnit> blk = {abs3(19, 12)};
+  CodeUnits blk = {abs3(19, 12)};
   auto o = test::capture([&] { clear_mem_block(blk, 10, 20); });
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "*** error in pass 2: file f.asm, line 12: guard at &0015 hit\n");
@@ -110,30 +110,30 @@ TEST_F(Clear, GuardOnAKeptByteEndsTheRunAtTheInstruction) {
 TEST_F(Clear, GuardInsideTheRangeIsSilent) {
   output_state.guard_addresses.set(19);
   output_state.guard_addresses.set(12);
-  std::vector<CodeUnit> blk = {abs3(19), abs3(11)};
+  CodeUnits blk = {abs3(19), abs3(11)};
   auto o = test::capture([&] { clear_mem_block(blk, 10, 20); });
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(blk, (std::vector<CodeUnit>{D(20, 0x34), D(21, 0x12)}));
+  EXPECT_EQ(blk, (CodeUnits{D(20, 0x34), D(21, 0x12)}));
 }
 
 // The earlier lines' code and the current line's are cleared each in its
 // own place: kept units, then that part's new data units.
 TEST_F(Clear, SplitListClearsEachPartInPlace) {
-  std::vector<CodeUnit> blk = {imm2(9, 1),  D(12, 1, 1), D(50, 2, 1),   // earlier lines
-                               abs3(19, 2), D(60, 3, 2), D(11, 4, 2)};  // current line
+  CodeUnits blk = {imm2(9, 1),  D(12, 1, 1), D(50, 2, 1),   // earlier lines
+                   abs3(19, 2), D(60, 3, 2), D(11, 4, 2)};  // current line
   size_t split = clear_mem_block_split(blk, 3, 10, 20);
   EXPECT_EQ(split, 2u);
-  EXPECT_EQ(blk, (std::vector<CodeUnit>{D(50, 2, 1), D(9, 0xa9, 1), D(60, 3, 2), D(20, 0x34, 2),
-                                        D(21, 0x12, 2)}));
+  EXPECT_EQ(blk,
+            (CodeUnits{D(50, 2, 1), D(9, 0xa9, 1), D(60, 3, 2), D(20, 0x34, 2), D(21, 0x12, 2)}));
 }
 
 TEST_F(Clear, SplitAtTheEndOrStart) {
-  std::vector<CodeUnit> blk = {imm2(9), D(50, 2)};
+  CodeUnits blk = {imm2(9), D(50, 2)};
   EXPECT_EQ(clear_mem_block_split(blk, 2, 10, 20), 2u);
-  EXPECT_EQ(blk, (std::vector<CodeUnit>{D(50, 2), D(9, 0xa9)}));
-  std::vector<CodeUnit> blk2 = {imm2(9), D(50, 2)};
+  EXPECT_EQ(blk, (CodeUnits{D(50, 2), D(9, 0xa9)}));
+  CodeUnits blk2 = {imm2(9), D(50, 2)};
   EXPECT_EQ(clear_mem_block_split(blk2, 0, 10, 20), 0u);
-  EXPECT_EQ(blk2, (std::vector<CodeUnit>{D(50, 2), D(9, 0xa9)}));
+  EXPECT_EQ(blk2, (CodeUnits{D(50, 2), D(9, 0xa9)}));
 }
 
 }  // namespace

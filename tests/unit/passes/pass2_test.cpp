@@ -24,7 +24,7 @@ class Pass2 : public testing::Test {
     frame_state.current_pass = 2;
     fname = intern("main.asm");
   }
-  LineContext context(std::vector<CodeUnit>& code) {
+  LineContext context(CodeUnits& code) {
     return LineContext{pass2, fname, 7, code, code.size(), ROOT_SCOPE};
   }
   static SharedRpn rpn(RpnList tokens) { return share_rpn(std::move(tokens)); }
@@ -38,7 +38,7 @@ const double Inf = std::numeric_limits<double>::infinity();
 // Numbers are compared by exact value: an integer against a double never
 // through a rounded conversion.
 TEST_F(Pass2, NumericFormComparesExactValues) {
-  std::vector<CodeUnit> code;
+  CodeUnits code;
   LineContext ctx = context(code);
   const mpz_class two53 = mpz_class(1) << 53;
   struct Case {
@@ -68,7 +68,7 @@ TEST_F(Pass2, NumericFormComparesExactValues) {
 
 // The integer part is compared unbounded: no wrap to 64 bits first.
 TEST_F(Pass2, IntegerFormTruncatesWithoutNarrowing) {
-  std::vector<CodeUnit> code;
+  CodeUnits code;
   LineContext ctx = context(code);
   struct Case {
     EvalResult v;
@@ -89,7 +89,7 @@ TEST_F(Pass2, IntegerFormTruncatesWithoutNarrowing) {
 }
 
 TEST_F(Pass2, InfiniteOrNaNHasNoIntegerPart) {
-  std::vector<CodeUnit> code;
+  CodeUnits code;
   LineContext ctx = context(code);
   for (double d : {Inf, -Inf, NaN}) {
     auto o = test::capture([&] { integer_part(d, "value in 'org' directive", ctx); });
@@ -103,7 +103,7 @@ TEST_F(Pass2, InfiniteOrNaNHasNoIntegerPart) {
 // The number test of an integer beyond every double ends the run, reported
 // at the line like every other pass-2 message.
 TEST_F(Pass2, IntegerTooLargeForADoubleIsReportedAtTheLine) {
-  std::vector<CodeUnit> code;
+  CodeUnits code;
   LineContext ctx = context(code);
   const EvalResult huge = mpz_class(mpz_class(1) << 2000);
   const std::string report =
@@ -120,7 +120,7 @@ TEST_F(Pass2, IntegerTooLargeForADoubleIsReportedAtTheLine) {
 // An address is accepted in any of its ranges, tested on the unbounded
 // integer part; the messages name the operand and the directive.
 TEST_F(Pass2, AddressOperandRanges) {
-  std::vector<CodeUnit> code;
+  CodeUnits code;
   LineContext ctx = context(code);
   const std::string out =
       "*** error in pass 2: file main.asm, line 7: exec address in 'save' "
@@ -160,7 +160,7 @@ TEST_F(Pass2, AddressOperandRanges) {
 }
 
 TEST_F(Pass2, BlockStartMayEqualButNotPassItsEnd) {
-  std::vector<CodeUnit> code;
+  CodeUnits code;
   LineContext ctx = context(code);
   AddressBlock b = read_block(number(0x10), number(0x10), ROOT_SCOPE, Directive::CLEAR, ctx);
   EXPECT_EQ(b.start, 0x10);
@@ -186,7 +186,7 @@ TEST_F(Pass2, PathFormNormalisesTheNewName) {
 // A data byte beyond the top of memory is appended without a guard lookup
 // out of range; the image reports it later.
 TEST_F(Pass2, DataByteBeyondTheTopIsAppended) {
-  std::vector<CodeUnit> code;
+  CodeUnits code;
   LineContext ctx = context(code);
   output_state.guard_addresses.set();
   frame_state.PC = 70000;
@@ -235,9 +235,8 @@ TEST_F(Pass2, LinesAppendInPlace) {
       ExprCmd{Directive::EQUW, number(0x1234), ROOT_SCOPE}};
   assemble_commands(pass2, first, ROOT_SCOPE, fname, 1, code);
   assemble_commands(pass2, second, ROOT_SCOPE, fname, 2, code);
-  std::vector<CodeUnit> want = {
-      make_data_unit(0x10, 1, fname, 1), make_data_unit(0x11, 2, fname, 2),
-      make_data_unit(0x12, 0x34, fname, 2), make_data_unit(0x13, 0x12, fname, 2)};
+  CodeUnits want = {make_data_unit(0x10, 1, fname, 1), make_data_unit(0x11, 2, fname, 2),
+                    make_data_unit(0x12, 0x34, fname, 2), make_data_unit(0x13, 0x12, fname, 2)};
   EXPECT_EQ(code.units, want);
   EXPECT_EQ(frame_state.PC, 0x14);
 }
@@ -257,9 +256,8 @@ TEST_F(Pass2, ClearReachesBothPartsInPlace) {
       ByteDataCmd{Directive::EQUB, number(6), Value(mpz_class(6)), ROOT_SCOPE},
   };
   assemble_commands(pass2, line, ROOT_SCOPE, fname, 2, code);
-  std::vector<CodeUnit> want = {make_data_unit(0x30, 3, fname, 1),
-                                make_data_unit(0x0f, 0xad, fname, 1),
-                                make_data_unit(0x12, 6, fname, 2)};
+  CodeUnits want = {make_data_unit(0x30, 3, fname, 1), make_data_unit(0x0f, 0xad, fname, 1),
+                    make_data_unit(0x12, 6, fname, 2)};
   EXPECT_EQ(code.units, want);
 }
 

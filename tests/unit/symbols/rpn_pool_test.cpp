@@ -3,7 +3,11 @@
 // and every list keeps its tokens, and its payloads' holders, until a reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "frame/state.h"
 #include "symbols/symbols.h"
@@ -133,6 +137,39 @@ TEST_F(RpnPoolTest, ListsOfAnyLengthKeepTheirTokensSideBySide) {
   }
   // The empty list is a list, not the null of a record being filled in.
   EXPECT_NE(kept[0].first.get(), nullptr);
+}
+
+// A clear gives every chunk back to bulk memory by the size it took, long
+// lists' own chunks included: the lists kept after it (long ones last this
+// time) and blocks taken between them share that room without overlap.
+TEST_F(RpnPoolTest, ChunksFreedByAClearServeWhatComesAfter) {
+  const size_t lengths[] = {10000, 4097, 3, 4096, 1, 9000, 700};
+  auto keep = [](size_t tag, size_t length) {
+    RpnList list;
+    for (size_t k = 0; k < length; ++k)
+      list.push_back(make_integer(static_cast<long long>(tag * 100000 + k)));
+    return symbols_state.rpn_pool.keep(std::move(list));
+  };
+  for (size_t tag = 0; tag < std::size(lengths); ++tag) keep(tag, lengths[tag]);
+  symbols_state.rpn_pool.clear();
+  std::vector<StoredRpn> kept;
+  std::vector<unsigned char*> blocks;
+  constexpr size_t BLOCK = 65536;
+  for (size_t tag = std::size(lengths); tag-- > 0;) {
+    kept.insert(kept.begin(), keep(tag, lengths[tag]));
+    blocks.push_back(static_cast<unsigned char*>(bulk_allocate(BLOCK)));
+    std::memset(blocks.back(), 0xab, BLOCK);
+  }
+  for (size_t tag = 0; tag < kept.size(); ++tag) {
+    const RpnView tokens = *kept[tag];
+    ASSERT_EQ(tokens.size(), lengths[tag]) << tag;
+    for (size_t k = 0; k < tokens.size(); ++k)
+      ASSERT_EQ(tokens[k].v.i, static_cast<int64_t>(tag * 100000 + k)) << tag << " " << k;
+  }
+  for (unsigned char* b : blocks) {
+    EXPECT_EQ(std::count(b, b + BLOCK, 0xab), static_cast<std::ptrdiff_t>(BLOCK));
+    bulk_free(b, BLOCK);
+  }
 }
 
 // A payload gains one holder per stored copy, none for an equal list met
