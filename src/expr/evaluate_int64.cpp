@@ -23,67 +23,91 @@ constexpr int INT64_STACK = 32;
 constexpr int INT64_NESTING = 8;
 constexpr int INT64_TOKENS = 256;
 
-// What one token is to the walk: an integer operand, an operator (its index
-// in `operators`) or something the walk leaves to the general road.
-struct WalkStep {
-  enum { OPERAND, OPERATOR, OTHER } kind;
-  int64_t value = 0;
+// What a name is to the walk: an integer operand, an operator (its index in
+// `operators`) or something the walk leaves to the general road.
+struct NameStep {
+  enum Kind : uint8_t { OPERAND, OPERATOR, OTHER } kind;
   int op = -1;
+  int64_t value = 0;
 };
-
-WalkStep operator_step(const Token& t) {
-  const int op = token_operator_index(t);
-  if (op < 0) return {WalkStep::OTHER};
-  return {WalkStep::OPERATOR, 0, op};
-}
-
-// An integer below 2^63 in magnitude; the general road takes any other.
-WalkStep int64_step(const mpz_class& z) {
-  if (const std::optional<int64_t> v = mpz_int64(z)) return {WalkStep::OPERAND, *v};
-  return {WalkStep::OTHER};
-}
 
 struct Int64Walk {
   int tokens_left = INT64_TOKENS;
 
   std::optional<int64_t> run(RpnView rpn, ScopeId dir, int depth);
-  WalkStep step(const Token& t, ScopeId dir, int depth);
-  WalkStep stored(const ScopedRpn& stored, Name sym, ScopeId dir, int depth);
+  NameStep name(const Token& t, ScopeId dir, int depth);
+  NameStep stored(const ScopedRpn& stored, Name sym, ScopeId dir, int depth);
 };
 
-// As substitution sees a token: the name table first (a symbol named like an
+// The value of an expression that is one integer literal of 64 bits, as
+// most operands and stored expressions are: it needs no walk.
+inline std::optional<int64_t> lone_literal(RpnView rpn) {
+  if (rpn.size() != 1 || rpn[0].kind != TOKEN::INTEGER || rpn[0].big) return std::nullopt;
+  return rpn[0].v.i;
+}
+
+// A word that names no operand: an operator word, else the end of the walk.
+NameStep word_step(const Token& t) {
+  const int op = token_operator_index(t);
+  if (op < 0) return {NameStep::OTHER};
+  return {NameStep::OPERATOR, op};
+}
+
+// As substitution sees a name: the name table first (a symbol named like an
 // operator word is a symbol), then the operator words; a value that is no
 // 64-bit integer and an undefined name stop the walk.
-WalkStep Int64Walk::step(const Token& t, ScopeId dir, int depth) {
-  if (t.kind == TOKEN::INTEGER) {
-    if (t.big) return {WalkStep::OTHER};
-    return {WalkStep::OPERAND, t.v.i};
+NameStep Int64Walk::name(const Token& t, ScopeId dir, int depth) {
+  const SymbolLookup found = lookup_in_nametable_upstream(t.v.name, dir);
+  if (found.entry == nullptr) {
+    if (found.counter) return {NameStep::OPERAND, -1, *found.counter};
+    return word_step(t);
   }
-  if (t.kind != TOKEN::IDENTIFIER) return operator_step(t);
-  SymbolLookup found = lookup_in_nametable_upstream(t.v.name, dir);
-  if (found.counter) return {WalkStep::OPERAND, *found.counter};
-  if (found.entry == nullptr) return operator_step(t);
-  if (const Value* v = std::get_if<Value>(found.entry)) {
-    const mpz_class* z = std::get_if<mpz_class>(v);
-    if (z == nullptr) return {WalkStep::OTHER};
-    return int64_step(*z);
+  switch (found.entry->index()) {
+    case 1: {
+      // Below 2^63 in magnitude; the general road takes any other value.
+      const mpz_class* z = std::get_if<mpz_class>(&std::get<Value>(*found.entry));
+      const std::optional<int64_t> v = z ? mpz_int64(*z) : std::nullopt;
+      if (!v) return {NameStep::OTHER};
+      return {NameStep::OPERAND, -1, *v};
+    }
+    case 0:
+      return stored(std::get<ScopedRpn>(*found.entry), t.v.name, dir, depth);
+    default:
+      // A macro's name is no operand: an operator word or undefined.
+      return word_step(t);
   }
-  if (const ScopedRpn* s = std::get_if<ScopedRpn>(found.entry))
-    return stored(*s, t.v.name, dir, depth);
-  // A macro's name is no operand: an operator word or undefined.
-  return operator_step(t);
 }
 
 // A stored expression walked in its own scope. In pass 2 the entry becomes
 // its Value for good, as substitution would make it: the general road, if it
 // must take over, then reads the same value there.
-WalkStep Int64Walk::stored(const ScopedRpn& s, Name sym, ScopeId dir, int depth) {
-  if (depth + 1 >= INT64_NESTING || !s.rpn) return {WalkStep::OTHER};
-  const std::optional<int64_t> v = run(*s.rpn, s.eval_scope, depth + 1);
-  if (!v) return {WalkStep::OTHER};
+NameStep Int64Walk::stored(const ScopedRpn& s, Name sym, ScopeId dir, int depth) {
+  if (depth + 1 >= INT64_NESTING || !s.rpn) return {NameStep::OTHER};
+  std::optional<int64_t> v = lone_literal(*s.rpn);
+  if (!v) v = run(*s.rpn, s.eval_scope, depth + 1);
+  if (!v) return {NameStep::OTHER};
   if (frame_state.current_pass == 2)
     update_in_nametable_upstream(sym, dir, Value(std::in_place_index<0>, static_cast<long>(*v)));
-  return {WalkStep::OPERAND, *v};
+  return {NameStep::OPERAND, -1, *v};
+}
+
+// One operator on the top of the stack of `n` operands; false where the
+// general road must take over (a missing operand is the calculator's message
+// to give).
+inline bool apply(int op, int64_t* stack, int& n) {
+  const Operator& info = operators[op];
+  std::optional<int64_t> r;
+  if (info.has(OP_BINARY)) {
+    if (n < 2) return false;
+    r = small_binary(info.op, stack[n - 2], stack[n - 1]);
+    --n;
+  } else {
+    if (n < 1) return false;
+    r = small_unary(info.op, stack[n - 1]);
+  }
+  if (!r) return false;
+  stack[n - 1] = *r;
+  return true;
 }
 
 std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
@@ -92,26 +116,29 @@ std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
   int64_t stack[INT64_STACK];
   int n = 0;
   for (const Token& t : rpn) {
-    const WalkStep step = this->step(t, dir, depth);
-    if (step.kind == WalkStep::OTHER) return std::nullopt;
-    if (step.kind == WalkStep::OPERAND) {
-      if (n == INT64_STACK) return std::nullopt;
-      stack[n++] = step.value;
-      continue;
+    int op;
+    switch (t.kind) {
+      case TOKEN::INTEGER:
+        if (t.big || n == INT64_STACK) return std::nullopt;
+        stack[n++] = t.v.i;
+        continue;
+      case TOKEN::IDENTIFIER: {
+        const NameStep s = name(t, dir, depth);
+        if (s.kind == NameStep::OPERAND) {
+          if (n == INT64_STACK) return std::nullopt;
+          stack[n++] = s.value;
+          continue;
+        }
+        op = s.op;  // -1 for OTHER
+        break;
+      }
+      default:
+        // Most operator tokens are told by their kind alone.
+        op = fixed_kinds[static_cast<size_t>(t.kind)];
+        if (op < 0) op = token_operator_index(t);
+        break;
     }
-    // A missing operand is the calculator's message to give.
-    const Operator& info = operators[step.op];
-    std::optional<int64_t> r;
-    if (info.has(OP_BINARY)) {
-      if (n < 2) return std::nullopt;
-      r = small_binary(info.op, stack[n - 2], stack[n - 1]);
-      --n;
-    } else {
-      if (n < 1) return std::nullopt;
-      r = small_unary(info.op, stack[n - 1]);
-    }
-    if (!r) return std::nullopt;
-    stack[n - 1] = *r;
+    if (op < 0 || !apply(op, stack, n)) return std::nullopt;
   }
   // Anything but one result is the calculator's "bad expression".
   if (n != 1) return std::nullopt;
@@ -121,6 +148,7 @@ std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
 }  // namespace
 
 std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir) {
+  if (std::optional<int64_t> v = lone_literal(rpn)) return v;
   return Int64Walk{}.run(rpn, dir, 0);
 }
 
