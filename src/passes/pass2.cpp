@@ -20,6 +20,9 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
   CodeList code;
   for (const LineCommands entry : command_lines) {
     poll_interrupt();
+    // A parse that left no record (a label, a loop's line between its
+    // iterations) changes nothing here.
+    if (entry.commands.empty()) continue;
     dir = assemble_commands(pass2, entry.commands, dir, entry.fname, entry.line_nr, code);
   }
   return code;
@@ -73,12 +76,16 @@ ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> command
   LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir};
   for (const Command& cmd : commands) {
     poll_interrupt();
-    if (cmd.kind == CMD_TYPE::DIR_LEVEL) {
-      ctx.dir = std::get<DirLevelCmd>(cmd.shape).dir;
-    } else if (cmd.kind == CMD_TYPE::DIRECTIVE) {
-      assemble_directive(cmd, ctx);
+    // The records of nearly every line, read in place from the shape; the
+    // other directives through their handlers.
+    if (const ByteDataCmd* c = command_shape<ByteDataCmd>(cmd)) {
+      assemble_byte_data(*c, ctx);
+    } else if (const InstructionCmd* c = command_shape<InstructionCmd>(cmd)) {
+      assemble_instruction(*c, ctx);
+    } else if (const DirLevelCmd* c = command_shape<DirLevelCmd>(cmd)) {
+      ctx.dir = c->dir;
     } else {
-      assemble_instruction(std::get<InstructionCmd>(cmd.shape), ctx);
+      assemble_directive(cmd, ctx);
     }
   }
   return ctx.dir;
@@ -181,15 +188,30 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
   return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
 }
 
+// A unit appended where the list has room, as push_back would; growing the
+// list stays out of line, so that the common append costs no stack frame.
+[[gnu::noinline]] static void append_growing(std::vector<CodeUnit>& code, const CodeUnit& u) {
+  code.push_back(u);
+}
+static void append_unit(std::vector<CodeUnit>& code, const CodeUnit& u) {
+  if (code.size() == code.capacity()) return append_growing(code, u);
+  code.push_back(u);
+}
+
 void emit_data_byte(uint8_t byte, const LineContext& ctx) {
   guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
-  ctx.code.push_back(make_data_unit(frame_state.PC, byte, ctx.fname, ctx.line_nr));
+  append_unit(ctx.code, make_data_unit(frame_state.PC, byte, ctx.fname, ctx.line_nr));
   advance_counters(1, ctx);
 }
 
 void advance_counters(int64_t n, const LineContext& ctx) {
   frame_state.PC += n;
-  set_LPC(frame_state.LPC + n, ctx.fname, ctx.line_nr);
+  // LPC within bounds is stored at once; set_LPC reports any other.
+  const int64_t lpc = frame_state.LPC + n;
+  if (lpc >= 0 && lpc <= COUNTER_TOP)
+    frame_state.LPC = lpc;
+  else
+    set_LPC(lpc, ctx.fname, ctx.line_nr);
 }
 
 std::string display_text(const EvalResult& v) {

@@ -34,9 +34,12 @@ static uint8_t low_byte(const mpz_class& z) {
 // emitted without GMP (the cast keeps the low 8 bits of two's complement).
 static void emit_small_byte(const ByteDataCmd& c, int64_t v, const LineContext& ctx) {
   if (c.pass1_val) {
-    const Value& recorded = *c.pass1_val;
-    if (!is_int(recorded) || mpz_cmp_si(std::get<mpz_class>(recorded).get_mpz_t(), v) != 0)
-      byte_value_changed(c, ctx);
+    // A recorded integer of 64 bits is compared without GMP; only a larger
+    // one (which a 64-bit value never equals) or -2^63 needs it.
+    const mpz_class* recorded = std::get_if<mpz_class>(&*c.pass1_val);
+    if (recorded == nullptr) byte_value_changed(c, ctx);
+    const std::optional<int64_t> small = mpz_int64(*recorded);
+    if (small ? *small != v : mpz_cmp_si(recorded->get_mpz_t(), v) != 0) byte_value_changed(c, ctx);
   }
   emit_data_byte(static_cast<uint8_t>(v), ctx);
 }
