@@ -35,7 +35,8 @@ struct Int64Walk {
   int tokens_left = INT64_TOKENS;
 
   std::optional<int64_t> run(RpnView rpn, ScopeId dir, int depth);
-  NameStep name(const Token& t, ScopeId dir, int depth);
+  // Inline in the walk's loop, which reads most names.
+  [[gnu::always_inline]] NameStep name(const Token& t, ScopeId dir, int depth);
   NameStep stored(const ScopedRpn& stored, Name sym, ScopeId dir, int depth);
 };
 
@@ -56,7 +57,7 @@ NameStep word_step(const Token& t) {
 // As substitution sees a name: the name table first (a symbol named like an
 // operator word is a symbol), then the operator words; a value that is no
 // 64-bit integer and an undefined name stop the walk.
-NameStep Int64Walk::name(const Token& t, ScopeId dir, int depth) {
+inline NameStep Int64Walk::name(const Token& t, ScopeId dir, int depth) {
   const SymbolLookup found = lookup_in_nametable_upstream(t.v.name, dir);
   if (found.entry == nullptr) {
     if (found.counter) return {NameStep::OPERAND, -1, *found.counter};
@@ -148,8 +149,16 @@ std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
 }  // namespace
 
 std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir) {
+  // Most operands are one token: a literal, or a name whose value is read
+  // without setting up a walk's stack (an operator word alone is no value).
   if (std::optional<int64_t> v = lone_literal(rpn)) return v;
-  return Int64Walk{}.run(rpn, dir, 0);
+  Int64Walk walk;
+  if (rpn.size() == 1 && rpn[0].kind == TOKEN::IDENTIFIER) {
+    const NameStep s = walk.name(rpn[0], dir, 0);
+    if (s.kind != NameStep::OPERAND) return std::nullopt;
+    return s.value;
+  }
+  return walk.run(rpn, dir, 0);
 }
 
 }  // namespace vorel

@@ -163,6 +163,15 @@ TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
       {"7 4 div", 'W'},
       {"7 4 MOD", 'W'},
       {"u", 'G'},
+      // One name alone, read without a walk's stack.
+      {"$PC", 'W'},
+      {"i", 'W'},
+      {"mod", 'W'},
+      {"MOD", 'G'},  // an operator word alone is no value
+      {"div", 'G'},  // nor is a macro's name
+      {"f", 'G'},
+      {"t", 'G'},
+      {"big", 'G'},
       {"1 u +", 'G'},
       {"u 1 0 div +", 'G'},
       // Stored expressions, in their own scopes.
