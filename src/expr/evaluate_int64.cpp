@@ -111,13 +111,40 @@ inline bool apply(int op, int64_t* stack, int& n) {
   return true;
 }
 
+// The operation of an operator token told by its kind alone.
+constexpr CALC_OP kind_operation(TOKEN kind) {
+  return static_cast<CALC_OP>(fixed_kind_operator(kind) + 1);  // the row of CALC_OP(i + 1) is i
+}
+
+// The commonest operators, each computed with its operation known where it
+// is called, so that it costs no look-up in the table and no dispatch on the
+// operation. An operator of the other class gives no value, and the general
+// road takes over as for any operator outside the walk.
+template <TOKEN KIND>
+inline bool apply_binary(int64_t* stack, int& n) {
+  if (n < 2) return false;
+  const std::optional<int64_t> r = small_binary(kind_operation(KIND), stack[n - 2], stack[n - 1]);
+  if (!r) return false;
+  stack[n - 2] = *r;
+  --n;
+  return true;
+}
+template <TOKEN KIND>
+inline bool apply_unary(int64_t* stack, int n) {
+  if (n < 1) return false;
+  const std::optional<int64_t> r = small_unary(kind_operation(KIND), stack[n - 1]);
+  if (!r) return false;
+  stack[n - 1] = *r;
+  return true;
+}
+
 std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
   tokens_left -= static_cast<int>(std::min(rpn.size(), size_t{INT64_TOKENS + 1}));
   if (tokens_left < 0) return std::nullopt;
   int64_t stack[INT64_STACK];
   int n = 0;
   for (const Token& t : rpn) {
-    int op;
+    bool applied;
     switch (t.kind) {
       case TOKEN::INTEGER:
         if (t.big || n == INT64_STACK) return std::nullopt;
@@ -130,16 +157,52 @@ std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
           stack[n++] = s.value;
           continue;
         }
-        op = s.op;  // -1 for OTHER
+        applied = s.kind == NameStep::OPERATOR && apply(s.op, stack, n);
         break;
       }
-      default:
-        // Most operator tokens are told by their kind alone.
-        op = fixed_kinds[static_cast<size_t>(t.kind)];
-        if (op < 0) op = token_operator_index(t);
+      case TOKEN::PLUS:
+        applied = apply_binary<TOKEN::PLUS>(stack, n);
         break;
+      case TOKEN::MINUS:
+        applied = apply_binary<TOKEN::MINUS>(stack, n);
+        break;
+      case TOKEN::ASTERISK:
+        applied = apply_binary<TOKEN::ASTERISK>(stack, n);
+        break;
+      case TOKEN::AMPERSAND:
+        applied = apply_binary<TOKEN::AMPERSAND>(stack, n);
+        break;
+      case TOKEN::PIPE:
+        applied = apply_binary<TOKEN::PIPE>(stack, n);
+        break;
+      case TOKEN::CARET:
+        applied = apply_binary<TOKEN::CARET>(stack, n);
+        break;
+      case TOKEN::SHIFT_LEFT:
+        applied = apply_binary<TOKEN::SHIFT_LEFT>(stack, n);
+        break;
+      case TOKEN::SHIFT_RIGHT:
+        applied = apply_binary<TOKEN::SHIFT_RIGHT>(stack, n);
+        break;
+      case TOKEN::LOBYTE:
+        applied = apply_unary<TOKEN::LOBYTE>(stack, n);
+        break;
+      case TOKEN::HIBYTE:
+        applied = apply_unary<TOKEN::HIBYTE>(stack, n);
+        break;
+      case TOKEN::NEG:
+        applied = apply_unary<TOKEN::NEG>(stack, n);
+        break;
+      default: {
+        // The other operator tokens: by their kind where it tells them,
+        // else (an "=" inside an expression) by the token.
+        int op = fixed_kinds[static_cast<size_t>(t.kind)];
+        if (op < 0) op = token_operator_index(t);
+        applied = op >= 0 && apply(op, stack, n);
+        break;
+      }
     }
-    if (op < 0 || !apply(op, stack, n)) return std::nullopt;
+    if (!applied) return std::nullopt;
   }
   // Anything but one result is the calculator's "bad expression".
   if (n != 1) return std::nullopt;
