@@ -115,9 +115,10 @@ static NameSlot* walk_upstream(Name sym, ScopeId dir) {
 
 // walk_upstream, answering the common cases at once: a name that no scope
 // holds (an operator word, an undefined name), a name of one scope read
-// from that scope (a label), and a name of several scopes that is dir's own
-// newest entry (a loop's variable is the first entry of each iteration's
-// scope, and is read from inside it).
+// from that scope or held by the root, which every scope sees (a label),
+// and a name of several scopes that is dir's own newest entry (a loop's
+// variable is the first entry of each iteration's scope, and is read from
+// inside it).
 static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
   const InternedName& n = interned(sym);
   const uint32_t count = holders(n);
@@ -125,7 +126,7 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
   NameTable& table = symbols_state.nametable;
   if (count == 1) {
     NameSlot& slot = table.slots[n.first_slot];
-    if (slot.key.scope == dir) return &slot;
+    if (slot.key.scope == dir || slot.key.scope == ROOT_SCOPE) return &slot;
   } else if (dir < table.scopes.size()) {
     const uint32_t newest = table.scopes[dir].first;
     if (newest != NO_SLOT && table.slots[newest].key.name == sym) return &table.slots[newest];
