@@ -188,30 +188,10 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
   return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
 }
 
-// A unit appended where the list has room, as push_back would; growing the
-// list stays out of line, so that the common append costs no stack frame.
-[[gnu::noinline]] static void append_growing(std::vector<CodeUnit>& code, const CodeUnit& u) {
-  code.push_back(u);
-}
-static void append_unit(std::vector<CodeUnit>& code, const CodeUnit& u) {
-  if (code.size() == code.capacity()) return append_growing(code, u);
-  code.push_back(u);
-}
+void append_growing(std::vector<CodeUnit>& code, const CodeUnit& u) { code.push_back(u); }
 
-void emit_data_byte(uint8_t byte, const LineContext& ctx) {
-  guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
-  append_unit(ctx.code, make_data_unit(frame_state.PC, byte, ctx.fname, ctx.line_nr));
-  advance_counters(1, ctx);
-}
-
-void advance_counters(int64_t n, const LineContext& ctx) {
-  frame_state.PC += n;
-  // LPC within bounds is stored at once; set_LPC reports any other.
-  const int64_t lpc = frame_state.LPC + n;
-  if (lpc >= 0 && lpc <= COUNTER_TOP)
-    frame_state.LPC = lpc;
-  else
-    set_LPC(lpc, ctx.fname, ctx.line_nr);
+void set_LPC_reporting(int64_t lpc, const LineContext& ctx) {
+  set_LPC(lpc, ctx.fname, ctx.line_nr);
 }
 
 std::string display_text(const EvalResult& v) {
