@@ -11,6 +11,8 @@ using namespace pass2_detail;
 
 // ---- Driver ------------------------------------------------------------------------
 
+static void run_records(std::span<const Command> commands, LineContext& ctx);
+
 CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
   if (frame_state.verbose_output && !command_lines.empty()) {
     const Name first = command_lines.front().fname;
@@ -23,7 +25,9 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
     // A parse that left no record (a label, a loop's line between its
     // iterations) changes nothing here.
     if (entry.commands.empty()) continue;
-    dir = assemble_commands(pass2, entry.commands, dir, entry.fname, entry.line_nr, code);
+    LineContext ctx{pass2, entry.fname, entry.line_nr, code.units, code.units.size(), dir};
+    run_records(entry.commands, ctx);
+    dir = ctx.dir;
   }
   return code;
 }
@@ -71,13 +75,12 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
   visit_command(Dispatch{ctx}, cmd);
 }
 
-ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> commands, ScopeId dir,
-                          Name fname, int line_nr, CodeList& code) {
-  LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir};
+// The records of one entry, in order: the common ones read in place from
+// their shape, the other directives through their handlers. Inline in the
+// driver's loop, which runs it for every entry.
+static inline void run_records(std::span<const Command> commands, LineContext& ctx) {
   for (const Command& cmd : commands) {
     poll_interrupt();
-    // The records of nearly every line, read in place from the shape; the
-    // other directives through their handlers.
     if (const ByteDataCmd* c = command_shape<ByteDataCmd>(cmd)) {
       assemble_byte_data(*c, ctx);
     } else if (const InstructionCmd* c = command_shape<InstructionCmd>(cmd)) {
@@ -88,6 +91,12 @@ ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> command
       assemble_directive(cmd, ctx);
     }
   }
+}
+
+ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> commands, ScopeId dir,
+                          Name fname, int line_nr, CodeList& code) {
+  LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir};
+  run_records(commands, ctx);
   return ctx.dir;
 }
 
