@@ -122,6 +122,7 @@ constexpr CALC_OP kind_operation(TOKEN kind) {
 // road takes over as for any operator outside the walk.
 template <TOKEN KIND>
 inline bool apply_binary(int64_t* stack, int& n) {
+  static_assert(fixed_kind_operator(KIND) >= 0, "a kind that spells an operator");
   if (n < 2) return false;
   const std::optional<int64_t> r = small_binary(kind_operation(KIND), stack[n - 2], stack[n - 1]);
   if (!r) return false;
@@ -131,6 +132,7 @@ inline bool apply_binary(int64_t* stack, int& n) {
 }
 template <TOKEN KIND>
 inline bool apply_unary(int64_t* stack, int n) {
+  static_assert(fixed_kind_operator(KIND) >= 0, "a kind that spells an operator");
   if (n < 1) return false;
   const std::optional<int64_t> r = small_unary(kind_operation(KIND), stack[n - 1]);
   if (!r) return false;

@@ -81,12 +81,12 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
 static inline void run_records(std::span<const Command> commands, LineContext& ctx) {
   for (const Command& cmd : commands) {
     poll_interrupt();
-    if (const ByteDataCmd* c = command_shape<ByteDataCmd>(cmd)) {
-      assemble_byte_data(*c, ctx);
-    } else if (const InstructionCmd* c = command_shape<InstructionCmd>(cmd)) {
-      assemble_instruction(*c, ctx);
-    } else if (const DirLevelCmd* c = command_shape<DirLevelCmd>(cmd)) {
-      ctx.dir = c->dir;
+    if (const ByteDataCmd* data = command_shape<ByteDataCmd>(cmd)) {
+      assemble_byte_data(*data, ctx);
+    } else if (const InstructionCmd* instruction = command_shape<InstructionCmd>(cmd)) {
+      assemble_instruction(*instruction, ctx);
+    } else if (const DirLevelCmd* level = command_shape<DirLevelCmd>(cmd)) {
+      ctx.dir = level->dir;
     } else {
       assemble_directive(cmd, ctx);
     }

@@ -387,7 +387,9 @@ TEST_F(NameTableTest, UpstreamLookupOfANameInSeveralScopes) {
       SCOPED_TRACE(std::string(c.name) + " from " + scope_to_string(c.dir));
       const SymbolLookup l = lookup_in_nametable_upstream(intern(c.name), c.dir);
       ASSERT_EQ(l.found(), c.holder.has_value());
-      if (c.holder) EXPECT_EQ(l.entry, lookup_in_nametable(intern(c.name), *c.holder).entry);
+      if (c.holder) {
+        EXPECT_EQ(l.entry, lookup_in_nametable(intern(c.name), *c.holder).entry);
+      }
     }
   }
 }
