@@ -15,13 +15,14 @@ namespace vorel {
 namespace {
 
 // Bounds of the walk; beyond them the general road, with its memo of stored
-// expressions, does the work: the deepest operand stack of one expression,
-// the deepest nesting of stored expressions, and the tokens one walk may
-// visit (a chain like a1 = a0 + a0, a2 = a1 + a1, ... doubles them at every
-// level).
-constexpr int INT64_STACK = 32;
+// expressions, does the work: the deepest nesting of stored expressions, and
+// the tokens one walk may visit (a chain like a1 = a0 + a0, a2 = a1 + a1, ...
+// doubles them at every level). No expression of more tokens is walked, and
+// a token pushes one operand at most, so the operand stack of one
+// expression never holds more: pushing needs no test.
 constexpr int INT64_NESTING = 8;
 constexpr int INT64_TOKENS = 256;
+constexpr int INT64_STACK = INT64_TOKENS;
 
 // What a name is to the walk: an integer operand, an operator (its index in
 // `operators`) or something the walk leaves to the general road.
@@ -149,13 +150,12 @@ std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
     bool applied;
     switch (t.kind) {
       case TOKEN::INTEGER:
-        if (t.big || n == INT64_STACK) return std::nullopt;
+        if (t.big) return std::nullopt;
         stack[n++] = t.v.i;
         continue;
       case TOKEN::IDENTIFIER: {
         const NameStep s = name(t, dir, depth);
         if (s.kind == NameStep::OPERAND) {
-          if (n == INT64_STACK) return std::nullopt;
           stack[n++] = s.value;
           continue;
         }
