@@ -64,20 +64,17 @@ inline NameStep Int64Walk::name(const Token& t, ScopeId dir, int depth) {
     if (found.counter) return {NameStep::OPERAND, -1, *found.counter};
     return word_step(t);
   }
-  switch (found.entry->index()) {
-    case 1: {
-      // Below 2^63 in magnitude; the general road takes any other value.
-      const mpz_class* z = std::get_if<mpz_class>(&std::get<Value>(*found.entry));
-      const std::optional<int64_t> v = z ? mpz_int64(*z) : std::nullopt;
-      if (!v) return {NameStep::OTHER};
-      return {NameStep::OPERAND, -1, *v};
-    }
-    case 0:
-      return stored(std::get<ScopedRpn>(*found.entry), t.v.name, dir, depth);
-    default:
-      // A macro's name is no operand: an operator word or undefined.
-      return word_step(t);
+  if (const Value* value = std::get_if<Value>(found.entry)) {
+    // Below 2^63 in magnitude; the general road takes any other value.
+    const mpz_class* z = std::get_if<mpz_class>(value);
+    const std::optional<int64_t> v = z ? mpz_int64(*z) : std::nullopt;
+    if (!v) return {NameStep::OTHER};
+    return {NameStep::OPERAND, -1, *v};
   }
+  if (const ScopedRpn* s = std::get_if<ScopedRpn>(found.entry))
+    return stored(*s, t.v.name, dir, depth);
+  // A macro's name is no operand: an operator word or undefined.
+  return word_step(t);
 }
 
 // A stored expression walked in its own scope. In pass 2 the entry becomes
