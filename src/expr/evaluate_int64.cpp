@@ -144,7 +144,6 @@ std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
   int64_t stack[INT64_STACK];
   int n = 0;
   for (const Token& t : rpn) {
-    bool applied;
     switch (t.kind) {
       case TOKEN::INTEGER:
         if (t.big) return std::nullopt;
@@ -156,52 +155,52 @@ std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
           stack[n++] = s.value;
           continue;
         }
-        applied = s.kind == NameStep::OPERATOR && apply(s.op, stack, n);
-        break;
+        if (s.kind != NameStep::OPERATOR || !apply(s.op, stack, n)) return std::nullopt;
+        continue;
       }
+      // The commonest operators, each with its operation known here.
       case TOKEN::PLUS:
-        applied = apply_binary<TOKEN::PLUS>(stack, n);
-        break;
+        if (!apply_binary<TOKEN::PLUS>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::MINUS:
-        applied = apply_binary<TOKEN::MINUS>(stack, n);
-        break;
+        if (!apply_binary<TOKEN::MINUS>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::ASTERISK:
-        applied = apply_binary<TOKEN::ASTERISK>(stack, n);
-        break;
+        if (!apply_binary<TOKEN::ASTERISK>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::AMPERSAND:
-        applied = apply_binary<TOKEN::AMPERSAND>(stack, n);
-        break;
+        if (!apply_binary<TOKEN::AMPERSAND>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::PIPE:
-        applied = apply_binary<TOKEN::PIPE>(stack, n);
-        break;
+        if (!apply_binary<TOKEN::PIPE>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::CARET:
-        applied = apply_binary<TOKEN::CARET>(stack, n);
-        break;
+        if (!apply_binary<TOKEN::CARET>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::SHIFT_LEFT:
-        applied = apply_binary<TOKEN::SHIFT_LEFT>(stack, n);
-        break;
+        if (!apply_binary<TOKEN::SHIFT_LEFT>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::SHIFT_RIGHT:
-        applied = apply_binary<TOKEN::SHIFT_RIGHT>(stack, n);
-        break;
+        if (!apply_binary<TOKEN::SHIFT_RIGHT>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::LOBYTE:
-        applied = apply_unary<TOKEN::LOBYTE>(stack, n);
-        break;
+        if (!apply_unary<TOKEN::LOBYTE>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::HIBYTE:
-        applied = apply_unary<TOKEN::HIBYTE>(stack, n);
-        break;
+        if (!apply_unary<TOKEN::HIBYTE>(stack, n)) return std::nullopt;
+        continue;
       case TOKEN::NEG:
-        applied = apply_unary<TOKEN::NEG>(stack, n);
-        break;
+        if (!apply_unary<TOKEN::NEG>(stack, n)) return std::nullopt;
+        continue;
       default: {
         // The other operator tokens: by their kind where it tells them,
         // else (an "=" inside an expression) by the token.
         int op = fixed_kinds[static_cast<size_t>(t.kind)];
         if (op < 0) op = token_operator_index(t);
-        applied = op >= 0 && apply(op, stack, n);
-        break;
+        if (op < 0 || !apply(op, stack, n)) return std::nullopt;
+        continue;
       }
     }
-    if (!applied) return std::nullopt;
   }
   // Anything but one result is the calculator's "bad expression".
   if (n != 1) return std::nullopt;
