@@ -1,11 +1,12 @@
 // Inside the expression engine: the calculator's operations behind each
-// operator key, the number and text helpers they share, and the two roads of
-// an evaluation. Only the expression engine's sources and their tests
-// include this file.
+// operator key, the number and text helpers they share, the operators that
+// token kinds spell, and the two roads of an evaluation. Only the expression engine's sources and
+// their tests include this file.
 #pragma once
 
 #include <gmpxx.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -174,6 +175,67 @@ inline std::optional<int64_t> small_unary(CALC_OP op, int64_t a) {
       return std::nullopt;
   }
 }
+
+// ---- Operator tokens ---------------------------------------------------------
+
+// The operator of each kind whose display text is an operator key, -1 for
+// the other kinds: the table that operator_index gives over token_kind_text,
+// written out so that it is a constant. Every operator token of every
+// conversion and evaluation is classified here, and a table made on first
+// use would cost each of them a guard test.
+constexpr int fixed_kind_operator(TOKEN kind) {
+  switch (kind) {
+    case TOKEN::PIPE:
+      return operator_row(CALC_OP::BIT_OR);
+    case TOKEN::CARET:
+      return operator_row(CALC_OP::BIT_XOR);
+    case TOKEN::AMPERSAND:
+      return operator_row(CALC_OP::BIT_AND);
+    case TOKEN::EQUAL:
+      return operator_row(CALC_OP::EQUAL);
+    case TOKEN::NOT_EQUAL:
+      return operator_row(CALC_OP::NOT_EQUAL);
+    case TOKEN::LESS_THAN:
+      return operator_row(CALC_OP::LESS);
+    case TOKEN::LOBYTE:
+      return operator_row(CALC_OP::LOBYTE);
+    case TOKEN::LESS_THAN_OR_EQUAL:
+      return operator_row(CALC_OP::LESS_EQUAL);
+    case TOKEN::GREATER_THAN:
+      return operator_row(CALC_OP::GREATER);
+    case TOKEN::HIBYTE:
+      return operator_row(CALC_OP::HIBYTE);
+    case TOKEN::GREATER_THAN_OR_EQUAL:
+      return operator_row(CALC_OP::GREATER_EQUAL);
+    case TOKEN::PLUS:
+      return operator_row(CALC_OP::PLUS);
+    case TOKEN::MINUS:
+      return operator_row(CALC_OP::MINUS);
+    case TOKEN::NEG:
+      return operator_row(CALC_OP::NEGATE);
+    case TOKEN::ASTERISK:
+      return operator_row(CALC_OP::TIMES);
+    case TOKEN::SLASH:
+      return operator_row(CALC_OP::DIVIDE);
+    case TOKEN::SHIFT_LEFT:
+      return operator_row(CALC_OP::SHIFT_LEFT);
+    case TOKEN::SHIFT_RIGHT:
+      return operator_row(CALC_OP::SHIFT_RIGHT);
+    case TOKEN::TILDE:
+      return operator_row(CALC_OP::COMPLEMENT);
+    default:
+      return -1;
+  }
+}
+
+using FixedKinds = std::array<int8_t, TOKEN_COUNT + 1>;
+constexpr FixedKinds make_fixed_kind_operators() {
+  FixedKinds t{};
+  for (int k = 0; k <= TOKEN_COUNT; ++k)
+    t[k] = static_cast<int8_t>(fixed_kind_operator(static_cast<TOKEN>(k)));
+  return t;
+}
+inline constexpr FixedKinds fixed_kinds = make_fixed_kind_operators();
 
 // The date-time formatter of "time$(": English names, a fixed set of
 // conversion letters; anything else after "%" rejects the format.

@@ -47,11 +47,11 @@ bool same_value_bits(const Value& a, const Value& b) {
 const Value** ValuePool::small_slot(const Value& v) {
   const mpz_class* z = std::get_if<mpz_class>(&v);
   const std::optional<int64_t> n = z ? mpz_int64(*z) : std::nullopt;
-  if (!n) return nullptr;
-  const int64_t k = *n - SMALL_FIRST;
-  if (k < 0 || static_cast<size_t>(k) >= SMALL_COUNT) return nullptr;
+  // Compared before subtracting: the largest integers would overflow.
+  if (!n || *n < SMALL_FIRST || *n >= SMALL_FIRST + static_cast<int64_t>(SMALL_COUNT))
+    return nullptr;
   if (small_.empty()) small_.resize(SMALL_COUNT, nullptr);
-  return &small_[static_cast<size_t>(k)];
+  return &small_[static_cast<size_t>(*n - SMALL_FIRST)];
 }
 
 const Value* ValuePool::intern(Value&& v) {

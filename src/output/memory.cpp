@@ -1,5 +1,6 @@
 // The code list's units and the memory image built from them.
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "frame/state.h"
@@ -56,24 +57,44 @@ static inline void place(uint8_t* cells, int64_t address, uint8_t value, const C
   if (cells) cells[address] = value;
 }
 
+// The operand bytes of each opcode of both processors, worked out on the
+// first unit of that opcode: a program has thousands of instructions and few
+// opcodes, and the count needs two lookups in the tables of the processor.
+class OperandCounts {
+ public:
+  OperandCounts() { counts_.fill(-1); }
+  int of(const CodeUnit& u) {
+    int8_t& n = counts_[(u.cpu_type == CPU::_6502 ? 0 : 256) + u.byte];
+    if (n < 0) n = static_cast<int8_t>(operand_count(u));
+    return n;
+  }
+
+ private:
+  std::array<int8_t, 512> counts_;
+};
+
 // Places every byte of `code` in list order into `cells` (when given) and
 // counts them.
 static MemoryImage place_code(std::span<const CodeUnit> code, uint8_t* cells) {
   output_state.image_taken.reset();
-  MemoryImage image;
-  image.memmap = cells;
+  OperandCounts operand_counts;
+  int64_t total_bytes = 0;
+  int64_t data_bytes = 0;
   for (const CodeUnit& u : code) {
     if (is_data(u)) {
       place(cells, data_address(u), u.byte, u);
-      ++image.total_bytes;
-      ++image.data_bytes;
+      ++data_bytes;
       continue;
     }
     place(cells, u.pc, u.byte, u);
-    int n = operand_count(u);
+    const int n = operand_counts.of(u);
     for (int k = 0; k < n; ++k) place(cells, int64_t{u.pc} + 1 + k, u.operand[k], u);
-    image.total_bytes += 1 + n;
+    total_bytes += 1 + n;
   }
+  MemoryImage image;
+  image.memmap = cells;
+  image.total_bytes = total_bytes + data_bytes;
+  image.data_bytes = data_bytes;
   return image;
 }
 

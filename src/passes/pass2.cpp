@@ -11,6 +11,8 @@ using namespace pass2_detail;
 
 // ---- Driver ------------------------------------------------------------------------
 
+static void run_records(std::span<const Command> commands, LineContext& ctx);
+
 CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
   if (frame_state.verbose_output && !command_lines.empty()) {
     const Name first = command_lines.front().fname;
@@ -20,7 +22,12 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
   CodeList code;
   for (const LineCommands entry : command_lines) {
     poll_interrupt();
-    dir = assemble_commands(pass2, entry.commands, dir, entry.fname, entry.line_nr, code);
+    // A parse that left no record (a label, a loop's line between its
+    // iterations) changes nothing here.
+    if (entry.commands.empty()) continue;
+    LineContext ctx{pass2, entry.fname, entry.line_nr, code.units, code.units.size(), dir};
+    run_records(entry.commands, ctx);
+    dir = ctx.dir;
   }
   return code;
 }
@@ -68,19 +75,28 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
   visit_command(Dispatch{ctx}, cmd);
 }
 
+// The records of one entry, in order: the common ones read in place from
+// their shape, the other directives through their handlers. Inline in the
+// driver's loop, which runs it for every entry.
+static inline void run_records(std::span<const Command> commands, LineContext& ctx) {
+  for (const Command& cmd : commands) {
+    poll_interrupt();
+    if (const ByteDataCmd* data = command_shape<ByteDataCmd>(cmd)) {
+      assemble_byte_data(*data, ctx);
+    } else if (const InstructionCmd* instruction = command_shape<InstructionCmd>(cmd)) {
+      assemble_instruction(*instruction, ctx);
+    } else if (const DirLevelCmd* level = command_shape<DirLevelCmd>(cmd)) {
+      ctx.dir = level->dir;
+    } else {
+      assemble_directive(cmd, ctx);
+    }
+  }
+}
+
 ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> commands, ScopeId dir,
                           Name fname, int line_nr, CodeList& code) {
   LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir};
-  for (const Command& cmd : commands) {
-    poll_interrupt();
-    if (cmd.kind == CMD_TYPE::DIR_LEVEL) {
-      ctx.dir = std::get<DirLevelCmd>(cmd.shape).dir;
-    } else if (cmd.kind == CMD_TYPE::DIRECTIVE) {
-      assemble_directive(cmd, ctx);
-    } else {
-      assemble_instruction(std::get<InstructionCmd>(cmd.shape), ctx);
-    }
-  }
+  run_records(commands, ctx);
   return ctx.dir;
 }
 
@@ -181,15 +197,10 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
   return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
 }
 
-void emit_data_byte(uint8_t byte, const LineContext& ctx) {
-  guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
-  ctx.code.push_back(make_data_unit(frame_state.PC, byte, ctx.fname, ctx.line_nr));
-  advance_counters(1, ctx);
-}
+void append_growing(std::vector<CodeUnit>& code, const CodeUnit& u) { code.push_back(u); }
 
-void advance_counters(int64_t n, const LineContext& ctx) {
-  frame_state.PC += n;
-  set_LPC(frame_state.LPC + n, ctx.fname, ctx.line_nr);
+void set_LPC_reporting(int64_t lpc, const LineContext& ctx) {
+  set_LPC(lpc, ctx.fname, ctx.line_nr);
 }
 
 std::string display_text(const EvalResult& v) {

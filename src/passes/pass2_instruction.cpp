@@ -9,25 +9,40 @@
 
 namespace vorel::pass2_detail {
 
-// Whether an absolute operand below 256 of `opcode` could have taken the
-// mnemonic's zero-page form (documented or not) on processor `cpu`: a
+// What pass 2 reads of an opcode for every instruction: its mode, its
+// operand bytes, and whether an absolute operand below 256 could have taken
+// the mnemonic's zero-page form (documented or not) on the processor: a
 // zero-page mode that widens to the opcode's own mode. Worked out once for
 // every opcode of both tables.
-static bool zeropage_hint(CPU cpu, int opcode) {
-  using HintTable = std::array<std::array<bool, 256>, 2>;
-  static const HintTable table = [] {
-    HintTable t{};
+struct OpcodeFacts {
+  MODE mode = MODE::IMPLIED;
+  uint8_t operand_bytes = 0;
+  bool zeropage_hint = false;
+};
+static const OpcodeFacts& opcode_facts(CPU cpu, int opcode) {
+  using FactsTable = std::array<std::array<OpcodeFacts, 256>, 2>;
+  static const FactsTable table = [] {
+    FactsTable t{};
     for (CPU c : {CPU::_6502, CPU::_65C02}) {
       const InstructionTable& instructions = instruction_table(c);
-      for (int op = 0; op < 256; ++op)
+      for (int op = 0; op < 256; ++op) {
+        OpcodeFacts& facts = t[c == CPU::_6502 ? 0 : 1][op];
+        facts.mode = instructions[op].mode;
+        facts.operand_bytes = static_cast<uint8_t>(instruction_length(facts.mode) - 1);
         for (MODE zp : {MODE::ZEROPAGE, MODE::ZEROPAGE_X, MODE::ZEROPAGE_Y})
-          if (zp_to_abs(zp) == instructions[op].mode &&
+          if (zp_to_abs(zp) == facts.mode &&
               has_matching_instruction(instructions[op].mnemonic, c, zp))
-            t[c == CPU::_6502 ? 0 : 1][op] = true;
+            facts.zeropage_hint = true;
+      }
     }
     return t;
   }();
   return table[cpu == CPU::_6502 ? 0 : 1][opcode];
+}
+
+// The mnemonic, for the messages.
+static std::string mnemonic_of(const InstructionCmd& c) {
+  return std::string(instruction_table(c.cpu_type)[c.opcode].mnemonic);
 }
 
 // The operand of an evaluation that was no 64-bit integer, with its checks,
@@ -53,21 +68,19 @@ static int64_t general_operand(const InstructionCmd& c, MODE mode, const std::st
 }
 
 void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
-  const Instruction& entry = instruction_table(c.cpu_type)[c.opcode];
-  const std::string_view mnemonic = entry.mnemonic;
-  const MODE mode = entry.mode;
+  const OpcodeFacts& facts = opcode_facts(c.cpu_type, c.opcode);
+  const MODE mode = facts.mode;
 
   // A 64-bit integer, the common case, is reduced without GMP.
   const std::optional<int64_t> small = evaluate_small(c.rpn, c.eval_scope);
-  const int64_t value =
-      small ? (*small & 0xffff) : general_operand(c, mode, std::string(mnemonic), ctx);
+  const int64_t value = small ? (*small & 0xffff) : general_operand(c, mode, mnemonic_of(c), ctx);
 
   if (c.pass1_val && !(c.pass1_val.is_word() && c.pass1_val.word() == value))
-    error("value in instruction '" + std::string(mnemonic) + "' has changed between passes",
-          ctx.fname, ctx.line_nr);
+    error("value in instruction '" + mnemonic_of(c) + "' has changed between passes", ctx.fname,
+          ctx.line_nr);
 
-  if (!c.force_absmode && value < 256 && zeropage_hint(c.cpu_type, c.opcode))
-    warning("instruction '" + std::string(mnemonic) +
+  if (!c.force_absmode && value < 256 && facts.zeropage_hint)
+    warning("instruction '" + mnemonic_of(c) +
                 "' can be assembled 1 byte shorter in zeropage addressing mode",
             ctx.fname, ctx.line_nr);
 
@@ -78,7 +91,7 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   const size_t unit = ctx.code.size() - 1;
   advance_counters(1, ctx);
 
-  const int operand_bytes = instruction_length(mode) - 1;
+  const int operand_bytes = facts.operand_bytes;
   if (operand_bytes == 0) return;
 
   if (operand_bytes == 2) {

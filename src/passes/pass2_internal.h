@@ -11,6 +11,7 @@
 
 #include "expr/expr.h"
 #include "frame/frame.h"
+#include "frame/state.h"
 #include "output/output.h"
 #include "passes/passes.h"
 #include "records/records.h"
@@ -79,9 +80,9 @@ bool numeric_form_matches(const EvalResult& v, const Value& recorded, const Line
 bool path_form_matches(const EvalResult& v, Name recorded);
 
 // A data byte at PC: guard test, data unit, PC + 1, LPC + 1 through set_LPC.
-void emit_data_byte(uint8_t byte, const LineContext& ctx);
+inline void emit_data_byte(uint8_t byte, const LineContext& ctx);
 // PC + n, and LPC + n through set_LPC.
-void advance_counters(int64_t n, const LineContext& ctx);
+inline void advance_counters(int64_t n, const LineContext& ctx);
 
 // The text `print` and `error` write for a value.
 std::string display_text(const EvalResult& v);
@@ -106,5 +107,30 @@ void assemble_warn(const ExprCmd& c, const LineContext& ctx);
 void assemble_randomize(const ExprCmd& c, const LineContext& ctx);
 void assemble_assert(const ExprCmd& c, const LineContext& ctx);
 void assemble_guard(const ExprCmd& c, const LineContext& ctx);
+
+// ---- The inline parts: pass 2 runs them for nearly every byte it emits ----------
+
+// Out of line, so that the common cases below cost no stack frame: a unit
+// appended where the list is full, and set_LPC for a logical counter out of
+// bounds, which it reports.
+[[gnu::noinline]] void append_growing(std::vector<CodeUnit>& code, const CodeUnit& u);
+[[gnu::noinline]] void set_LPC_reporting(int64_t lpc, const LineContext& ctx);
+
+inline void advance_counters(int64_t n, const LineContext& ctx) {
+  frame_state.PC += n;
+  const int64_t lpc = frame_state.LPC + n;
+  if (lpc < 0 || lpc > COUNTER_TOP) return set_LPC_reporting(lpc, ctx);
+  frame_state.LPC = lpc;
+}
+
+inline void emit_data_byte(uint8_t byte, const LineContext& ctx) {
+  guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
+  const CodeUnit u = make_data_unit(frame_state.PC, byte, ctx.fname, ctx.line_nr);
+  if (ctx.code.size() == ctx.code.capacity())
+    append_growing(ctx.code, u);
+  else
+    ctx.code.push_back(u);
+  advance_counters(1, ctx);
+}
 
 }  // namespace vorel::pass2_detail

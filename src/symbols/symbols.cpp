@@ -100,8 +100,9 @@ static NameSlot* walk_upstream(Name sym, ScopeId dir) {
 }
 
 // walk_upstream through the last hit: slots never move, and a slot stored
-// since forgot it (see entry_to_store).
-static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
+// since forgot it (see entry_to_store). Out of line, so that the common
+// answers below cost no stack frame.
+[[gnu::noinline]] static NameSlot* find_slot_upstream_walked(Name sym, ScopeId dir) {
   NameTable& table = symbols_state.nametable;
   UpstreamHit& last = table.last_upstream;
   if (last.sym == sym && last.dir == dir) return last.slot;
@@ -110,6 +111,27 @@ static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
   if (slot != nullptr && std::holds_alternative<ScopedRpn>(slot->entry))
     last = UpstreamHit{sym, dir, slot};
   return slot;
+}
+
+// walk_upstream, answering the common cases at once: a name that no scope
+// holds (an operator word, an undefined name), a name of one scope read
+// from that scope or held by the root, which every scope sees (a label),
+// and a name of several scopes that is dir's own newest entry (a loop's
+// variable is the first entry of each iteration's scope, and is read from
+// inside it).
+static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
+  const InternedName& n = interned(sym);
+  const uint32_t count = holders(n);
+  if (count == 0) return nullptr;
+  NameTable& table = symbols_state.nametable;
+  if (count == 1) {
+    NameSlot& slot = table.slots[n.first_slot];
+    if (slot.key.scope == dir || slot.key.scope == ROOT_SCOPE) return &slot;
+  } else if (dir < table.scopes.size()) {
+    const uint32_t newest = table.scopes[dir].first;
+    if (newest != NO_SLOT && table.slots[newest].key.name == sym) return &table.slots[newest];
+  }
+  return find_slot_upstream_walked(sym, dir);
 }
 
 // The entry under (scope, sym), for the caller to fill in place: a present

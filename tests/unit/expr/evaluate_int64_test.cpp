@@ -98,6 +98,8 @@ class Int64Walk : public testing::Test {
     store("so", "top 1 +");
     store("sz", "1 0 mod");
     store("sr", "9 rnd(");
+    store("sl", "5");                    // one literal, read without a walk
+    store("sb", "9223372036854775808");  // one literal beyond 64 bits
     // A circle, and a chain nesting deeper than the walk goes.
     store("ca", "cb 1 +");
     store("cb", "ca 1 +");
@@ -122,7 +124,7 @@ class Int64Walk : public testing::Test {
   static std::string stored_kinds() {
     std::string out;
     for (const char* name :
-         {"s", "si", "sf", "su", "so", "sz", "c0", "c3", "c10", "wide1", "wide4"}) {
+         {"s", "si", "sf", "su", "so", "sz", "sl", "sb", "c0", "c3", "c10", "wide1", "wide4"}) {
       const SymbolLookup l = lookup_in_nametable(std::string_view(name), ROOT_SCOPE);
       out += std::holds_alternative<ScopedRpn>(*l.entry) ? 'S' : 'V';
     }
@@ -161,6 +163,15 @@ TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
       {"7 4 div", 'W'},
       {"7 4 MOD", 'W'},
       {"u", 'G'},
+      // One name alone, read without a walk's stack.
+      {"$PC", 'W'},
+      {"i", 'W'},
+      {"mod", 'W'},
+      {"MOD", 'G'},  // an operator word alone is no value
+      {"div", 'G'},  // nor is a macro's name
+      {"f", 'G'},
+      {"t", 'G'},
+      {"big", 'G'},
       {"1 u +", 'G'},
       {"u 1 0 div +", 'G'},
       // Stored expressions, in their own scopes.
@@ -178,6 +189,10 @@ TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
       {"s sz +", 'G'},
       {"s sr +", 'G'},
       {"s 1 0 div +", 'G'},
+      {"sl", 'W'},
+      {"sl s +", 'W'},
+      {"sb", 'G'},
+      {"sl sb -", 'G'},
       // Operators outside the walk, overflow and the calculator's faults.
       {"7 2 /", 'G'},
       {"2 sqr(", 'G'},
@@ -186,6 +201,8 @@ TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
       {"1 -1 <<", 'G'},
       {"1 63 <<", 'G'},
       {"1 2", 'G'},
+      {"1 1 =", 'W'},   // "=" compares inside an expression
+      {"1 1 *=", 'G'},  // "*=" is no operator
       {"+", 'G'},
       {"neg", 'G'},
       {"(", 'G'},

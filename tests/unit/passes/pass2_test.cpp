@@ -199,6 +199,74 @@ TEST_F(Pass2, DataByteBeyondTheTopIsAppended) {
   EXPECT_EQ(frame_state.LPC, 11);
 }
 
+// A data byte is compared with the whole integer pass 1 recorded, at and
+// beyond the edges of 64 bits, and a value of another kind never matches.
+TEST_F(Pass2, DataByteComparesTheWholeRecordedInteger) {
+  const mpz_class two64 = mpz_class(1) << 64;
+  const mpz_class min64 = -(mpz_class(1) << 63);
+  const Token minus = make_token(TOKEN::MINUS);
+  struct Case {
+    const char* what;
+    RpnList rpn;
+    Value recorded;
+    int byte;  // -1: the value has changed
+  };
+  const Case cases[] = {
+      {"largest 64-bit integer", {make_integer(INT64_MAX)}, Value(mpz_class(INT64_MAX)), 0xff},
+      {"-2^63, computed in 64 bits",
+       {make_integer(INT64_MIN + 1), make_integer(1), minus},
+       Value(min64),
+       0x00},
+      {"-2^63 against -2^63 + 1", {make_integer(INT64_MIN + 1)}, Value(min64), -1},
+      {"2^64 + 1 against 1", {make_integer(1)}, Value(mpz_class(two64 + 1)), -1},
+      {"2^64 - 1 against -1", {make_integer(-1)}, Value(mpz_class(two64 - 1)), -1},
+      {"a text against its code", {make_integer(65)}, Value(std::string("A")), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CodeUnit> code;
+    LineContext ctx = context(code);
+    const ByteDataCmd cmd(Directive::EQUB, rpn(c.rpn), c.recorded, ROOT_SCOPE);
+    const test::Outcome o = test::capture([&] { assemble_byte_data(cmd, ctx); });
+    if (c.byte < 0) {
+      EXPECT_EQ(o.status, 1);
+      EXPECT_NE(o.err.find("value for 'equb' directive has changed between passes"),
+                std::string::npos)
+          << o.err;
+      EXPECT_TRUE(code.empty());
+    } else {
+      EXPECT_EQ(o.status, 0) << o.err;
+      ASSERT_EQ(code.size(), 1u);
+      EXPECT_EQ(code[0].byte, c.byte);
+    }
+  }
+}
+
+// The logical counter may reach the top of memory with the last byte, and
+// no further.
+TEST_F(Pass2, DataBytesStopTheLogicalCounterAtTheTop) {
+  struct Case {
+    int64_t lpc;
+    bool fits;
+  };
+  for (const Case& c : {Case{65534, true}, Case{65535, true}, Case{65536, false}}) {
+    SCOPED_TRACE(c.lpc);
+    std::vector<CodeUnit> code;
+    LineContext ctx = context(code);
+    frame_state.PC = 0x1000;
+    frame_state.LPC = c.lpc;
+    const test::Outcome o = test::capture([&] { emit_data_byte(0x42, ctx); });
+    if (c.fits) {
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(frame_state.LPC, c.lpc + 1);
+    } else {
+      EXPECT_EQ(o.status, 1);
+      EXPECT_NE(o.err.find("logical PC out of bounds (check 'org' directive)"), std::string::npos)
+          << o.err;
+    }
+  }
+}
+
 TEST_F(Pass2, DisplayTexts) {
   EXPECT_EQ(display_text(mpz_class(-2)), "-2");
   EXPECT_EQ(display_text(2.0), "2.0");

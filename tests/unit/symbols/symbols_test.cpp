@@ -3,6 +3,8 @@
 // the pass-2 updates.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "frame/state.h"
 #include "support.h"
 #include "symbols/symbols.h"
@@ -335,6 +337,61 @@ TEST_F(NameTableTest, UpstreamLookupSeesSlotsStoredAfterItsLastHit) {
   EXPECT_EQ(value_of(lookup_in_nametable_upstream("x", s000)), num_value(5));
   reset_state();
   EXPECT_FALSE(lookup_in_nametable_upstream("x", ROOT_SCOPE));
+}
+
+// A name held in several scopes, as a loop's variable is: each lookup finds
+// the innermost holder, whether the scope asked holds it as its newest entry,
+// holds it behind later ones, or holds other names only; a name of one
+// scope is found from that scope and from below it only. Stored expressions
+// are found the same way again when the last hit is noted.
+TEST_F(NameTableTest, UpstreamLookupOfANameInSeveralScopes) {
+  const ScopeId s1 = scope_from_numbers({0, 1});
+  const ScopeId s2 = scope_from_numbers({0, 2});
+  const ScopeId s3 = scope_from_numbers({0, 3});
+  const ScopeId s10 = scope_from_numbers({0, 1, 0});
+  const ScopeId s20 = scope_from_numbers({0, 2, 0});
+  add_to_nametable("v", ROOT_SCOPE, ROOT_SCOPE, num_value(0));
+  add_to_nametable("e", ROOT_SCOPE, ROOT_SCOPE, RpnList{integer(5)});
+  add_to_nametable("e", s1, s1, RpnList{integer(6)});
+  add_to_nametable("v", s1, s1, num_value(1));  // the newest entry of (0, 1)
+  add_to_nametable("v", s2, s2, num_value(2));
+  add_to_nametable("w", s2, s2, num_value(9));  // (0, 2) holds v behind w
+  add_to_nametable("w", s3, s3, num_value(9));  // (0, 3) holds w only
+  add_to_nametable("one", s2, s2, num_value(7));
+  const ScopeId unused = scope_from_numbers({0, 4, 4, 4});  // made after every entry
+  struct Case {
+    const char* name;
+    ScopeId dir;
+    std::optional<ScopeId> holder;
+  };
+  const Case cases[] = {
+      {"v", s1, s1},
+      {"v", s2, s2},
+      {"v", s10, s1},
+      {"v", s20, s2},
+      {"v", s3, ROOT_SCOPE},
+      {"v", ROOT_SCOPE, ROOT_SCOPE},
+      {"v", unused, ROOT_SCOPE},
+      {"e", s1, s1},
+      {"e", s10, s1},
+      {"e", s2, ROOT_SCOPE},
+      {"one", s2, s2},
+      {"one", s20, s2},
+      {"one", s1, std::nullopt},
+      {"one", ROOT_SCOPE, std::nullopt},
+      {"w", s1, std::nullopt},
+  };
+  // Twice: the second round may be answered from what the first noted.
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " from " + scope_to_string(c.dir));
+      const SymbolLookup l = lookup_in_nametable_upstream(intern(c.name), c.dir);
+      ASSERT_EQ(l.found(), c.holder.has_value());
+      if (c.holder) {
+        EXPECT_EQ(l.entry, lookup_in_nametable(intern(c.name), *c.holder).entry);
+      }
+    }
+  }
 }
 
 // The index keeps every key apart through its doublings: the same name in
