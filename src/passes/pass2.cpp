@@ -197,7 +197,7 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
   return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
 }
 
-void append_growing(std::vector<CodeUnit>& code, const CodeUnit& u) { code.push_back(u); }
+void append_growing(CodeUnits& code, const CodeUnit& u) { code.push_back(u); }
 
 void set_LPC_reporting(int64_t lpc, const LineContext& ctx) {
   set_LPC(lpc, ctx.fname, ctx.line_nr);

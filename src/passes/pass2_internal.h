@@ -113,7 +113,7 @@ void assemble_guard(const ExprCmd& c, const LineContext& ctx);
 // Out of line, so that the common cases below cost no stack frame: a unit
 // appended where the list is full, and set_LPC for a logical counter out of
 // bounds, which it reports.
-[[gnu::noinline]] void append_growing(std::vector<CodeUnit>& code, const CodeUnit& u);
+[[gnu::noinline]] void append_growing(CodeUnits& code, const CodeUnit& u);
 [[gnu::noinline]] void set_LPC_reporting(int64_t lpc, const LineContext& ctx);
 
 inline void advance_counters(int64_t n, const LineContext& ctx) {

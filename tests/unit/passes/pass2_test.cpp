@@ -224,7 +224,7 @@ TEST_F(Pass2, DataByteComparesTheWholeRecordedInteger) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<CodeUnit> code;
+    CodeUnits code;
     LineContext ctx = context(code);
     const ByteDataCmd cmd(Directive::EQUB, rpn(c.rpn), c.recorded, ROOT_SCOPE);
     const test::Outcome o = test::capture([&] { assemble_byte_data(cmd, ctx); });
@@ -251,7 +251,7 @@ TEST_F(Pass2, DataBytesStopTheLogicalCounterAtTheTop) {
   };
   for (const Case& c : {Case{65534, true}, Case{65535, true}, Case{65536, false}}) {
     SCOPED_TRACE(c.lpc);
-    std::vector<CodeUnit> code;
+    CodeUnits code;
     LineContext ctx = context(code);
     frame_state.PC = 0x1000;
     frame_state.LPC = c.lpc;
