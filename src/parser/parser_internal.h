@@ -120,6 +120,9 @@ struct LineParse {
   // parse_to_commands); the result is a view of them.
   std::vector<Command>& commands;
   LoopBack loop_back{};  // set by a `next` that loops: the parse ends there
+  // The template this parse is recording, while every statement so far was
+  // of a plain kind; else null.
+  LineTemplate* recording = nullptr;
 
   const Token& tok(size_t k) const { return line.at(k); }
   const Token& cur() const { return line.at(i); }
@@ -185,6 +188,15 @@ void parse_for(LineParse& p);
 LoopBack parse_next(LineParse& p);
 void parse_include(LineParse& p);
 void parse_incbin(LineParse& p);
+
+// What the innermost open loop of the parse's file keeps of its body, or
+// null when no loop of the file is open (the line is then never parsed
+// again) or the loop keeps nothing.
+ConversionCache* body_cache(const LineParse& p);
+// The key of a place in a body line (see ConversionCache).
+inline uint64_t body_key(int line, size_t position) {
+  return static_cast<uint64_t>(line) << 32 | static_cast<uint64_t>(position);
+}
 
 // Operand conversion (see conversions.cpp): while a loop of the file is
 // open, each conversion is made once per place in the body and reused.
