@@ -270,13 +270,19 @@ void parse_assignment(LineParse& p) {
 // after every parse of a line and every expansion within one, so between two
 // checks no more than one line or one macro body can be added. `pending`:
 // what the parse under way holds beyond the count so far.
-static void check_stored_records(const LineParse& p, size_t pending) {
+static bool over_stored_records(size_t pending) {
   const int64_t kept = parser_state.stored_records +
                        static_cast<int64_t>(symbols_state.nametable.slots.size()) +
                        static_cast<int64_t>(pending);
-  if (kept > MAX_STORED_RECORDS)
-    p.fail("more than " + std::to_string(MAX_STORED_RECORDS) +
-           " records kept in pass 1 (runaway loop or macro?)");
+  return kept > MAX_STORED_RECORDS;
+}
+[[noreturn]] static void too_many_stored_records(Name fname, int line_nr) {
+  error("more than " + std::to_string(MAX_STORED_RECORDS) +
+            " records kept in pass 1 (runaway loop or macro?)",
+        fname, line_nr);
+}
+static void check_stored_records(const LineParse& p, size_t pending) {
+  if (over_stored_records(pending)) too_many_stored_records(p.fname, p.line_nr);
 }
 
 // The checks after a call's expansion has been spliced in.
@@ -446,8 +452,9 @@ static ParseResult parse_statements(LineParse& p) {
       continue;
     }
 
-    // Assembled: a conditional word at the start of a statement.
-    {
+    // Assembled: a conditional word at the start of a statement. Any other
+    // token leaves handle_if nothing to do, and most statements start so.
+    if (special_word(p.cur())) {
       IfResult r = handle_if(p);
       if (r.step != 0) p.recording = nullptr;
       p.i += static_cast<size_t>(r.step);
@@ -524,6 +531,17 @@ ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines
   std::vector<Command>& commands = parser_state.scratch.at(static_cast<size_t>(inc_depth));
   commands.clear();
   const size_t line = static_cast<size_t>(current_i);
+  // Pass 1 resumes after a `for` that ends its line on every iteration: a
+  // parse that starts at the end of its line finds nothing, and only its
+  // entry counts. (A macro being defined takes even that end in.) A parse
+  // from the start never starts there: only lines with tokens are kept.
+  if (i != 0 && static_cast<size_t>(i) == tokenised_lines.tokens(line).size &&
+      parser_state.in_macro_def.empty()) {
+    ++parser_state.stored_records;
+    if (over_stored_records(0))
+      too_many_stored_records(tokenised_lines.fname, tokenised_lines.line_nr(line));
+    return ParseResult{commands, dir, -1, 0};
+  }
   // The line is read again only by a loop of this file that is open.
   const bool loop_open =
       !parser_state.for_stack.empty() && parser_state.for_stack.back().file_id == &tokenised_lines;

@@ -542,14 +542,32 @@ TEST_F(LineReplayTest, ALineReadFromAnotherPositionIsFoundOutAnew) {
 }
 
 TEST_F(LineReplayTest, ALineReadAgainCountsItsRecordsAgainstTheBound) {
+  const std::string over =
+      "*** error in pass 1: file t.asm, line 1: more than 33554432 records kept in pass 1 "
+      "(runaway loop or macro?)\n";
+  auto kept_before = [] {
+    return MAX_STORED_RECORDS - static_cast<int64_t>(symbols_state.nametable.slots.size());
+  };
   open_keeping_loop();
   lines = test::tokenised("nop : equb 1");
   ASSERT_EQ(reparse(), "nop#ea col 1 | equb 1 =1");
-  parser_state.stored_records =
-      MAX_STORED_RECORDS - static_cast<int64_t>(symbols_state.nametable.slots.size()) - 2;
-  EXPECT_EQ(reparse(),
-            "*** error in pass 1: file t.asm, line 1: more than 33554432 records kept in pass 1 "
-            "(runaway loop or macro?)\n");
+  parser_state.stored_records = kept_before() - 2;
+  EXPECT_EQ(reparse(), over);
+  // A parse from the end of the line, as after a `for` that ends it, keeps
+  // its entry alone.
+  SetUp();
+  open_keeping_loop();
+  lines = test::tokenised("nop : equb 1");
+  parser_state.stored_records = kept_before() - 1;
+  const ScopeId inner = nametable_level_down(ROOT_SCOPE);
+  test::Outcome o =
+      test::capture([&] { result = parse_to_commands(&pass1, lines, 0, 4, inner, 0); });
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(describe(result.commands), "");
+  EXPECT_EQ(result.dir, inner);
+  EXPECT_EQ(result.next_i, -1);
+  EXPECT_EQ(parser_state.stored_records, kept_before());
+  EXPECT_EQ(reparse(4), over);
 }
 
 TEST_F(ParseLoopTest, ParseStartsAtTheGivenToken) {
