@@ -52,6 +52,7 @@ Token* WorkingLine::splice(size_t i, size_t count, size_t n) {
     hi_ = lo_ + gap;
   }
   hi_ -= n;
+  refresh_view();
   return buf_.data() + hi_;
 }
 
@@ -65,6 +66,7 @@ Token* WorkingLine::splice_apart(size_t i, size_t count, size_t n) {
   spliced_ = true;
   dropped_ = i;
   lo_ = hi_ = 0;
+  refresh_view();
   return buf_.data();
 }
 
@@ -74,6 +76,7 @@ size_t WorkingLine::store_spliced() {
     // Nothing of the line was kept: the stored line is still the original.
     buf_.clear();
     dropped_ = lo_ = hi_ = 0;
+    refresh_view();
     return 0;
   }
   buf_.erase(buf_.begin() + static_cast<std::ptrdiff_t>(lo_),
@@ -86,6 +89,7 @@ size_t WorkingLine::store_spliced() {
   stored_ = lines_.tokens(index_);
   buf_.clear();
   dropped_ = lo_ = hi_ = 0;
+  refresh_view();
   return grown;
 }
 
