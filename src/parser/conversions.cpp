@@ -49,10 +49,16 @@ bool same_run(const Token* a, const Token* b, size_t n) {
 
 // The place kept for the conversion that starts at position k of the line,
 // or null when nothing is kept (see body_cache).
-KeptConversion* kept_at(const LineParse& p, size_t k) {
+[[gnu::noinline]] KeptConversion* kept_in_body(const LineParse& p, size_t k) {
   ConversionCache* cache = body_cache(p);
   if (!cache) return nullptr;
   return &cache->operands[body_key(p.current_i, p.line.stored_position(k))];
+}
+// The same, answered at once for a line that keeps none of its tokens: no
+// loop of its file is open (a `for` makes the line keep them), which is the
+// case of most lines.
+inline KeptConversion* kept_at(const LineParse& p, size_t k) {
+  return p.line.keeps_parsed() ? kept_in_body(p, k) : nullptr;
 }
 
 // Whether the line holds from position k on the tokens `kept` read.
