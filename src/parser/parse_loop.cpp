@@ -365,11 +365,20 @@ static void start_recording(LineParse& p, LineTemplate& t) {
   p.recording = &t;
 }
 
-// A statement about to run, noted in the template being recorded.
-static void note_statement(LineParse& p, const MnemonicOpcodes* ops, Name lower, Directive d) {
+// A statement about to run, noted in the template being recorded: an
+// instruction, or a directive of the plain kinds.
+static void note_instruction(LineParse& p, const MnemonicOpcodes* ops, Name lower) {
   if (!p.recording) return;
-  p.recording->statements.push_back(
-      TemplateStatement{static_cast<uint32_t>(p.i), 0, ops, lower, d});
+  TemplateStatement& s = p.recording->statements.emplace_back();
+  s.at = static_cast<uint32_t>(p.i);
+  s.ops = ops;
+  s.lower = lower;
+}
+static void note_directive(LineParse& p, Directive d) {
+  if (!p.recording) return;
+  TemplateStatement& s = p.recording->statements.emplace_back();
+  s.at = static_cast<uint32_t>(p.i);
+  s.directive = d;
 }
 // Where the statement just noted ended.
 static void note_end(LineParse& p) {
@@ -494,7 +503,7 @@ static ParseResult parse_statements(LineParse& p) {
         const NameTraits& word = name_traits(t.v.name);
         // The mnemonic's modes, looked up once for the shape and the opcode.
         if (const MnemonicOpcodes* ops = mnemonic_opcodes(*word.lower, frame_state.cpu_type)) {
-          note_statement(p, ops, word.lower, Directive::PRINT);
+          note_instruction(p, ops, word.lower);
           parse_instruction_statement(p, ops, *word.lower);
           note_end(p);
         } else if (const std::optional<Directive> d = word.directive) {
@@ -503,7 +512,7 @@ static ParseResult parse_statements(LineParse& p) {
               d == Directive::ENDIF)
             continue;
           if (plain_directive(*d))
-            note_statement(p, nullptr, nullptr, *d);
+            note_directive(p, *d);
           else
             p.recording = nullptr;
           parse_directive(p, *d);
