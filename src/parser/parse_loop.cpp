@@ -404,9 +404,11 @@ static bool replay(LineParse& p, const LineTemplate& t) {
     p.i = s.at;
     if (s.ops) {
       parse_instruction_statement(p, s.ops, *s.lower);
+    } else if (s.directive == Directive::NEXT) {
+      p.loop_back = parse_next(p);
+      return p.loop_back.loops;
     } else {
       parse_directive(p, s.directive);
-      if (s.directive == Directive::NEXT) return p.loop_back.loops;
     }
     // Its tokens being the same, a handler stops where it did before; the
     // end of statement found there was checked then.
