@@ -48,15 +48,17 @@ bool same_run(const Token* a, const Token* b, size_t n) {
 }
 
 // The place kept for the conversion that starts at position k of the line,
-// or null when no loop of the line's file is open (the line is then never
-// parsed again) or the loop keeps nothing.
-KeptConversion* kept_at(const LineParse& p, size_t k) {
-  const std::vector<ForInfo>& loops = parser_state.for_stack;
-  if (loops.empty() || loops.back().file_id != &p.tokenised_lines || !loops.back().conversions)
-    return nullptr;
-  const uint64_t key =
-      static_cast<uint64_t>(p.current_i) << 32 | static_cast<uint64_t>(p.line.stored_position(k));
-  return &(*loops.back().conversions)[key];
+// or null when nothing is kept (see body_cache).
+[[gnu::noinline]] KeptConversion* kept_in_body(const LineParse& p, size_t k) {
+  ConversionCache* cache = body_cache(p);
+  if (!cache) return nullptr;
+  return &cache->operands[body_key(p.current_i, p.line.stored_position(k))];
+}
+// The same, answered at once for a line that keeps none of its tokens: no
+// loop of its file is open (a `for` makes the line keep them), which is the
+// case of most lines.
+inline KeptConversion* kept_at(const LineParse& p, size_t k) {
+  return p.line.keeps_parsed() ? kept_in_body(p, k) : nullptr;
 }
 
 // Whether the line holds from position k on the tokens `kept` read.
@@ -127,6 +129,12 @@ ConvertedRpn convert_through(LineParse& p, size_t k, KeptConversion* kept) {
 }
 
 }  // namespace
+
+ConversionCache* body_cache(const LineParse& p) {
+  const std::vector<ForInfo>& loops = parser_state.for_stack;
+  if (loops.empty() || loops.back().file_id != &p.tokenised_lines) return nullptr;
+  return loops.back().conversions.get();
+}
 
 ConvertedRpn convert_expression(LineParse& p, size_t k) {
   return convert_through(p, k, kept_at(p, k));

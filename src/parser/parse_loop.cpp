@@ -52,6 +52,7 @@ Token* WorkingLine::splice(size_t i, size_t count, size_t n) {
     hi_ = lo_ + gap;
   }
   hi_ -= n;
+  refresh_view();
   return buf_.data() + hi_;
 }
 
@@ -65,6 +66,7 @@ Token* WorkingLine::splice_apart(size_t i, size_t count, size_t n) {
   spliced_ = true;
   dropped_ = i;
   lo_ = hi_ = 0;
+  refresh_view();
   return buf_.data();
 }
 
@@ -74,6 +76,7 @@ size_t WorkingLine::store_spliced() {
     // Nothing of the line was kept: the stored line is still the original.
     buf_.clear();
     dropped_ = lo_ = hi_ = 0;
+    refresh_view();
     return 0;
   }
   buf_.erase(buf_.begin() + static_cast<std::ptrdiff_t>(lo_),
@@ -86,6 +89,7 @@ size_t WorkingLine::store_spliced() {
   stored_ = lines_.tokens(index_);
   buf_.clear();
   dropped_ = lo_ = hi_ = 0;
+  refresh_view();
   return grown;
 }
 
@@ -242,8 +246,9 @@ void parse_assignment(LineParse& p) {
 // <mnemonic> ["!"] <operand>: the addressing mode and opcode are chosen now
 // and the counters advance by the instruction's length.
 // `ops` and `lower` as for parse_instruction_operand.
-static void parse_instruction_statement(LineParse& p, const MnemonicOpcodes* ops,
-                                        const std::string& lower) {
+[[gnu::always_inline]] inline void parse_instruction_statement(LineParse& p,
+                                                               const MnemonicOpcodes* ops,
+                                                               const std::string& lower) {
   const size_t at = p.i;
   const Token& mnem = p.cur();
   const bool force_absmode = p.tok(at + 1).kind == TOKEN::EXCLAMATION_MARK;
@@ -269,13 +274,19 @@ static void parse_instruction_statement(LineParse& p, const MnemonicOpcodes* ops
 // after every parse of a line and every expansion within one, so between two
 // checks no more than one line or one macro body can be added. `pending`:
 // what the parse under way holds beyond the count so far.
-static void check_stored_records(const LineParse& p, size_t pending) {
+static bool over_stored_records(size_t pending) {
   const int64_t kept = parser_state.stored_records +
                        static_cast<int64_t>(symbols_state.nametable.slots.size()) +
                        static_cast<int64_t>(pending);
-  if (kept > MAX_STORED_RECORDS)
-    p.fail("more than " + std::to_string(MAX_STORED_RECORDS) +
-           " records kept in pass 1 (runaway loop or macro?)");
+  return kept > MAX_STORED_RECORDS;
+}
+[[noreturn]] static void too_many_stored_records(Name fname, int line_nr) {
+  error("more than " + std::to_string(MAX_STORED_RECORDS) +
+            " records kept in pass 1 (runaway loop or macro?)",
+        fname, line_nr);
+}
+static void check_stored_records(const LineParse& p, size_t pending) {
+  if (over_stored_records(pending)) too_many_stored_records(p.fname, p.line_nr);
 }
 
 // The checks after a call's expansion has been spliced in.
@@ -315,14 +326,215 @@ static void parse_macro_call(LineParse& p, const MacroInfo& macro) {
   // starts with the token that ended the `macro` statement).
 }
 
+// ---- Line templates ----------------------------------------------------------
+
+// A loop parses its body lines again on every iteration. Finding out what
+// each statement of a line is (the conditional words, the prefixes, the
+// mnemonic or directive behind each word) gives the same answer every time
+// while the line's tokens and the processor stay the same, and nothing else
+// changes when the line holds statements of the plain kinds only. So a
+// parse of such a line records where each statement starts and what it is,
+// and a later parse of the line from the same position calls the handlers
+// at those places at once; the handlers, their conversions (which check
+// their tokens), evaluations, records and checks run as before.
+
+// The template of the parse's line from its start position, or null when
+// nothing of the line is kept.
+static LineTemplate* template_at(const LineParse& p) {
+  ConversionCache* cache = body_cache(p);
+  if (!cache) return nullptr;
+  return &cache->lines[body_key(p.current_i, p.line.stored_position(p.i))];
+}
+
+// Whether a later parse may follow `t` instead of finding out again: the
+// same tokens at the same places, the same processor, and nothing that makes
+// the statement loop read statements otherwise (a branch not taken, a macro
+// being recorded). The line is read from its stored tokens until a splice,
+// which a plain statement never makes.
+static bool replays(const LineParse& p, const LineTemplate& t) {
+  return t.rewrites == p.tokenised_lines.rewrites && t.cpu == frame_state.cpu_type &&
+         parser_state.if_env == ENV_TYPE::TRUE_BLOCK && parser_state.in_macro_def.empty() &&
+         !p.line.spliced();
+}
+
+// A parse that may record: it starts assembled, outside a macro definition.
+static void start_recording(LineParse& p, LineTemplate& t) {
+  if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK || !parser_state.in_macro_def.empty()) return;
+  t.statements.clear();
+  t.rewrites = LineTemplate::NOT_KEPT;  // until the parse ends with every statement plain
+  p.recording = &t;
+}
+
+// A statement about to run, noted in the template being recorded: an
+// instruction, or a directive of the plain kinds.
+static void note_instruction(LineParse& p, const MnemonicOpcodes* ops, Name lower) {
+  if (!p.recording) return;
+  TemplateStatement& s = p.recording->statements.emplace_back();
+  s.at = static_cast<uint32_t>(p.i);
+  s.ops = ops;
+  s.lower = lower;
+}
+static void note_directive(LineParse& p, Directive d) {
+  if (!p.recording) return;
+  TemplateStatement& s = p.recording->statements.emplace_back();
+  s.at = static_cast<uint32_t>(p.i);
+  s.directive = d;
+}
+// Where the statement just noted ended.
+static void note_end(LineParse& p) {
+  if (p.recording) p.recording->statements.back().end = static_cast<uint32_t>(p.i);
+}
+
+// The directives whose statements a template may hold: their handlers read
+// nothing but their tokens and the state they change themselves, and change
+// nothing that decides how the line's statements read.
+static bool plain_directive(Directive d) {
+  return d == Directive::EQUB || d == Directive::EQUW || d == Directive::EQUD ||
+         d == Directive::EQUS || d == Directive::NEXT;
+}
+
+// Runs the statements of a template that holds, each at its place. Gives
+// true when a `next` looped (the parse ends there); false when the parse
+// goes on from the position by the ordinary road, to the end of the line or
+// after a `next` that ended its loop (which may have taken the template
+// with it).
+static bool replay(LineParse& p, const LineTemplate& t) {
+  for (size_t k = 0; k < t.statements.size(); ++k) {
+    const TemplateStatement s = t.statements[k];
+    p.i = s.at;
+    if (s.ops) {
+      parse_instruction_statement(p, s.ops, *s.lower);
+    } else if (s.directive == Directive::NEXT) {
+      p.loop_back = parse_next(p);
+      return p.loop_back.loops;
+    } else {
+      parse_directive(p, s.directive);
+    }
+    // Its tokens being the same, a handler stops where it did before; the
+    // end of statement found there was checked then.
+    if (p.i != s.end) return false;
+  }
+  return false;
+}
+
 // ---- The loop ------------------------------------------------------------------
 
-static ParseResult finish(LineParse& p, int next_i, int next_t) {
+[[gnu::always_inline]] inline ParseResult finish(LineParse& p, int next_i, int next_t) {
+  // A line whose statements were all plain keeps its template.
+  if (p.recording && !p.line.spliced()) {
+    p.recording->rewrites = p.tokenised_lines.rewrites;
+    p.recording->cpu = frame_state.cpu_type;
+  }
   // The entry pass 1 makes of this parse, its records and the tokens the
   // stored line gained.
   parser_state.stored_records += static_cast<int64_t>(1 + p.commands.size() + p.line.store_back());
   check_stored_records(p, 0);
   return ParseResult{p.commands, p.dir, next_i, next_t};
+}
+
+// The statement loop from the position of `p` to the end of the line or a
+// `next` that loops.
+static ParseResult parse_statements(LineParse& p) {
+  // The virtual padding ends every line in EOL tokens; a position beyond it
+  // means a handler ran past the end of the line.
+  constexpr size_t EOL_PADDING = 10;
+
+  for (;;) {
+    if (p.i >= p.line.length() + EOL_PADDING) p.fail("unexpected end of line");
+    if (!parser_state.in_macro_def.empty()) {
+      p.recording = nullptr;
+      record_macro_tokens(p);
+    }
+    if (p.cur().kind == TOKEN::EOL) return finish(p, -1, 0);
+
+    // Inside a block opened in a skipped branch only nested if/endif count:
+    // handle_if opens and closes them without evaluating anything.
+    if (parser_state.if_env == ENV_TYPE::DUMMY_BLOCK) {
+      p.recording = nullptr;
+      const std::optional<Directive> w = special_word(p.cur());
+      if (w == Directive::IF || w == Directive::ENDIF)
+        handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
+      ++p.i;
+      continue;
+    }
+
+    // In an untaken branch every position is offered to handle_if.
+    if (parser_state.if_env == ENV_TYPE::FALSE_BLOCK) {
+      p.recording = nullptr;
+      IfResult r = handle_if(p);
+      p.i += r.step != 0 ? static_cast<size_t>(r.step) : 1;
+      if (r.cmd) p.commands.push_back(std::move(*r.cmd));
+      continue;
+    }
+
+    // Assembled: a conditional word at the start of a statement. Any other
+    // token leaves handle_if nothing to do, and most statements start so.
+    if (special_word(p.cur())) {
+      IfResult r = handle_if(p);
+      if (r.step != 0) p.recording = nullptr;
+      p.i += static_cast<size_t>(r.step);
+      if (r.cmd) p.commands.push_back(std::move(*r.cmd));
+      if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) continue;
+    }
+
+    // Statement prefixes: labels, colons and braces.
+    for (;;) {
+      const Token& t = p.cur();
+      if (t.kind == TOKEN::LABELDEF) {
+        p.recording = nullptr;
+        define_label(p, t);
+      } else if (t.kind == TOKEN::LEFT_BRACE) {
+        p.recording = nullptr;
+        p.enter_scope();
+      } else if (t.kind == TOKEN::RIGHT_BRACE) {
+        p.recording = nullptr;
+        if (p.dir == ROOT_SCOPE) p.fail("unmatched curly braces {}");
+        p.leave_scope();
+      } else if (t.kind != TOKEN::COLON) {
+        break;
+      }
+      ++p.i;
+    }
+
+    const Token& t = p.cur();
+    if (t.kind == TOKEN::IDENTIFIER) {
+      if (p.tok(p.i + 1).kind == TOKEN::ASSIGNMENT) {
+        p.recording = nullptr;
+        parse_assignment(p);
+      } else {
+        const NameTraits& word = name_traits(t.v.name);
+        // The mnemonic's modes, looked up once for the shape and the opcode.
+        if (const MnemonicOpcodes* ops = mnemonic_opcodes(*word.lower, frame_state.cpu_type)) {
+          note_instruction(p, ops, word.lower);
+          parse_instruction_statement(p, ops, *word.lower);
+          note_end(p);
+        } else if (const std::optional<Directive> d = word.directive) {
+          // A conditional word after a prefix goes to handle_if next turn.
+          if (d == Directive::IF || d == Directive::ELIF || d == Directive::ELSE ||
+              d == Directive::ENDIF)
+            continue;
+          if (plain_directive(*d))
+            note_directive(p, *d);
+          else
+            p.recording = nullptr;
+          parse_directive(p, *d);
+          if (p.loop_back.loops) return finish(p, p.loop_back.next_i, p.loop_back.next_t);
+          // A `next` that ended its loop may have ended what the loop kept.
+          if (d == Directive::NEXT) p.recording = nullptr;
+          note_end(p);
+        } else if (const MacroInfo* macro = find_macro(t.v.name)) {
+          p.recording = nullptr;
+          parse_macro_call(p, *macro);
+        } else {
+          p.fail("unexpected identifier '" + text_for_message(*t.v.name) + "'");
+        }
+      }
+    }
+
+    // Statement end check.
+    const Token& end = p.cur();
+    if (!is_eoi(end.kind)) p.fail("unexpected token '" + token_text_for_message(end) + "'");
+  }
 }
 
 ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines, int current_i,
@@ -334,6 +546,17 @@ ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines
   std::vector<Command>& commands = parser_state.scratch.at(static_cast<size_t>(inc_depth));
   commands.clear();
   const size_t line = static_cast<size_t>(current_i);
+  // Pass 1 resumes after a `for` that ends its line on every iteration: a
+  // parse that starts at the end of its line finds nothing, and only its
+  // entry counts. (A macro being defined takes even that end in.) A parse
+  // from the start never starts there: only lines with tokens are kept.
+  if (i != 0 && static_cast<size_t>(i) == tokenised_lines.tokens(line).size &&
+      parser_state.in_macro_def.empty()) {
+    ++parser_state.stored_records;
+    if (over_stored_records(0))
+      too_many_stored_records(tokenised_lines.fname, tokenised_lines.line_nr(line));
+    return ParseResult{commands, dir, -1, 0};
+  }
   // The line is read again only by a loop of this file that is open.
   const bool loop_open =
       !parser_state.for_stack.empty() && parser_state.for_stack.back().file_id == &tokenised_lines;
@@ -348,85 +571,17 @@ ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines
               static_cast<size_t>(i),
               dir,
               commands};
-  // The virtual padding ends every line in EOL tokens; a position beyond it
-  // means a handler ran past the end of the line.
-  constexpr size_t EOL_PADDING = 10;
-
-  for (;;) {
-    if (p.i >= p.line.length() + EOL_PADDING) p.fail("unexpected end of line");
-    if (!parser_state.in_macro_def.empty()) record_macro_tokens(p);
-    if (p.cur().kind == TOKEN::EOL) return finish(p, -1, 0);
-
-    // Inside a block opened in a skipped branch only nested if/endif count:
-    // handle_if opens and closes them without evaluating anything.
-    if (parser_state.if_env == ENV_TYPE::DUMMY_BLOCK) {
-      const std::optional<Directive> w = special_word(p.cur());
-      if (w == Directive::IF || w == Directive::ENDIF)
-        handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
-      ++p.i;
-      continue;
+  // A line of a loop body: its template, when it holds, or else one to
+  // record. A line that ends at once has nothing to find.
+  if (loop_open && p.cur().kind != TOKEN::EOL) {
+    if (LineTemplate* t = template_at(p)) {
+      if (!replays(p, *t))
+        start_recording(p, *t);
+      else if (replay(p, *t))
+        return finish(p, p.loop_back.next_i, p.loop_back.next_t);
     }
-
-    // In an untaken branch every position is offered to handle_if.
-    if (parser_state.if_env == ENV_TYPE::FALSE_BLOCK) {
-      IfResult r = handle_if(p);
-      p.i += r.step != 0 ? static_cast<size_t>(r.step) : 1;
-      if (r.cmd) p.commands.push_back(std::move(*r.cmd));
-      continue;
-    }
-
-    // Assembled: a conditional word at the start of a statement.
-    {
-      IfResult r = handle_if(p);
-      p.i += static_cast<size_t>(r.step);
-      if (r.cmd) p.commands.push_back(std::move(*r.cmd));
-      if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) continue;
-    }
-
-    // Statement prefixes: labels, colons and braces.
-    for (;;) {
-      const Token& t = p.cur();
-      if (t.kind == TOKEN::LABELDEF) {
-        define_label(p, t);
-      } else if (t.kind == TOKEN::LEFT_BRACE) {
-        p.enter_scope();
-      } else if (t.kind == TOKEN::RIGHT_BRACE) {
-        if (p.dir == ROOT_SCOPE) p.fail("unmatched curly braces {}");
-        p.leave_scope();
-      } else if (t.kind != TOKEN::COLON) {
-        break;
-      }
-      ++p.i;
-    }
-
-    const Token& t = p.cur();
-    if (t.kind == TOKEN::IDENTIFIER) {
-      if (p.tok(p.i + 1).kind == TOKEN::ASSIGNMENT) {
-        parse_assignment(p);
-      } else {
-        const NameTraits& word = name_traits(t.v.name);
-        // The mnemonic's modes, looked up once for the shape and the opcode.
-        if (const MnemonicOpcodes* ops = mnemonic_opcodes(*word.lower, frame_state.cpu_type)) {
-          parse_instruction_statement(p, ops, *word.lower);
-        } else if (const std::optional<Directive> d = word.directive) {
-          // A conditional word after a prefix goes to handle_if next turn.
-          if (d == Directive::IF || d == Directive::ELIF || d == Directive::ELSE ||
-              d == Directive::ENDIF)
-            continue;
-          parse_directive(p, *d);
-          if (p.loop_back.loops) return finish(p, p.loop_back.next_i, p.loop_back.next_t);
-        } else if (const MacroInfo* macro = find_macro(t.v.name)) {
-          parse_macro_call(p, *macro);
-        } else {
-          p.fail("unexpected identifier '" + text_for_message(*t.v.name) + "'");
-        }
-      }
-    }
-
-    // Statement end check.
-    const Token& end = p.cur();
-    if (!is_eoi(end.kind)) p.fail("unexpected token '" + token_text_for_message(end) + "'");
   }
+  return parse_statements(p);
 }
 
 }  // namespace vorel

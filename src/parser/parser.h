@@ -97,10 +97,40 @@ struct KeptConversion {
   uint64_t rewrites = NOT_SEEN_STORED;
   static constexpr uint64_t NOT_SEEN_STORED = UINT64_MAX;
 };
-// The kept conversions of a file's open loops, by line index and position in
-// the stored line (line << 32 | position). Nested loops of the file share
-// the outermost one's, which ends before the file does.
-using ConversionCache = std::unordered_map<uint64_t, KeptConversion>;
+struct MnemonicOpcodes;  // the modes of a mnemonic (isa/isa.h)
+
+// One statement of a line template: where it starts and what it is.
+struct TemplateStatement {
+  uint32_t at = 0;   // position of its word, the mnemonic or the directive
+  uint32_t end = 0;  // position where its handler stopped
+  // An instruction: the mnemonic's modes for the processor in force and its
+  // lower-case name; null for a directive.
+  const MnemonicOpcodes* ops = nullptr;
+  Name lower = nullptr;
+  Directive directive = Directive::PRINT;
+};
+// What the statement loop found in a body line parsed from a given position
+// when every statement there was of a plain kind (an instruction, equb,
+// equw, equd, equs or `next`, separated by ":" only), so that a later parse
+// of the line from that position calls the handlers at once. It holds while
+// no line of the file has been rewritten since (the same tokens are at the
+// same places) and the same processor is in force (a word is a mnemonic of
+// one processor only); a template that holds nothing has rewrites NOT_KEPT.
+struct LineTemplate {
+  std::vector<TemplateStatement> statements;
+  uint64_t rewrites = NOT_KEPT;
+  CPU cpu = CPU::_6502;
+  static constexpr uint64_t NOT_KEPT = UINT64_MAX;
+};
+// What a file's open loops keep of their body for the later iterations:
+// the conversions of its operands and the templates of its lines, each by
+// line index and position in the stored line (line << 32 | position).
+// Nested loops of the file share the outermost one's, which ends before the
+// file does.
+struct ConversionCache {
+  std::unordered_map<uint64_t, KeptConversion> operands;
+  std::unordered_map<uint64_t, LineTemplate> lines;
+};
 
 // One open for loop. NaN compares equal to itself here, so an untouched
 // entry always equals its copy.

@@ -40,18 +40,20 @@ class WorkingLine {
         stored_(lines.tokens(index)),
         buf_(buffers.tokens),
         open_(buffers.open),
-        keep_(keep_parsed) {}
+        keep_(keep_parsed),
+        view_(stored_.data),
+        view_size_(stored_.size) {}
 
   // The token at logical position i (an EOL past the end). Positions below
   // the last splice point must not be read again.
   const Token& at(size_t i) const {
-    size_t p = physical(i);
-    return p < size() ? data()[p] : eol_token();
+    size_t p = i + view_shift_;
+    return p < view_size_ ? view_[p] : eol_token();
   }
   // The tokens from position i to the end of the line.
   TokenView from(size_t i) const {
-    size_t p = physical(i);
-    return p < size() ? TokenView(data() + p, size() - p) : TokenView(data() + size(), 0);
+    size_t p = i + view_shift_;
+    return p < view_size_ ? TokenView(view_ + p, view_size_ - p) : TokenView(view_ + view_size_, 0);
   }
   // Logical length of the line (its tokens without padding).
   size_t length() const { return spliced_ ? dropped_ + lo_ + (buf_.size() - hi_) : stored_.size; }
@@ -83,6 +85,13 @@ class WorkingLine {
   size_t size() const { return spliced_ ? buf_.size() : stored_.size; }
   Token* splice_apart(size_t i, size_t count, size_t n);
   size_t store_spliced();
+  // Sets the view below to what the line reads now: after every change of
+  // the splice state or the buffer.
+  void refresh_view() {
+    view_ = data();
+    view_size_ = size();
+    view_shift_ = physical(0);
+  }
 
   SourceLines& lines_;
   size_t index_;
@@ -96,6 +105,13 @@ class WorkingLine {
   size_t dropped_ = 0;  // tokens parsed and dropped, all before the kept ones
   size_t lo_ = 0;       // tokens kept in front of the gap
   size_t hi_ = 0;       // physical index of the first token after the gap
+  // The tokens the line reads from, as physical() and data() give them, kept
+  // apart because every token read goes through them: logical position i is
+  // view_[i + view_shift_] (modulo 2^64, as physical() counts) while below
+  // view_size_.
+  const Token* view_;
+  size_t view_size_;
+  size_t view_shift_ = 0;
 };
 
 // Outcome of a statement handler that may end the parse (`next` that loops).
@@ -120,6 +136,9 @@ struct LineParse {
   // parse_to_commands); the result is a view of them.
   std::vector<Command>& commands;
   LoopBack loop_back{};  // set by a `next` that loops: the parse ends there
+  // The template this parse is recording, while every statement so far was
+  // of a plain kind; else null.
+  LineTemplate* recording = nullptr;
 
   const Token& tok(size_t k) const { return line.at(k); }
   const Token& cur() const { return line.at(i); }
@@ -185,6 +204,15 @@ void parse_for(LineParse& p);
 LoopBack parse_next(LineParse& p);
 void parse_include(LineParse& p);
 void parse_incbin(LineParse& p);
+
+// What the innermost open loop of the parse's file keeps of its body, or
+// null when no loop of the file is open (the line is then never parsed
+// again) or the loop keeps nothing.
+ConversionCache* body_cache(const LineParse& p);
+// The key of a place in a body line (see ConversionCache).
+inline uint64_t body_key(int line, size_t position) {
+  return static_cast<uint64_t>(line) << 32 | static_cast<uint64_t>(position);
+}
 
 // Operand conversion (see conversions.cpp): while a loop of the file is
 // open, each conversion is made once per place in the body and reused.

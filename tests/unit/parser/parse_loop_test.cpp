@@ -458,6 +458,118 @@ TEST_F(ParseLoopTest, RecursionThatDeepensHitsTheScopeLimit) {
   EXPECT_EQ(o.err, "*** error in pass 1: maximum scope depth reached (runaway recursion?)\n");
 }
 
+// ---------------------------------------------------------------------------
+// Lines that a loop reads again: a line whose statements were all plain is
+// followed the next time from what its last parse found, which must never
+// outlive what it was found in.
+
+class LineReplayTest : public ParseLoopTest {
+ protected:
+  // Opens a loop of `lines` that keeps what it parses of its body.
+  void open_keeping_loop() {
+    parser_state.for_stack.push_back(ForInfo{0, 0, intern("i"), Value(mpz_class(2)),
+                                             Value(mpz_class(1)), &lines, 1,
+                                             std::make_shared<ConversionCache>()});
+  }
+  // The records of another parse of the first line as it is stored now,
+  // from position k, or the error.
+  std::string reparse(int k = 0) {
+    test::Outcome o =
+        test::capture([&] { result = parse_to_commands(&pass1, lines, 0, k, ROOT_SCOPE, 0); });
+    return o.status == 0 ? describe(result.commands) : o.err;
+  }
+  // The records of `text` parsed in a new state outside any loop.
+  std::string fresh(const std::string& text) {
+    SetUp();
+    test::Outcome o = parse(text);
+    return o.status == 0 ? describe(result.commands) : o.err;
+  }
+};
+
+TEST_F(LineReplayTest, ALineReadAgainGivesTheRecordsOfWhatItHoldsThen) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"nop : equb 1, 2", "nop : equb 1, 2"},     // unchanged
+      {"nop : equb 1", "equb 1 : nop"},           // the statements swapped
+      {"lda #1 : ldx #2", "ldx #1 : lda #2"},     // other mnemonics
+      {"equb 1, 2 : nop", "equb 1 : nop : nop"},  // a statement starts elsewhere
+      {"equw 1 : equd 2 : equs \"a\"", "equd 1 : equs \"b\" : equw 2"},  // other directives
+      {"nop : nop", "nop : .here nop"},                                  // a label
+      {"nop : nop", "nop : { nop }"},                                    // braces
+      {"nop : equb 1", "nop : if 0 : equb 1 : endif"},                   // a conditional
+      {"nop : equb 1", "nop : x = 1 : equb 1"},                          // an assignment
+      {"nop : equb 1", "nop : org 5 : equb 1"},                          // another directive
+  };
+  for (const Case& c : cases) {
+    const std::string expected = fresh(c.after);
+    SetUp();
+    open_keeping_loop();
+    lines = test::tokenised(c.before);
+    const std::string first = reparse();
+    EXPECT_EQ(reparse(), first) << c.before;  // read again from what the first parse found
+    lines.rewrite(0, test::line_tokens(c.after));
+    EXPECT_EQ(reparse(), expected) << c.before << " -> " << c.after;
+  }
+}
+
+TEST_F(LineReplayTest, ALineReadAgainSeesTheStateItIsReadIn) {
+  open_keeping_loop();
+  lines = test::tokenised("nop : dop #1 : equb 1");
+  ASSERT_EQ(reparse(), "nop#ea col 1 | dop#80 1 col 7 | equb 1 =1");
+  ASSERT_EQ(reparse(), "nop#ea col 1 | dop#80 1 col 7 | equb 1 =1");
+  // Another processor: another opcode, or no such mnemonic at all.
+  frame_state.cpu_type = CPU::_65C02;
+  EXPECT_EQ(reparse(), "nop#ea col 1 | dop#02 1 col 7 | equb 1 =1");
+  lines.rewrite(0, test::line_tokens("nop : slo 1 : equb 1"));
+  EXPECT_EQ(reparse(), "*** error in pass 1: file t.asm, line 1: unexpected identifier 'slo'\n");
+  // In a branch not taken nothing is assembled.
+  frame_state.cpu_type = CPU::_6502;
+  reparse();
+  parser_state.if_stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::TRUE_BLOCK, false});
+  parser_state.if_env = ENV_TYPE::FALSE_BLOCK;
+  EXPECT_EQ(reparse(), "");
+}
+
+TEST_F(LineReplayTest, ALineReadFromAnotherPositionIsFoundOutAnew) {
+  open_keeping_loop();
+  lines = test::tokenised("nop : lda #1 : equb 2");
+  ASSERT_EQ(reparse(2), "lda#a9 1 col 7 | equb 2 =2");
+  ASSERT_EQ(reparse(2), "lda#a9 1 col 7 | equb 2 =2");
+  EXPECT_EQ(reparse(0), "nop#ea col 1 | lda#a9 1 col 7 | equb 2 =2");
+}
+
+TEST_F(LineReplayTest, ALineReadAgainCountsItsRecordsAgainstTheBound) {
+  const std::string over =
+      "*** error in pass 1: file t.asm, line 1: more than 33554432 records kept in pass 1 "
+      "(runaway loop or macro?)\n";
+  auto kept_before = [] {
+    return MAX_STORED_RECORDS - static_cast<int64_t>(symbols_state.nametable.slots.size());
+  };
+  open_keeping_loop();
+  lines = test::tokenised("nop : equb 1");
+  ASSERT_EQ(reparse(), "nop#ea col 1 | equb 1 =1");
+  parser_state.stored_records = kept_before() - 2;
+  EXPECT_EQ(reparse(), over);
+  // A parse from the end of the line, as after a `for` that ends it, keeps
+  // its entry alone.
+  SetUp();
+  open_keeping_loop();
+  lines = test::tokenised("nop : equb 1");
+  parser_state.stored_records = kept_before() - 1;
+  const ScopeId inner = nametable_level_down(ROOT_SCOPE);
+  test::Outcome o =
+      test::capture([&] { result = parse_to_commands(&pass1, lines, 0, 4, inner, 0); });
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(describe(result.commands), "");
+  EXPECT_EQ(result.dir, inner);
+  EXPECT_EQ(result.next_i, -1);
+  EXPECT_EQ(parser_state.stored_records, kept_before());
+  EXPECT_EQ(reparse(4), over);
+}
+
 TEST_F(ParseLoopTest, ParseStartsAtTheGivenToken) {
   lines = test::tokenised("nop : lda #1 : nop");
   test::Outcome o =
