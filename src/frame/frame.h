@@ -270,6 +270,9 @@ Name intern(std::string_view text);
 // pool, like names, until the state is reset. For values that many records
 // hold, such as the bytes of data directives.
 const Value* intern_value(Value&& v);
+// The interned integer n, the same as intern_value gives for it; a small one
+// already pooled is found by its value without making a big integer.
+const Value* intern_integer(int64_t n);
 
 // What the frame's tables make of a name, worked out on the first request
 // and kept with the interned name: classifying an identifier then costs

@@ -74,7 +74,17 @@ const Value* ValuePool::intern_hashed(Value&& v) {
       .first->value;
 }
 
+const Value* ValuePool::intern_integer(int64_t n) {
+  // Compared before subtracting: the largest integers would overflow.
+  const bool small = n >= SMALL_FIRST && n < SMALL_FIRST + static_cast<int64_t>(SMALL_COUNT);
+  if (small && !small_.empty())
+    if (const Value* pooled = small_[static_cast<size_t>(n - SMALL_FIRST)]) return pooled;
+  return intern(Value(std::in_place_index<0>, static_cast<long>(n)));
+}
+
 const Value* intern_value(Value&& v) { return frame_state.value_pool.intern(std::move(v)); }
+
+const Value* intern_integer(int64_t n) { return frame_state.value_pool.intern_integer(n); }
 
 Name add_to_name_pool(std::string_view text) {
   return &frame_state.name_pool.emplace_back(InternedName{std::string(text), {}}).text;

@@ -118,6 +118,8 @@ class ValuePool {
  public:
   // The pooled value equal to `v`, made from it when there is none yet.
   const Value* intern(Value&& v);
+  // The same for an integer, made into a Value only when not pooled yet.
+  const Value* intern_integer(int64_t n);
   size_t size() const { return values_.size(); }
   void clear() {
     values_.clear();

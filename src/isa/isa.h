@@ -141,6 +141,9 @@ ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId
 struct InstructionChoice {
   int opcode = 0;
   std::optional<Value> val;
+  // The pass-1 value when the integer walk found it, as its 16-bit word
+  // (`val` is then none): the common case costs no big integer.
+  std::optional<uint16_t> word;
 };
 // `ops` is mnemonic_opcodes of `str_lower_mnem` for the processor in force.
 InstructionChoice choose_instruction(const Token& mnem, std::string_view str_lower_mnem,

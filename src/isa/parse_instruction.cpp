@@ -89,7 +89,7 @@ InstructionChoice choose_instruction(const Token& mnem, std::string_view str_low
     if (small) {
       const int64_t word = *small & 0xffff;
       mode = sized_mode(mode, word > 255, force_absmode, ops);
-      result.val = Value(mpz_class(static_cast<long>(word)));
+      result.word = static_cast<uint16_t>(word);
     } else {
       mode = general_zeropage_choice(rpn, dir, mnem_text, str_lower_mnem, ops, mode, force_absmode,
                                      result.val, fname, line_nr);
@@ -119,6 +119,7 @@ ParsedInstruction parse_instruction(const Token& mnem, TokenView tokens, ScopeId
   RpnList rpn = shape.converted ? RpnList(*shape.converted) : std::move(shape.own);
   InstructionChoice choice = choose_instruction(mnem, str_lower_mnem, ops, shape.mode, rpn, dir,
                                                 fname, line_nr, force_absmode);
+  if (choice.word) choice.val = Value(mpz_class(static_cast<long>(*choice.word)));
   return ParsedInstruction{choice.opcode, std::move(rpn), std::move(choice.val), shape.step};
 }
 

@@ -56,9 +56,14 @@ bool same_run(const Token* a, const Token* b, size_t n) {
 }
 // The same, answered at once for a line that keeps none of its tokens: no
 // loop of its file is open (a `for` makes the line keep them), which is the
-// case of most lines.
-inline KeptConversion* kept_at(const LineParse& p, size_t k) {
-  return p.line.keeps_parsed() ? kept_in_body(p, k) : nullptr;
+// case of most lines. A replayed template hands its conversions over in
+// turn; a recorded one notes each.
+inline KeptConversion* kept_at(LineParse& p, size_t k) {
+  if (!p.line.keeps_parsed()) return nullptr;
+  if (p.replay_next != p.replay_end) return *p.replay_next++;
+  KeptConversion* kept = kept_in_body(p, k);
+  if (p.recording) p.recording->conversions.push_back(kept);
+  return kept;
 }
 
 // Whether the line holds from position k on the tokens `kept` read.
@@ -179,7 +184,7 @@ InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t ope
   }
   InstructionChoice c =
       choose_instruction(mnem, lower, ops, mode, *rpn, p.dir, p.fname, p.line_nr, force_absmode);
-  return InstructionOperand{c.opcode, std::move(rpn), std::move(c.val), step};
+  return InstructionOperand{c.opcode, std::move(rpn), std::move(c.val), c.word, step};
 }
 
 }  // namespace vorel

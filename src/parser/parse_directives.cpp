@@ -145,7 +145,16 @@ void parse_data(LineParse& p, Directive d) {
   const long width = d == Directive::EQUW ? 2 : 4;
   operand_list(p, [&](SharedRpn rpn) {
     if (bytes) {
-      EvalResult r = rpn_evaluate(*rpn, p.dir, p.fname, p.line_nr);
+      // Most bytes are integers of 64 bits: recorded through the value
+      // pool's index of small integers, without a big integer made and freed.
+      const std::optional<int64_t> n = rpn->empty() ? std::nullopt : evaluate_int64(*rpn, p.dir);
+      if (n) {
+        frame_state.PC += 1;
+        set_LPC(frame_state.LPC + 1, p.fname, p.line_nr);
+        p.emit(ByteDataCmd{d, std::move(rpn), RecordedValue::integer(*n), p.dir});
+        return;
+      }
+      EvalResult r = evaluate_general(*rpn, p.dir, p.fname, p.line_nr);
       RecordedValue val;  // made in place: a value moved costs GMP calls
       long size = 1;
       if (is_text(r)) {

@@ -257,7 +257,7 @@ void parse_assignment(LineParse& p) {
   InstructionCmd cmd;
   cmd.opcode = pi.opcode;
   cmd.rpn = std::move(pi.rpn);
-  cmd.pass1_val = std::move(pi.val);
+  cmd.pass1_val = pi.word ? RecordedWord::of_word(*pi.word) : RecordedWord(pi.val);
   cmd.eval_scope = p.dir;
   cmd.force_absmode = force_absmode;
   cmd.cpu_type = frame_state.cpu_type;
@@ -361,6 +361,7 @@ static bool replays(const LineParse& p, const LineTemplate& t) {
 static void start_recording(LineParse& p, LineTemplate& t) {
   if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK || !parser_state.in_macro_def.empty()) return;
   t.statements.clear();
+  t.conversions.clear();
   t.rewrites = LineTemplate::NOT_KEPT;  // until the parse ends with every statement plain
   p.recording = &t;
 }
@@ -398,7 +399,7 @@ static bool plain_directive(Directive d) {
 // goes on from the position by the ordinary road, to the end of the line or
 // after a `next` that ended its loop (which may have taken the template
 // with it).
-static bool replay(LineParse& p, const LineTemplate& t) {
+static bool replay_statements(LineParse& p, const LineTemplate& t) {
   for (size_t k = 0; k < t.statements.size(); ++k) {
     const TemplateStatement s = t.statements[k];
     p.i = s.at;
@@ -415,6 +416,15 @@ static bool replay(LineParse& p, const LineTemplate& t) {
     if (p.i != s.end) return false;
   }
   return false;
+}
+// The same with the template's conversions handed over in turn; whatever
+// the parse does after the replay looks its conversions up again.
+static bool replay(LineParse& p, const LineTemplate& t) {
+  p.replay_next = t.conversions.data();
+  p.replay_end = p.replay_next + t.conversions.size();
+  const bool loops = replay_statements(p, t);
+  p.replay_next = p.replay_end = nullptr;
+  return loops;
 }
 
 // ---- The loop ------------------------------------------------------------------

@@ -118,6 +118,10 @@ struct TemplateStatement {
 // one processor only); a template that holds nothing has rewrites NOT_KEPT.
 struct LineTemplate {
   std::vector<TemplateStatement> statements;
+  // The kept conversions its statements asked for, in the order they asked:
+  // the same tokens in the same places ask for the same ones again, so a
+  // replay takes them in turn instead of looking each up by its place.
+  std::vector<KeptConversion*> conversions;
   uint64_t rewrites = NOT_KEPT;
   CPU cpu = CPU::_6502;
   static constexpr uint64_t NOT_KEPT = UINT64_MAX;

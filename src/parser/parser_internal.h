@@ -139,6 +139,9 @@ struct LineParse {
   // The template this parse is recording, while every statement so far was
   // of a plain kind; else null.
   LineTemplate* recording = nullptr;
+  // While a template is replayed: its conversions not yet taken.
+  KeptConversion* const* replay_next = nullptr;
+  KeptConversion* const* replay_end = nullptr;
 
   const Token& tok(size_t k) const { return line.at(k); }
   const Token& cur() const { return line.at(i); }
@@ -241,7 +244,8 @@ struct InstructionOperand {
   int opcode = 0;
   SharedRpn rpn;
   std::optional<Value> val;
-  int step = 0;  // counted from `operand`
+  std::optional<uint16_t> word;  // as InstructionChoice's
+  int step = 0;                  // counted from `operand`
 };
 // `ops` is mnemonic_opcodes of the mnemonic's lower-case form `lower`, which
 // the statement loop has found already.

@@ -45,6 +45,12 @@ class RecordedValue {
   RecordedValue(std::nullopt_t) {}
   RecordedValue(Value v) : value_(intern_value(std::move(v))) {}
   RecordedValue(std::optional<Value> v) : value_(v ? intern_value(std::move(*v)) : nullptr) {}
+  // An integer, recorded without making a big integer when it is pooled.
+  static RecordedValue integer(int64_t n) {
+    RecordedValue r;
+    r.value_ = intern_integer(n);
+    return r;
+  }
   explicit operator bool() const { return value_ != nullptr; }
   bool has_value() const { return value_ != nullptr; }
   const Value& operator*() const { return *value_; }
@@ -64,6 +70,12 @@ class RecordedWord {
   RecordedWord(std::nullopt_t) {}
   RecordedWord(const Value& v) : bits_(word_bits(v)) {}
   RecordedWord(const std::optional<Value>& v) : bits_(v ? word_bits(*v) : NONE) {}
+  // A word known as such, without a Value.
+  static RecordedWord of_word(uint16_t w) {
+    RecordedWord r;
+    r.bits_ = w;
+    return r;
+  }
   explicit operator bool() const { return bits_ != NONE; }
   bool is_word() const { return bits_ >= 0; }
   // The word itself; only when is_word().

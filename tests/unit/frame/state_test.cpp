@@ -212,6 +212,28 @@ TEST(State, InternedSmallIntegersMatchTheHashedPoolAcrossResets) {
   EXPECT_EQ(frame_state.value_pool.size(), pooled - 2);
 }
 
+// An integer interned as such is the pooled value of the same integer made
+// into a Value, whichever road came first, at the edges of the small range
+// and of 64 bits; after a reset no small slot may point at a freed value.
+TEST(State, InternedIntegersAreThePooledValuesOfTheirIntegers) {
+  const int64_t values[] = {INT64_MIN, -(int64_t{1} << 40), -2,       -1, 0, 1, 1022, 1023,
+                            1024,      int64_t{1} << 40,    INT64_MAX};
+  for (const bool integer_first : {true, false}) {
+    reset_state();
+    for (const int64_t n : values) {
+      const Value v(std::in_place_index<0>, static_cast<long>(n));
+      const Value* first = integer_first ? intern_integer(n) : intern_value(Value(v));
+      EXPECT_EQ(*first, v) << n;
+      EXPECT_EQ(intern_integer(n), first) << n;
+      EXPECT_EQ(intern_value(Value(v)), first) << n;
+    }
+    EXPECT_EQ(frame_state.value_pool.size(), std::size(values));
+  }
+  reset_state();
+  EXPECT_EQ(*intern_integer(5), Value(mpz_class(5)));
+  EXPECT_NE(intern_integer(0), intern_value(Value(0.0)));
+}
+
 TEST(State, NameTraitsClassifyTheLowerCaseName) {
   reset_state();
   struct Case {
