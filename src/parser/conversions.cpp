@@ -135,12 +135,6 @@ ConvertedRpn convert_through(LineParse& p, size_t k, KeptConversion* kept) {
 
 }  // namespace
 
-ConversionCache* body_cache(const LineParse& p) {
-  const std::vector<ForInfo>& loops = parser_state.for_stack;
-  if (loops.empty() || loops.back().file_id != &p.tokenised_lines) return nullptr;
-  return loops.back().conversions.get();
-}
-
 ConvertedRpn convert_expression(LineParse& p, size_t k) {
   return convert_through(p, k, kept_at(p, k));
 }

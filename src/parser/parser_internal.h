@@ -211,7 +211,12 @@ void parse_incbin(LineParse& p);
 // What the innermost open loop of the parse's file keeps of its body, or
 // null when no loop of the file is open (the line is then never parsed
 // again) or the loop keeps nothing.
-ConversionCache* body_cache(const LineParse& p);
+// Inline: every parse of a body line asks.
+inline ConversionCache* body_cache(const LineParse& p) {
+  const std::vector<ForInfo>& loops = parser_state.for_stack;
+  if (loops.empty() || loops.back().file_id != &p.tokenised_lines) return nullptr;
+  return loops.back().conversions.get();
+}
 // The key of a place in a body line (see ConversionCache).
 inline uint64_t body_key(int line, size_t position) {
   return static_cast<uint64_t>(line) << 32 | static_cast<uint64_t>(position);
