@@ -10,25 +10,31 @@ namespace vorel {
 namespace {
 
 // The evaluated condition after the word: a text or an unresolved expression
-// ends the run with the word's own message.
+// ends the run with the word's own message. `val` is what pass 1 records.
 struct Condition {
   SharedRpn rpn;
-  Value val;
+  RecordedValue val;
+  bool taken = false;
   int step = 0;
 };
 Condition condition(ConvertedRpn c, ScopeId dir, Name fname, int line_nr, Directive d) {
+  // Most conditions are integers of 64 bits: recorded without a big integer.
+  if (!c.rpn->empty())
+    if (const std::optional<int64_t> n = evaluate_int64(*c.rpn, dir))
+      return Condition{std::move(c.rpn), RecordedValue::integer(*n), *n != 0, c.step};
   auto word = [d] { return std::string(directive_word(d)); };
   std::optional<Value> val =
-      accepted_value(rpn_evaluate(*c.rpn, dir, fname, line_nr), fname, line_nr, true);
+      accepted_value(evaluate_general(*c.rpn, dir, fname, line_nr), fname, line_nr, true);
   if (!val) error("unable to evaluate expression in '" + word() + "' condition", fname, line_nr);
   if (is_text(*val)) error("condition for '" + word() + "' must be a number", fname, line_nr);
-  return Condition{std::move(c.rpn), std::move(*val), c.step};
+  const bool taken = number_is_true(*val);
+  return Condition{std::move(c.rpn), std::move(*val), taken, c.step};
 }
 
-IfResult evaluated(Condition&& e, Directive d, ScopeId dir, bool taken) {
-  parser_state.if_env = taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK;
+IfResult evaluated(Condition&& e, Directive d, ScopeId dir) {
+  parser_state.if_env = e.taken ? ENV_TYPE::TRUE_BLOCK : ENV_TYPE::FALSE_BLOCK;
   const int step = 1 + e.step;
-  return IfResult{Command(CondCmd{d, std::move(e.rpn), std::move(e.val), dir}), step};
+  return IfResult{Command(CondCmd{d, std::move(e.rpn), e.val, dir}), step};
 }
 
 // handle_if for the special word `word` at tokens[0], with `convert` giving
@@ -46,9 +52,8 @@ IfResult handle_if_word(Directive word, TokenView tokens, ScopeId dir, Name fnam
         return IfResult{std::nullopt, 1};
       }
       Condition e = condition(convert(), dir, fname, line_nr, Directive::IF);
-      const bool taken = number_is_true(e.val);
-      stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::TRUE_BLOCK, taken});
-      return evaluated(std::move(e), Directive::IF, dir, taken);
+      stack.push_back(IfInfo{BLK_TYPE::IF_BLOCK, ENV_TYPE::TRUE_BLOCK, e.taken});
+      return evaluated(std::move(e), Directive::IF, dir);
     }
     case Directive::ELIF: {
       if (stack.empty() || stack.back().kind == BLK_TYPE::ELSE_BLOCK)
@@ -60,9 +65,8 @@ IfResult handle_if_word(Directive word, TokenView tokens, ScopeId dir, Name fnam
         return IfResult{std::nullopt, 1};
       }
       Condition e = condition(convert(), dir, fname, line_nr, Directive::ELIF);
-      const bool taken = number_is_true(e.val);
-      stack.back() = IfInfo{BLK_TYPE::ELIF_BLOCK, saved, taken};
-      return evaluated(std::move(e), Directive::ELIF, dir, taken);
+      stack.back() = IfInfo{BLK_TYPE::ELIF_BLOCK, saved, e.taken};
+      return evaluated(std::move(e), Directive::ELIF, dir);
     }
     case Directive::ELSE: {
       if (stack.empty() || stack.back().kind == BLK_TYPE::ELSE_BLOCK)
