@@ -92,6 +92,61 @@ double least_iterations(const Value& start, const Value& end, const Value& step)
          " iterations in total");
 }
 
+// A bound of a `for` as read: its expression and its value, a number; an
+// integer of 64 bits is kept as such (`val` unset) until a Value is needed.
+struct Bound {
+  SharedRpn rpn;
+  std::optional<int64_t> small;
+  Value val;
+  // The value as a Value, made from the small integer where there is one.
+  void make_value() {
+    if (small) val = Value(std::in_place_index<0>, static_cast<long>(*small));
+  }
+};
+
+// The bound at the position, read past: the common integer of 64 bits
+// without a big integer, anything else by the general road and its checks.
+Bound read_bound(LineParse& p, ScopeId outer) {
+  ConvertedRpn c = convert_expression(p, p.i);
+  Bound b{std::move(c.rpn), std::nullopt, Value()};
+  if (!b.rpn->empty()) b.small = evaluate_int64(*b.rpn, outer);
+  if (!b.small) {
+    std::optional<Value> v = accepted_value(evaluate_general(*b.rpn, outer, p.fname, p.line_nr),
+                                            p.fname, p.line_nr, false);
+    if (!v) p.fail("unable to evaluate expression in 'for' directive");
+    b.val = std::move(*v);
+  }
+  p.i += static_cast<size_t>(c.step);
+  return b;
+}
+
+// The fewest iterations of a loop of 64-bit integers whose bounds passed the
+// direction checks, as least_iterations counts them; none where the span
+// does not fit in 64 bits (the general road counts it).
+std::optional<double> small_least_iterations(int64_t start, int64_t end, int64_t step) {
+  if (step == 0) return 0;  // refused before the count matters
+  int64_t span;
+  if (__builtin_sub_overflow(end, start, &span) || (span == INT64_MIN && step == -1))
+    return std::nullopt;
+  return static_cast<double>(span / step) + 1;
+}
+
+// The checks of a loop's bounds before its first iteration; `least` is its
+// fewest iterations.
+void check_bounds(const LineParse& p, bool zero_step, bool end_before_start, bool start_before_end,
+                  double least) {
+  if (zero_step) p.fail("step in a for/next loop can't be zero");
+  if (end_before_start)
+    p.fail("start value of for/next loop should be less than or equal to end value");
+  if (start_before_end)
+    p.fail("start value of for/next loop should be greater than or equal to end value");
+  // A loop known to run too long is refused before its first iteration.
+  if (least > static_cast<double>(MAX_FOR_ITERATIONS)) too_many_iterations(p);
+  if (static_cast<double>(parser_state.loop_iterations) + least >
+      static_cast<double>(MAX_TOTAL_ITERATIONS))
+    too_many_iterations_in_total(p);
+}
+
 }  // namespace
 
 // for <name>, <start>, <end> [, <step>]
@@ -105,52 +160,54 @@ void parse_for(LineParse& p) {
   const Name for_var = var.v.name;
   ++p.i;
   if (p.cur().kind != TOKEN::COMMA) p.fail("directive 'for' needs a start value");
-  // Each operand, a number, is read into `val` (converted in place below).
-  struct Bound {
-    SharedRpn rpn;
-    Value val;
-  };
-  auto operand = [&] {
-    EvaluatedRpn e = evaluate_expression(p, p.i, outer);
-    if (!e.val) p.fail("unable to evaluate expression in 'for' directive");
-    p.i += static_cast<size_t>(e.step);
-    return Bound{std::move(e.rpn), std::move(*e.val)};
-  };
   ++p.i;
-  Bound start = operand();
+  Bound start = read_bound(p, outer);
   if (p.cur().kind != TOKEN::COMMA) p.fail("directive 'for' needs an end value");
   ++p.i;
-  Bound end = operand();
+  Bound end = read_bound(p, outer);
   Bound step;
-  if (p.cur().kind == TOKEN::COMMA) {
+  const bool step_given = p.cur().kind == TOKEN::COMMA;
+  if (step_given) {
     ++p.i;
-    step = operand();
+    step = read_bound(p, outer);
+  } else if (start.small && end.small) {
+    step.small = 1;
   } else {
+    start.make_value();
+    end.make_value();
     step.val = both_int(start.val, end.val) ? Value(mpz_class(1)) : Value(1.0);
-    step.rpn = share_rpn(literal_to_rpn(step.val));
   }
-  if (!is_int(start.val) || !is_int(end.val) || !is_int(step.val)) {
-    start.val = number_to_double(start.val);
-    end.val = number_to_double(end.val);
-    step.val = number_to_double(step.val);
+  // Most loops count in integers of 64 bits, checked without big integers.
+  std::optional<double> small_least;
+  if (start.small && end.small && step.small)
+    small_least = small_least_iterations(*start.small, *end.small, *step.small);
+  start.make_value();
+  end.make_value();
+  step.make_value();
+  if (!step_given) step.rpn = share_rpn(literal_to_rpn(step.val));
+  if (small_least) {
+    const int64_t s = *start.small, e = *end.small, st = *step.small;
+    check_bounds(p, st == 0, st > 0 && e < s, st < 0 && s < e, *small_least);
+  } else {
+    // The start may become a double below: it is entered as its Value.
+    start.small.reset();
+    if (!is_int(start.val) || !is_int(end.val) || !is_int(step.val)) {
+      start.val = number_to_double(start.val);
+      end.val = number_to_double(end.val);
+      step.val = number_to_double(step.val);
+    }
+    const int direction = sign_of(step.val);
+    const bool zero = is_zero(step.val);
+    check_bounds(p, zero, !zero && direction > 0 && less(end.val, start.val),
+                 !zero && direction < 0 && less(start.val, end.val),
+                 zero ? 0 : least_iterations(start.val, end.val, step.val));
   }
-  if (is_zero(step.val)) p.fail("step in a for/next loop can't be zero");
-  const int direction = sign_of(step.val);
-  if (direction > 0 && less(end.val, start.val))
-    p.fail("start value of for/next loop should be less than or equal to end value");
-  if (direction < 0 && less(start.val, end.val))
-    p.fail("start value of for/next loop should be greater than or equal to end value");
-  // A loop known to run too long is refused before its first iteration.
-  const double least = least_iterations(start.val, end.val, step.val);
-  if (least > static_cast<double>(MAX_FOR_ITERATIONS)) too_many_iterations(p);
-  if (static_cast<double>(parser_state.loop_iterations) + least >
-      static_cast<double>(MAX_TOTAL_ITERATIONS))
-    too_many_iterations_in_total(p);
   ++parser_state.loop_iterations;
 
   ForCmd cmd;
   cmd.rpn_for_start = std::move(start.rpn);
-  cmd.for_start = start.val;
+  // A small start is entered below without its Value.
+  cmd.for_start = start.small ? std::move(start.val) : start.val;
   cmd.rpn_for_end = std::move(end.rpn);
   cmd.for_end = end.val;
   cmd.rpn_for_step = std::move(step.rpn);
@@ -159,7 +216,11 @@ void parse_for(LineParse& p) {
   p.emit(std::move(cmd));
 
   p.enter_scope();  // inside `outer`, the scope of the `for`
-  add_to_nametable(for_var, p.dir, p.dir, start.val);
+  const Entry* var_entry = nullptr;
+  if (start.small)
+    var_entry = &add_integer_to_nametable(for_var, p.dir, *start.small);
+  else
+    add_to_nametable(for_var, p.dir, p.dir, start.val);
   // A loop reads its body lines again, this one from the token after the
   // `for` statement on.
   p.line.keep_parsed();
@@ -180,6 +241,8 @@ void parse_for(LineParse& p) {
     loop.small_end = *small_end;
     loop.small_step = *small_step;
   }
+  loop.var_entry = var_entry;
+  loop.var_scope = p.dir;
 }
 
 namespace {
