@@ -153,9 +153,7 @@ static Entry& entry_to_store(Name sym, ScopeId scope) {
   } else {
     ++n.holders;
   }
-  // Every iteration of a loop opens the next scope: grow by doubling.
-  if (table.scopes.size() <= scope)
-    table.scopes.resize(std::max(size_t{scope} + 1, 2 * table.scopes.size()));
+  table.scopes.grow_to(size_t{scope} + 1);
   ScopeSlots& in_scope = table.scopes[scope];
   table.next_in_scope.push_back(in_scope.first);
   in_scope.first = pos;

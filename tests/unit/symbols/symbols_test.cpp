@@ -257,6 +257,67 @@ TEST_F(NameTableTest, HandedOutEntriesSurviveGrowthAndShowReplacement) {
   EXPECT_EQ(value_of(lookup_in_nametable("s4999", dir)), num_value(4999));
 }
 
+// A loop's way of storing: one fresh scope and one integer per iteration,
+// the entry handed out being read back long after. The slots, the scopes'
+// lists and the scope paths each grow in chunks; the counts here cross
+// several chunk edges of each (the 2^k-th elements included).
+TEST_F(NameTableTest, LoopVariablesStayFoundAcrossChunkEdgesAndAfterReset) {
+  const Name var = intern("i");
+  auto run_loop = [&](int iterations) {
+    const ScopeId outer = nametable_level_down(ROOT_SCOPE);
+    add_to_nametable("outer", outer, outer, num_value(-1));
+    std::vector<std::pair<ScopeId, const Entry*>> held;
+    for (int k = 0; k < iterations; ++k) {
+      const ScopeId dir = nametable_level_down(outer);
+      held.emplace_back(dir, &add_integer_to_nametable(var, dir, k));
+    }
+    for (int k : {0, 1, 254, 255, 256, 257, 511, 512, 1023, 1024, 2047, 2048, iterations - 1}) {
+      SCOPED_TRACE(k);
+      const auto [dir, entry] = held[static_cast<size_t>(k)];
+      EXPECT_EQ(std::get<Value>(*entry), num_value(k));
+      EXPECT_EQ(lookup_in_nametable(var, dir).entry, entry);
+      EXPECT_EQ(lookup_in_nametable_upstream(var, dir).entry, entry);
+      EXPECT_EQ(value_of(lookup_in_nametable_upstream("outer", dir)), num_value(-1));
+      EXPECT_EQ(scope_length(dir), 3u);
+      EXPECT_EQ(nametable_level_up(dir), outer);
+    }
+    // The loop's scope holds no variable of its own.
+    EXPECT_FALSE(exists_in_nametable(var, outer));
+    return held;
+  };
+  const int iterations = 3000;
+  run_loop(iterations);
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{1 + iterations});
+
+  // A reset run starts from empty stores: nothing of the first run is found
+  // and the same counts work again.
+  reset_state();
+  EXPECT_TRUE(symbols_state.nametable.slots.empty());
+  EXPECT_FALSE(exists_in_nametable_upstream(var, scope_from_numbers({0, 0, 5})));
+  enter_builtin_symbols();
+  auto held = run_loop(iterations);
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{4 + 1 + iterations});
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("TRUE", held.back().first)),
+            num_value(TRUE_VALUE));
+  EXPECT_EQ(scope_numbers(held.back().first), (Numbers{0, 0, iterations - 1}));
+}
+
+// A scope id far beyond the last one holding an entry: the scopes between
+// hold nothing, whichever chunk of the scopes' store they fall in.
+TEST_F(NameTableTest, ScopesSkippedOverHoldNothing) {
+  std::vector<ScopeId> opened;
+  for (int k = 0; k < 1500; ++k) opened.push_back(nametable_level_down(ROOT_SCOPE));
+  add_to_nametable("far", opened.back(), opened.back(), num_value(1));
+  add_to_nametable("near", opened[3], opened[3], num_value(2));
+  for (size_t k : {size_t{0}, size_t{4}, size_t{510}, size_t{511}, size_t{512}, size_t{1498}}) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(exists_in_nametable("far", opened[k]));
+    EXPECT_FALSE(exists_in_nametable_upstream("near", opened[k]));
+  }
+  EXPECT_EQ(value_of(lookup_in_nametable("far", opened.back())), num_value(1));
+  EXPECT_EQ(value_of(lookup_in_nametable("near", opened[3])), num_value(2));
+}
+
 TEST_F(NameTableTest, MacroAppendedThroughOneLookupShowsInTheNext) {
   add_to_nametable("@m", ROOT_SCOPE, ROOT_SCOPE, std::make_shared<MacroInfo>());
   const Entry* first = lookup_in_nametable("@m", ROOT_SCOPE).entry;
