@@ -205,9 +205,39 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value
   entry_to_store(sym, sym_scope).emplace<1>(std::move(val));
 }
 
+// Only from GMP 6.2 on does a number with no limbs of its own (allocated
+// count 0) never free or write the limb it reads: an mpz_init'ed number
+// reads a shared dummy limb the same way.
+static_assert(__GNU_MP_RELEASE >= 60200, "shared limbs need GMP 6.2 or later");
+
+// The shared limb holding `magnitude`, made with its chunk on first use.
+[[gnu::noinline]] static const mp_limb_t* new_shared_limb(uint64_t magnitude) {
+  std::vector<std::unique_ptr<mp_limb_t[]>>& chunks = symbols_state.nametable.limbs.chunks;
+  const size_t c = magnitude / SmallLimbs::CHUNK;
+  if (chunks.size() <= c) chunks.resize(c + 1);
+  chunks[c] = std::make_unique<mp_limb_t[]>(SmallLimbs::CHUNK);
+  for (size_t k = 0; k < SmallLimbs::CHUNK; ++k) chunks[c][k] = c * SmallLimbs::CHUNK + k;
+  return &chunks[c][magnitude % SmallLimbs::CHUNK];
+}
+
+// The shared limb holding `magnitude` (below SmallLimbs::LIMIT).
+static const mp_limb_t* shared_limb(uint64_t magnitude) {
+  const std::vector<std::unique_ptr<mp_limb_t[]>>& chunks = symbols_state.nametable.limbs.chunks;
+  const size_t c = magnitude / SmallLimbs::CHUNK;
+  if (c < chunks.size() && chunks[c]) return &chunks[c][magnitude % SmallLimbs::CHUNK];
+  return new_shared_limb(magnitude);
+}
+
 const Entry& add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
   Entry& entry = entry_to_store(sym, sym_scope);
-  entry.emplace<1>(std::in_place_index<0>, static_cast<long>(val));
+  const uint64_t magnitude = val < 0 ? 0 - static_cast<uint64_t>(val) : static_cast<uint64_t>(val);
+  if (magnitude >= SmallLimbs::LIMIT) {
+    entry.emplace<1>(std::in_place_index<0>, static_cast<long>(val));
+    return entry;
+  }
+  // Made without limbs (no allocation), then reading a shared one.
+  mpz_class& number = std::get<mpz_class>(entry.emplace<1>(std::in_place_index<0>));
+  mpz_roinit_n(number.get_mpz_t(), shared_limb(magnitude), val < 0 ? -1 : 1);
   return entry;
 }
 

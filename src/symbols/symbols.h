@@ -297,6 +297,19 @@ struct UpstreamHit {
   ScopeId dir = ROOT_SCOPE;
   NameSlot* slot = nullptr;
 };
+// The limbs of the small integers that loop variables hold, one per
+// magnitude, made in small chunks on first use. A loop variable's number
+// reads its limb from here instead of owning one: iterations that hold the
+// same number (an inner loop run again by an outer one) share it, and
+// storing one makes no allocation. Such a number has no limbs of its own
+// (GMP's "allocated" count is 0), so GMP never writes to it nor frees its
+// limb, and a write to it would first allocate limbs of its own (GMP 6.2 on;
+// see shared_limb).
+struct SmallLimbs {
+  static constexpr uint64_t LIMIT = uint64_t{1} << 16;  // magnitudes shared
+  static constexpr size_t CHUNK = 64;
+  std::vector<std::unique_ptr<mp_limb_t[]>> chunks;  // by magnitude / CHUNK
+};
 struct NameTable {
   NameSlots slots;
   ChunkedStore<uint32_t, 10> next_in_scope;  // per slot: the next older slot of its scope
@@ -306,6 +319,7 @@ struct NameTable {
   AnonLabelIndex anon;
   uint32_t generation = 0;  // the interned records' holder counts of this table
   UpstreamHit last_upstream;
+  SmallLimbs limbs;  // read by the entries' numbers: cleared with them
   void clear() {
     slots.clear();
     next_in_scope.clear();
@@ -315,6 +329,7 @@ struct NameTable {
     anon = AnonLabelIndex{};
     ++generation;
     last_upstream = UpstreamHit{};
+    limbs.chunks.clear();
   }
 };
 

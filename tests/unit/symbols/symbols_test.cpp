@@ -302,6 +302,50 @@ TEST_F(NameTableTest, LoopVariablesStayFoundAcrossChunkEdgesAndAfterReset) {
   EXPECT_EQ(scope_numbers(held.back().first), (Numbers{0, 0, iterations - 1}));
 }
 
+// A loop variable's small number reads a limb shared with every other of
+// the same magnitude; larger ones own theirs. Either kind reads its value,
+// copies of it compute on their own, replacing it frees nothing it does not
+// own, and a reset table makes its limbs afresh.
+TEST_F(NameTableTest, LoopVariableNumbersReadTheirValueWhetherSharedOrOwned) {
+  const int64_t values[] = {0,      1,     -1,     63,      64,        -64,       65535,
+                            -65535, 65536, -65536, 1 << 20, INT64_MAX, INT64_MIN, 7};
+  auto store_all = [&] {
+    std::vector<const Entry*> held;
+    for (int64_t v : values) {
+      const ScopeId dir = nametable_level_down(ROOT_SCOPE);
+      held.push_back(&add_integer_to_nametable(intern("i"), dir, v));
+    }
+    return held;
+  };
+  auto check_all = [&](const std::vector<const Entry*>& held) {
+    for (size_t k = 0; k < held.size(); ++k) {
+      SCOPED_TRACE(values[k]);
+      const mpz_class& n = std::get<mpz_class>(std::get<Value>(*held[k]));
+      EXPECT_EQ(n, mpz_class(std::to_string(values[k])));
+      EXPECT_EQ(sgn(n), values[k] < 0 ? -1 : values[k] > 0);
+      // A copy is a number of its own: computing with it changes no entry.
+      mpz_class copy = n;
+      copy += 3;
+      EXPECT_EQ(n, mpz_class(std::to_string(values[k])));
+    }
+  };
+  check_all(store_all());
+  // The same magnitudes again, and numbers replaced over shared ones.
+  const std::vector<const Entry*> again = store_all();
+  check_all(again);
+  for (size_t k = 0; k < again.size(); k += 2) {
+    const ScopeId dir = nametable_level_down(ROOT_SCOPE);
+    add_integer_to_nametable(intern("i"), dir, values[k]);
+    add_integer_to_nametable(intern("i"), dir, values[k] + 1);
+    EXPECT_EQ(value_of(lookup_in_nametable("i", dir)),
+              Value(mpz_class(std::to_string(values[k])) + 1));
+    update_in_nametable("i", dir, num_value(5));
+    EXPECT_EQ(value_of(lookup_in_nametable("i", dir)), num_value(5));
+  }
+  reset_state();
+  check_all(store_all());
+}
+
 // A scope id far beyond the last one holding an entry: the scopes between
 // hold nothing, whichever chunk of the scopes' store they fall in.
 TEST_F(NameTableTest, ScopesSkippedOverHoldNothing) {
