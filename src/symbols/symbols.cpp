@@ -54,7 +54,8 @@ static NameSlot* find_in_scope(Name sym, ScopeId scope) {
   NameTable& table = symbols_state.nametable;
   if (scope >= table.scopes.size()) return nullptr;
   const ScopeSlots& in_scope = table.scopes[scope];
-  if (in_scope.count > SMALL_SCOPE) {
+  if (in_scope.first == NO_SLOT) return nullptr;
+  if (table.slots[in_scope.first].rank > SMALL_SCOPE) {
     const uint32_t* pos = table.index.find(NameKey{scope, sym});
     return pos == nullptr ? nullptr : &table.slots[*pos];
   }
@@ -155,14 +156,16 @@ static Entry& entry_to_store(Name sym, ScopeId scope) {
   }
   table.scopes.grow_to(size_t{scope} + 1);
   ScopeSlots& in_scope = table.scopes[scope];
+  const uint32_t count =
+      in_scope.first == NO_SLOT ? 1 : std::min(table.slots[in_scope.first].rank + 1, int{MAX_RANK});
+  slot.rank = static_cast<uint8_t>(count);
   table.next_in_scope.push_back(in_scope.first);
   in_scope.first = pos;
-  ++in_scope.count;
   // A scope that outgrows its list has all its keys indexed from now on.
-  if (in_scope.count == SMALL_SCOPE + 1) {
+  if (count == SMALL_SCOPE + 1) {
     for (uint32_t k = pos; k != NO_SLOT; k = table.next_in_scope[k])
       table.index.try_emplace(NameKey{scope, table.slots[k].key.name}, k);
-  } else if (in_scope.count > SMALL_SCOPE + 1) {
+  } else if (count > SMALL_SCOPE + 1) {
     table.index.try_emplace(NameKey{scope, sym}, pos);
   }
   return slot.entry;

@@ -260,10 +260,14 @@ class NameIndex {
   FlatCells<Cell> cells_;
 };
 // A slot of the name table. The entry may lend the bytes after its tag to
-// the next member, so the key sits there: a slot takes 56 bytes instead of
-// 64, and a loop stores one per iteration.
+// the next members, so the rank and the key sit there: a slot takes 56 bytes
+// instead of 64, and a loop stores one per iteration.
+inline constexpr uint8_t MAX_RANK = 255;
 struct NameSlot {
   [[no_unique_address]] Entry entry;
+  // How many slots its scope held once this one was stored, up to MAX_RANK:
+  // the newest slot's rank is its scope's count, kept here for free.
+  uint8_t rank = 0;
   NameKey key;
 };
 static_assert(sizeof(NameSlot) <= 56, "the key no longer fits after the entry's tag");
@@ -284,8 +288,7 @@ struct AnonLabelIndex {
 inline constexpr uint32_t NO_SLOT = UINT32_MAX;
 inline constexpr uint32_t SMALL_SCOPE = 8;  // most entries of a scope found by its list
 struct ScopeSlots {
-  uint32_t first = NO_SLOT;  // the newest slot of the scope
-  uint32_t count = 0;
+  uint32_t first = NO_SLOT;  // the newest slot of the scope (its rank counts them)
 };
 // The last slot holding a stored expression that an upstream lookup found,
 // with what it was asked: pass 2 replaces such an entry by its value right

@@ -586,6 +586,23 @@ TEST_F(NameTableTest, OnlyTheKeysOfLargeScopesAreIndexed) {
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0, 3)lab"}));
 }
 
+// A scope's count is kept in its newest slot and stops at a cap: a scope
+// far past it (a large macro body's, the root's) keeps indexing every new
+// key, and a replaced key keeps its place.
+TEST_F(NameTableTest, ScopesPastTheCountCapKeepIndexingTheirKeys) {
+  const ScopeId big = scope_from_numbers({0, 2});
+  const int names = 600;
+  for (int i = 0; i < names; ++i) add_to_nametable("k" + std::to_string(i), big, big, num_value(i));
+  add_to_nametable("k300", big, big, num_value(-3));
+  EXPECT_EQ(symbols_state.nametable.index.size(), size_t{names});
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{names});
+  for (int i : {0, 8, 9, 254, 255, 256, 300, 599}) {
+    const std::string name = "k" + std::to_string(i);
+    EXPECT_EQ(value_of(lookup_in_nametable(name, big)), num_value(i == 300 ? -3 : i)) << name;
+    EXPECT_FALSE(exists_in_nametable(name, ROOT_SCOPE)) << name;
+  }
+}
+
 TEST_F(NameTableTest, UpdateOfAnAbsentNameDoesNothing) {
   update_in_nametable_upstream("ghost", scope_from_numbers({0, 5, 5}), num_value(1));
   update_in_nametable("ghost", ROOT_SCOPE, num_value(1));
