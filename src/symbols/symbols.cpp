@@ -53,15 +53,20 @@ static uint32_t holders(const InternedName& n) {
 static NameSlot* find_in_scope(Name sym, ScopeId scope) {
   NameTable& table = symbols_state.nametable;
   if (scope >= table.scopes.size()) return nullptr;
-  const ScopeSlots& in_scope = table.scopes[scope];
-  if (in_scope.first == NO_SLOT) return nullptr;
-  if (table.slots[in_scope.first].rank > SMALL_SCOPE) {
+  uint32_t k = table.scopes[scope].first;
+  if (k == NO_SLOT) return nullptr;
+  // The newest slot's rank is the scope's count.
+  NameSlot* slot = &table.slots[k];
+  if (slot->rank > SMALL_SCOPE) {
     const uint32_t* pos = table.index.find(NameKey{scope, sym});
     return pos == nullptr ? nullptr : &table.slots[*pos];
   }
-  for (uint32_t k = in_scope.first; k != NO_SLOT; k = table.next_in_scope[k])
-    if (table.slots[k].key.name == sym) return &table.slots[k];
-  return nullptr;
+  for (;;) {
+    if (slot->key.name == sym) return slot;
+    k = table.next_in_scope[k];
+    if (k == NO_SLOT) return nullptr;
+    slot = &table.slots[k];
+  }
 }
 
 // The slot of exactly (scope, sym), or null. A name held in one scope is
