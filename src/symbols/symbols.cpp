@@ -53,14 +53,20 @@ static uint32_t holders(const InternedName& n) {
 static NameSlot* find_in_scope(Name sym, ScopeId scope) {
   NameTable& table = symbols_state.nametable;
   if (scope >= table.scopes.size()) return nullptr;
-  const ScopeSlots& in_scope = table.scopes[scope];
-  if (in_scope.count > SMALL_SCOPE) {
+  uint32_t k = table.scopes[scope].first;
+  if (k == NO_SLOT) return nullptr;
+  // The newest slot's rank is the scope's count.
+  NameSlot* slot = &table.slots[k];
+  if (slot->rank > SMALL_SCOPE) {
     const uint32_t* pos = table.index.find(NameKey{scope, sym});
     return pos == nullptr ? nullptr : &table.slots[*pos];
   }
-  for (uint32_t k = in_scope.first; k != NO_SLOT; k = table.next_in_scope[k])
-    if (table.slots[k].key.name == sym) return &table.slots[k];
-  return nullptr;
+  for (;;) {
+    if (slot->key.name == sym) return slot;
+    k = table.next_in_scope[k];
+    if (k == NO_SLOT) return nullptr;
+    slot = &table.slots[k];
+  }
 }
 
 // The slot of exactly (scope, sym), or null. A name held in one scope is
@@ -153,18 +159,18 @@ static Entry& entry_to_store(Name sym, ScopeId scope) {
   } else {
     ++n.holders;
   }
-  // Every iteration of a loop opens the next scope: grow by doubling.
-  if (table.scopes.size() <= scope)
-    table.scopes.resize(std::max(size_t{scope} + 1, 2 * table.scopes.size()));
+  table.scopes.grow_to(size_t{scope} + 1);
   ScopeSlots& in_scope = table.scopes[scope];
+  const uint32_t count =
+      in_scope.first == NO_SLOT ? 1 : std::min(table.slots[in_scope.first].rank + 1, int{MAX_RANK});
+  slot.rank = static_cast<uint8_t>(count);
   table.next_in_scope.push_back(in_scope.first);
   in_scope.first = pos;
-  ++in_scope.count;
   // A scope that outgrows its list has all its keys indexed from now on.
-  if (in_scope.count == SMALL_SCOPE + 1) {
+  if (count == SMALL_SCOPE + 1) {
     for (uint32_t k = pos; k != NO_SLOT; k = table.next_in_scope[k])
       table.index.try_emplace(NameKey{scope, table.slots[k].key.name}, k);
-  } else if (in_scope.count > SMALL_SCOPE + 1) {
+  } else if (count > SMALL_SCOPE + 1) {
     table.index.try_emplace(NameKey{scope, sym}, pos);
   }
   return slot.entry;
@@ -207,9 +213,39 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value
   entry_to_store(sym, sym_scope).emplace<1>(std::move(val));
 }
 
+// Only from GMP 6.2 on does a number with no limbs of its own (allocated
+// count 0) never free or write the limb it reads: an mpz_init'ed number
+// reads a shared dummy limb the same way.
+static_assert(__GNU_MP_RELEASE >= 60200, "shared limbs need GMP 6.2 or later");
+
+// The shared limb holding `magnitude`, made with its chunk on first use.
+[[gnu::noinline]] static const mp_limb_t* new_shared_limb(uint64_t magnitude) {
+  std::vector<std::unique_ptr<mp_limb_t[]>>& chunks = symbols_state.nametable.limbs.chunks;
+  const size_t c = magnitude / SmallLimbs::CHUNK;
+  if (chunks.size() <= c) chunks.resize(c + 1);
+  chunks[c] = std::make_unique<mp_limb_t[]>(SmallLimbs::CHUNK);
+  for (size_t k = 0; k < SmallLimbs::CHUNK; ++k) chunks[c][k] = c * SmallLimbs::CHUNK + k;
+  return &chunks[c][magnitude % SmallLimbs::CHUNK];
+}
+
+// The shared limb holding `magnitude` (below SmallLimbs::LIMIT).
+static const mp_limb_t* shared_limb(uint64_t magnitude) {
+  const std::vector<std::unique_ptr<mp_limb_t[]>>& chunks = symbols_state.nametable.limbs.chunks;
+  const size_t c = magnitude / SmallLimbs::CHUNK;
+  if (c < chunks.size() && chunks[c]) return &chunks[c][magnitude % SmallLimbs::CHUNK];
+  return new_shared_limb(magnitude);
+}
+
 const Entry& add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
   Entry& entry = entry_to_store(sym, sym_scope);
-  entry.emplace<1>(std::in_place_index<0>, static_cast<long>(val));
+  const uint64_t magnitude = val < 0 ? 0 - static_cast<uint64_t>(val) : static_cast<uint64_t>(val);
+  if (magnitude >= SmallLimbs::LIMIT) {
+    entry.emplace<1>(std::in_place_index<0>, static_cast<long>(val));
+    return entry;
+  }
+  // Made without limbs (no allocation), then reading a shared one.
+  mpz_class& number = std::get<mpz_class>(entry.emplace<1>(std::in_place_index<0>));
+  mpz_roinit_n(number.get_mpz_t(), shared_limb(magnitude), val < 0 ? -1 : 1);
   return entry;
 }
 

@@ -153,10 +153,84 @@ using Entry = std::variant<ScopedRpn, Value, std::shared_ptr<MacroInfo>>;
 // survives later insertions) plus a hash index keyed by (scope, name).
 // Readers that walk the whole table (the export of root names, the dump)
 // iterate `slots` in order; nothing else should be written here directly.
-struct NameKey {
+// A store that grows by one element at a time, in chunks of a fixed
+// power-of-two count in bulk memory: an element never moves (a handed-out
+// pointer stays valid), the k-th is found with a shift and a mask, and
+// growing costs neither the slack of a doubling vector nor its copies. The
+// stores of the name table and the scope paths grow by every iteration of a
+// loop. Elements are value-made when their chunk is.
+template <class T, size_t CHUNK_BITS>
+class ChunkedStore {
+ public:
+  class const_iterator {
+   public:
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using reference = const T&;
+    using pointer = const T*;
+    using iterator_category = std::forward_iterator_tag;
+    const_iterator() = default;
+    const_iterator(const ChunkedStore* store, size_t k) : store_(store), k_(k) {}
+    const T& operator*() const { return (*store_)[k_]; }
+    const T* operator->() const { return &(*store_)[k_]; }
+    const_iterator& operator++() {
+      ++k_;
+      return *this;
+    }
+    const_iterator operator++(int) { return const_iterator(store_, k_++); }
+    bool operator==(const const_iterator& o) const { return k_ == o.k_; }
+
+   private:
+    const ChunkedStore* store_ = nullptr;
+    size_t k_ = 0;
+  };
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](size_t k) { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
+  const T& operator[](size_t k) const { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
+  // A new element at the end, as value-made.
+  T& emplace_back() {
+    if ((size_ & CHUNK_MASK) == 0) chunks_.push_back(new_chunk());
+    return (*this)[size_++];
+  }
+  void push_back(const T& value) { emplace_back() = value; }
+  // Grows to `count` elements (never shrinks).
+  void grow_to(size_t count) {
+    while (chunks_.size() << CHUNK_BITS < count) chunks_.push_back(new_chunk());
+    if (size_ < count) size_ = count;
+  }
+  void clear() {
+    chunks_.clear();
+    size_ = 0;
+  }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
+
+ private:
+  static constexpr size_t CHUNK_COUNT = size_t{1} << CHUNK_BITS;
+  static constexpr size_t CHUNK_MASK = CHUNK_COUNT - 1;
+  struct FreeChunk {
+    void operator()(T* chunk) const {
+      std::destroy_n(chunk, CHUNK_COUNT);
+      bulk_free(chunk, CHUNK_COUNT * sizeof(T));
+    }
+  };
+  static std::unique_ptr<T[], FreeChunk> new_chunk() {
+    auto* chunk = static_cast<T*>(bulk_allocate(CHUNK_COUNT * sizeof(T)));
+    std::uninitialized_value_construct_n(chunk, CHUNK_COUNT);
+    return std::unique_ptr<T[], FreeChunk>(chunk);
+  }
+  std::vector<std::unique_ptr<T[], FreeChunk>> chunks_;
+  size_t size_ = 0;
+};
+
+// A key of the name table. Packed to 4-byte alignment so that a slot can
+// keep it in the room the entry leaves after its tag (see NameSlot).
+struct [[gnu::packed, gnu::aligned(4)]] NameKey {
   ScopeId scope;
   Name name;
-  bool operator==(const NameKey&) const = default;
+  bool operator==(const NameKey& o) const { return scope == o.scope && name == o.name; }
 };
 // The index of the name table: (scope, name) -> position in `slots`, in
 // 16-byte cells.
@@ -185,72 +259,21 @@ class NameIndex {
   }
   FlatCells<Cell> cells_;
 };
+// A slot of the name table. The entry may lend the bytes after its tag to
+// the next members, so the rank and the key sit there: a slot takes 56 bytes
+// instead of 64, and a loop stores one per iteration.
+inline constexpr uint8_t MAX_RANK = 255;
 struct NameSlot {
+  [[no_unique_address]] Entry entry;
+  // How many slots its scope held once this one was stored, up to MAX_RANK:
+  // the newest slot's rank is its scope's count, kept here for free.
+  uint8_t rank = 0;
   NameKey key;
-  Entry entry;
 };
-// The slots in insertion order, in chunks of a fixed power-of-two size: a
-// slot never moves, and the k-th is found with a shift and a mask (every
-// lookup reads one, and a loop adds one per iteration).
-class NameSlots {
- public:
-  class const_iterator {
-   public:
-    using value_type = NameSlot;
-    using difference_type = std::ptrdiff_t;
-    using reference = const NameSlot&;
-    using pointer = const NameSlot*;
-    using iterator_category = std::forward_iterator_tag;
-    const_iterator() = default;
-    const_iterator(const NameSlots* slots, size_t k) : slots_(slots), k_(k) {}
-    const NameSlot& operator*() const { return (*slots_)[k_]; }
-    const NameSlot* operator->() const { return &(*slots_)[k_]; }
-    const_iterator& operator++() {
-      ++k_;
-      return *this;
-    }
-    const_iterator operator++(int) { return const_iterator(slots_, k_++); }
-    bool operator==(const const_iterator& o) const { return k_ == o.k_; }
-
-   private:
-    const NameSlots* slots_ = nullptr;
-    size_t k_ = 0;
-  };
-
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  NameSlot& operator[](size_t k) { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
-  const NameSlot& operator[](size_t k) const { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
-  // A new slot at the end, its key and entry as default-made.
-  NameSlot& emplace_back() {
-    if ((size_ & CHUNK_MASK) == 0) chunks_.push_back(new_chunk());
-    return (*this)[size_++];
-  }
-  void clear() {
-    chunks_.clear();
-    size_ = 0;
-  }
-  const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, size_); }
-
- private:
-  static constexpr size_t CHUNK_BITS = 8;
-  static constexpr size_t CHUNK_MASK = (size_t{1} << CHUNK_BITS) - 1;
-  // Chunks live in bulk memory: a loop adds a slot per iteration.
-  struct FreeChunk {
-    void operator()(NameSlot* chunk) const {
-      std::destroy_n(chunk, CHUNK_MASK + 1);
-      bulk_free(chunk, (CHUNK_MASK + 1) * sizeof(NameSlot));
-    }
-  };
-  static std::unique_ptr<NameSlot[], FreeChunk> new_chunk() {
-    auto* chunk = static_cast<NameSlot*>(bulk_allocate((CHUNK_MASK + 1) * sizeof(NameSlot)));
-    std::uninitialized_value_construct_n(chunk, CHUNK_MASK + 1);
-    return std::unique_ptr<NameSlot[], FreeChunk>(chunk);
-  }
-  std::vector<std::unique_ptr<NameSlot[], FreeChunk>> chunks_;
-  size_t size_ = 0;
-};
+static_assert(sizeof(NameSlot) <= 56, "the key no longer fits after the entry's tag");
+// The slots in insertion order (the k-th found with a shift and a mask:
+// every lookup reads one).
+using NameSlots = ChunkedStore<NameSlot, 8>;
 // Per-scope sorted addresses of the anonymous labels, built on demand and
 // rebuilt only when an anonymous label has been stored since. A table that
 // never stored one has version 0, which the empty index matches.
@@ -265,8 +288,7 @@ struct AnonLabelIndex {
 inline constexpr uint32_t NO_SLOT = UINT32_MAX;
 inline constexpr uint32_t SMALL_SCOPE = 8;  // most entries of a scope found by its list
 struct ScopeSlots {
-  uint32_t first = NO_SLOT;  // the newest slot of the scope
-  uint32_t count = 0;
+  uint32_t first = NO_SLOT;  // the newest slot of the scope (its rank counts them)
 };
 // The last slot holding a stored expression that an upstream lookup found,
 // with what it was asked: pass 2 replaces such an entry by its value right
@@ -278,17 +300,29 @@ struct UpstreamHit {
   ScopeId dir = ROOT_SCOPE;
   NameSlot* slot = nullptr;
 };
+// The limbs of the small integers that loop variables hold, one per
+// magnitude, made in small chunks on first use. A loop variable's number
+// reads its limb from here instead of owning one: iterations that hold the
+// same number (an inner loop run again by an outer one) share it, and
+// storing one makes no allocation. Such a number has no limbs of its own
+// (GMP's "allocated" count is 0), so GMP never writes to it nor frees its
+// limb, and a write to it would first allocate limbs of its own (GMP 6.2 on;
+// see shared_limb).
+struct SmallLimbs {
+  static constexpr uint64_t LIMIT = uint64_t{1} << 16;  // magnitudes shared
+  static constexpr size_t CHUNK = 64;
+  std::vector<std::unique_ptr<mp_limb_t[]>> chunks;  // by magnitude / CHUNK
+};
 struct NameTable {
   NameSlots slots;
-  // Bulk memory: both grow by a loop's every iteration.
-  std::vector<uint32_t, BulkAllocator<uint32_t>>
-      next_in_scope;  // per slot: the next older slot of its scope
-  std::vector<ScopeSlots, BulkAllocator<ScopeSlots>> scopes;  // per scope id, made on first use
+  ChunkedStore<uint32_t, 10> next_in_scope;  // per slot: the next older slot of its scope
+  ChunkedStore<ScopeSlots, 9> scopes;        // per scope id, made on first use
   NameIndex index;
   uint64_t anon_version = 0;  // bumped whenever a "$ANON" entry is stored
   AnonLabelIndex anon;
   uint32_t generation = 0;  // the interned records' holder counts of this table
   UpstreamHit last_upstream;
+  SmallLimbs limbs;  // read by the entries' numbers: cleared with them
   void clear() {
     slots.clear();
     next_in_scope.clear();
@@ -298,6 +332,7 @@ struct NameTable {
     anon = AnonLabelIndex{};
     ++generation;
     last_upstream = UpstreamHit{};
+    limbs.chunks.clear();
   }
 };
 
@@ -317,12 +352,16 @@ struct ScopeChildKeyHash {
   }
 };
 struct ScopeArena {
-  std::vector<ScopeNode, BulkAllocator<ScopeNode>> nodes{
-      ScopeNode{ROOT_SCOPE, 1, 0}};  // bulk: one per iteration
+  ChunkedStore<ScopeNode, 8> nodes = root_only();  // one per iteration of a loop
   std::unordered_map<ScopeChildKey, ScopeId, ScopeChildKeyHash> children;
   size_t indexed = 1;
+  static ChunkedStore<ScopeNode, 8> root_only() {
+    ChunkedStore<ScopeNode, 8> nodes;
+    nodes.push_back(ScopeNode{ROOT_SCOPE, 1, 0});
+    return nodes;
+  }
   void clear() {
-    nodes.assign(1, ScopeNode{ROOT_SCOPE, 1, 0});
+    nodes = root_only();
     children.clear();
     indexed = 1;
   }

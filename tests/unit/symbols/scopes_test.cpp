@@ -102,6 +102,31 @@ TEST_F(Scopes, OpenedPathsAreFoundByValueBeforeAndAfterTheFirstLookup) {
   EXPECT_EQ(symbols_state.scopes.nodes.size(), 5u);  // nothing made twice
 }
 
+// Paths are kept in chunks: paths on both sides of a chunk edge keep their
+// numbers and parents, and are found by value once the path index is built
+// over all of them.
+TEST_F(Scopes, PathsAcrossChunkEdgesKeepTheirNumbers) {
+  std::vector<ScopeId> made;
+  ScopeId nested = ROOT_SCOPE;
+  for (int k = 0; k < 1100; ++k) {
+    made.push_back(nametable_level_down(ROOT_SCOPE));
+    // A path growing inward from the first one, opened between the others.
+    if (k % 100 == 0) nested = nametable_level_down(k == 0 ? made[0] : nested);
+  }
+  for (int k : {0, 253, 254, 255, 256, 510, 511, 1023, 1099}) {
+    SCOPED_TRACE(k);
+    const ScopeId id = made[static_cast<size_t>(k)];
+    EXPECT_EQ(scope_numbers(id), (Numbers{0, k}));
+    EXPECT_EQ(nametable_level_up(id), ROOT_SCOPE);
+    EXPECT_EQ(scope_from_numbers({0, k}), id);
+  }
+  EXPECT_EQ(scope_length(nested), 13u);
+  EXPECT_EQ(scope_to_string(nested), "(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+  const size_t arena_size = symbols_state.scopes.nodes.size();
+  EXPECT_EQ(scope_from_numbers(Numbers(13, 0)), nested);
+  EXPECT_EQ(symbols_state.scopes.nodes.size(), arena_size);  // nothing made twice
+}
+
 TEST_F(Scopes, LevelDownLeavesItsArgumentAlone) {
   ScopeId dir = scope_from_numbers({0, 3});
   ScopeId child = nametable_level_down(dir);

@@ -257,6 +257,111 @@ TEST_F(NameTableTest, HandedOutEntriesSurviveGrowthAndShowReplacement) {
   EXPECT_EQ(value_of(lookup_in_nametable("s4999", dir)), num_value(4999));
 }
 
+// A loop's way of storing: one fresh scope and one integer per iteration,
+// the entry handed out being read back long after. The slots, the scopes'
+// lists and the scope paths each grow in chunks; the counts here cross
+// several chunk edges of each (the 2^k-th elements included).
+TEST_F(NameTableTest, LoopVariablesStayFoundAcrossChunkEdgesAndAfterReset) {
+  const Name var = intern("i");
+  auto run_loop = [&](int iterations) {
+    const ScopeId outer = nametable_level_down(ROOT_SCOPE);
+    add_to_nametable("outer", outer, outer, num_value(-1));
+    std::vector<std::pair<ScopeId, const Entry*>> held;
+    for (int k = 0; k < iterations; ++k) {
+      const ScopeId dir = nametable_level_down(outer);
+      held.emplace_back(dir, &add_integer_to_nametable(var, dir, k));
+    }
+    for (int k : {0, 1, 254, 255, 256, 257, 511, 512, 1023, 1024, 2047, 2048, iterations - 1}) {
+      SCOPED_TRACE(k);
+      const auto [dir, entry] = held[static_cast<size_t>(k)];
+      EXPECT_EQ(std::get<Value>(*entry), num_value(k));
+      EXPECT_EQ(lookup_in_nametable(var, dir).entry, entry);
+      EXPECT_EQ(lookup_in_nametable_upstream(var, dir).entry, entry);
+      EXPECT_EQ(value_of(lookup_in_nametable_upstream("outer", dir)), num_value(-1));
+      EXPECT_EQ(scope_length(dir), 3u);
+      EXPECT_EQ(nametable_level_up(dir), outer);
+    }
+    // The loop's scope holds no variable of its own.
+    EXPECT_FALSE(exists_in_nametable(var, outer));
+    return held;
+  };
+  const int iterations = 3000;
+  run_loop(iterations);
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{1 + iterations});
+
+  // A reset run starts from empty stores: nothing of the first run is found
+  // and the same counts work again.
+  reset_state();
+  EXPECT_TRUE(symbols_state.nametable.slots.empty());
+  EXPECT_FALSE(exists_in_nametable_upstream(var, scope_from_numbers({0, 0, 5})));
+  enter_builtin_symbols();
+  auto held = run_loop(iterations);
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{4 + 1 + iterations});
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("TRUE", held.back().first)),
+            num_value(TRUE_VALUE));
+  EXPECT_EQ(scope_numbers(held.back().first), (Numbers{0, 0, iterations - 1}));
+}
+
+// A loop variable's small number reads a limb shared with every other of
+// the same magnitude; larger ones own theirs. Either kind reads its value,
+// copies of it compute on their own, replacing it frees nothing it does not
+// own, and a reset table makes its limbs afresh.
+TEST_F(NameTableTest, LoopVariableNumbersReadTheirValueWhetherSharedOrOwned) {
+  const int64_t values[] = {0,      1,     -1,     63,      64,        -64,       65535,
+                            -65535, 65536, -65536, 1 << 20, INT64_MAX, INT64_MIN, 7};
+  auto store_all = [&] {
+    std::vector<const Entry*> held;
+    for (int64_t v : values) {
+      const ScopeId dir = nametable_level_down(ROOT_SCOPE);
+      held.push_back(&add_integer_to_nametable(intern("i"), dir, v));
+    }
+    return held;
+  };
+  auto check_all = [&](const std::vector<const Entry*>& held) {
+    for (size_t k = 0; k < held.size(); ++k) {
+      SCOPED_TRACE(values[k]);
+      const mpz_class& n = std::get<mpz_class>(std::get<Value>(*held[k]));
+      EXPECT_EQ(n, mpz_class(std::to_string(values[k])));
+      EXPECT_EQ(sgn(n), values[k] < 0 ? -1 : values[k] > 0);
+      // A copy is a number of its own: computing with it changes no entry.
+      mpz_class copy = n;
+      copy += 3;
+      EXPECT_EQ(n, mpz_class(std::to_string(values[k])));
+    }
+  };
+  check_all(store_all());
+  // The same magnitudes again, and numbers replaced over shared ones.
+  const std::vector<const Entry*> again = store_all();
+  check_all(again);
+  for (size_t k = 0; k < again.size(); k += 2) {
+    const ScopeId dir = nametable_level_down(ROOT_SCOPE);
+    add_integer_to_nametable(intern("i"), dir, values[k]);
+    add_integer_to_nametable(intern("i"), dir, values[k] + 1);
+    EXPECT_EQ(value_of(lookup_in_nametable("i", dir)),
+              Value(mpz_class(std::to_string(values[k])) + 1));
+    update_in_nametable("i", dir, num_value(5));
+    EXPECT_EQ(value_of(lookup_in_nametable("i", dir)), num_value(5));
+  }
+  reset_state();
+  check_all(store_all());
+}
+
+// A scope id far beyond the last one holding an entry: the scopes between
+// hold nothing, whichever chunk of the scopes' store they fall in.
+TEST_F(NameTableTest, ScopesSkippedOverHoldNothing) {
+  std::vector<ScopeId> opened;
+  for (int k = 0; k < 1500; ++k) opened.push_back(nametable_level_down(ROOT_SCOPE));
+  add_to_nametable("far", opened.back(), opened.back(), num_value(1));
+  add_to_nametable("near", opened[3], opened[3], num_value(2));
+  for (size_t k : {size_t{0}, size_t{4}, size_t{510}, size_t{511}, size_t{512}, size_t{1498}}) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(exists_in_nametable("far", opened[k]));
+    EXPECT_FALSE(exists_in_nametable_upstream("near", opened[k]));
+  }
+  EXPECT_EQ(value_of(lookup_in_nametable("far", opened.back())), num_value(1));
+  EXPECT_EQ(value_of(lookup_in_nametable("near", opened[3])), num_value(2));
+}
+
 TEST_F(NameTableTest, MacroAppendedThroughOneLookupShowsInTheNext) {
   add_to_nametable("@m", ROOT_SCOPE, ROOT_SCOPE, std::make_shared<MacroInfo>());
   const Entry* first = lookup_in_nametable("@m", ROOT_SCOPE).entry;
@@ -479,6 +584,23 @@ TEST_F(NameTableTest, OnlyTheKeysOfLargeScopesAreIndexed) {
   EXPECT_FALSE(lookup_in_nametable_upstream("lab", a2));
   EXPECT_EQ(value_of(lookup_in_nametable_upstream("lab", b)), num_value(4));
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"(0, 3)lab"}));
+}
+
+// A scope's count is kept in its newest slot and stops at a cap: a scope
+// far past it (a large macro body's, the root's) keeps indexing every new
+// key, and a replaced key keeps its place.
+TEST_F(NameTableTest, ScopesPastTheCountCapKeepIndexingTheirKeys) {
+  const ScopeId big = scope_from_numbers({0, 2});
+  const int names = 600;
+  for (int i = 0; i < names; ++i) add_to_nametable("k" + std::to_string(i), big, big, num_value(i));
+  add_to_nametable("k300", big, big, num_value(-3));
+  EXPECT_EQ(symbols_state.nametable.index.size(), size_t{names});
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{names});
+  for (int i : {0, 8, 9, 254, 255, 256, 300, 599}) {
+    const std::string name = "k" + std::to_string(i);
+    EXPECT_EQ(value_of(lookup_in_nametable(name, big)), num_value(i == 300 ? -3 : i)) << name;
+    EXPECT_FALSE(exists_in_nametable(name, ROOT_SCOPE)) << name;
+  }
 }
 
 TEST_F(NameTableTest, UpdateOfAnAbsentNameDoesNothing) {
