@@ -372,21 +372,51 @@ class CommandSpan : public std::span<const Command> {
 };
 
 // One entry of the command lines as read back: the location of the parsed
-// line and the records of one parse of it (possibly none).
+// line and the records of one parse of it (possibly none). Records kept in
+// the command lines are read in place; an entry whose only record is a scope
+// change keeps that change in the entry itself, and its one record is made
+// when the entry is read and held here, so its span is good for as long as
+// this LineCommands (a copy holds its own).
 struct LineCommands {
   Name fname = nullptr;
   int line_nr = 0;
   CommandSpan commands;
+
+  LineCommands(Name f, int n, CommandSpan records) : fname(f), line_nr(n), commands(records) {}
+  LineCommands(Name f, int n, DirLevelCmd change) : fname(f), line_nr(n) { hold(change); }
+  LineCommands(const LineCommands& o) : fname(o.fname), line_nr(o.line_nr), commands(o.commands) {
+    if (o.holds_own()) hold(o.own_);
+  }
+  LineCommands& operator=(const LineCommands& o) {
+    fname = o.fname;
+    line_nr = o.line_nr;
+    commands = o.commands;
+    if (o.holds_own()) hold(o.own_);
+    return *this;
+  }
+
+ private:
+  bool holds_own() const { return commands.data() == &own_; }
+  void hold(const Command& record) {
+    std::construct_at(&own_, record);
+    commands = CommandSpan(&own_, 1);
+  }
+  // Set only when the record is made on reading: records are plain bytes.
+  union {
+    Command own_;
+  };
 };
 
 // The command lines of one source file: one entry per parse of a line, in
 // parse order. Every entry names the file itself, and the records of all
 // entries are numbered in one sequence, so an entry costs its line number and
-// where its records begin, and a parse costs no list of its own. A scope
+// how many records it has, and a parse costs no list of its own. A scope
 // change that enters a child of the scope that the record before it made
 // current is kept in one record with that one (`from_parent`): every
 // iteration of a loop leaves its scope and enters the next, and pass 2 only
-// needs the second.
+// needs the second. An entry whose records come to that one scope change
+// (the `next` of every iteration) keeps it in place of its count and has no
+// record in the sequence.
 //
 // Entries and records are kept in chunks that are never moved nor grown, so
 // a long pass 1 costs no copying of what it has already kept and no room
@@ -403,9 +433,16 @@ class CommandLines {
   // a shift and a mask.
   static constexpr uint32_t RECORD_CHUNK = 4096;
   static constexpr unsigned ENTRY_CHUNK_BITS = 14;
+  // Entries per group, whose first record's number is kept so that an entry
+  // read by index costs at most a group's counts to add up.
+  static constexpr unsigned ENTRY_GROUP_BITS = 6;
+  // Scope changes kept in an entry name a scope below this; one beyond it
+  // is kept as a record.
+  static constexpr ScopeId IN_ENTRY_SCOPES = ScopeId{1} << 30;
 
-  // Walks the entries in order, keeping its place in both kinds of chunk so
-  // that reading an entry costs no search.
+  // Walks the entries in order, keeping its place in both kinds of chunk and
+  // the number of the entry's first record, so that reading an entry costs
+  // no search.
   class const_iterator {
    public:
     using value_type = LineCommands;
@@ -413,15 +450,17 @@ class CommandLines {
     const_iterator() = default;
     const_iterator(const CommandLines* lines, size_t k);
     LineCommands operator*() const {
-      const Command* first = data_ + (e_->first - data_first_);
-      return LineCommands{lines_->fname_, e_->line_nr, {first, e_[1].first - e_->first}};
+      if (e_->word & Entry::SCOPE_CHANGE)
+        return LineCommands(lines_->fname_, e_->line_nr, e_->change());
+      return LineCommands(lines_->fname_, e_->line_nr, {data_ + (rec_ - data_first_), e_->word});
     }
     const_iterator& operator++() {
+      rec_ += e_->records();
       ++k_;
       ++e_;
       if ((k_ & ENTRY_MASK) == 0 && k_ < lines_->size_)
         e_ = lines_->entry_chunks_[k_ >> ENTRY_CHUNK_BITS].get();
-      if (e_->first >= next_chunk_first_) to_chunk_of(e_->first);
+      if (rec_ >= next_chunk_first_) to_chunk_of(rec_);
       return *this;
     }
     const_iterator operator++(int) {
@@ -436,8 +475,10 @@ class CommandLines {
     const CommandLines* lines_ = nullptr;
     size_t k_ = 0;
     const Entry* e_ = nullptr;  // entry k_
-    // The record chunk of entry k_: its records and the number of the first,
-    // then the number of the next chunk's first record (or the largest).
+    uint32_t rec_ = 0;          // the number of its first record
+    // The record chunk of record rec_: its records and the number of the
+    // first, then the number of the next chunk's first record (or the
+    // largest).
     size_t chunk_ = 0;
     const Command* data_ = nullptr;
     uint32_t data_first_ = 0;
@@ -452,6 +493,7 @@ class CommandLines {
     fname_ = o.fname_;
     size_ = std::exchange(o.size_, 0);
     entry_chunks_ = std::move(o.entry_chunks_);
+    group_first_ = std::move(o.group_first_);
     record_chunks_ = std::move(o.record_chunks_);
     record_count_ = std::exchange(o.record_count_, 0);
     room_ = std::exchange(o.room_, nullptr);
@@ -462,8 +504,12 @@ class CommandLines {
   // Appends the entry of one parse of line `line_nr` of file `fname` (the
   // file of every entry), with a copy of its records.
   void add(Name fname, int line_nr, CommandSpan records);
-  // Chunks need no room set aside; only the list of entry chunks is sized.
-  void reserve(size_t entries) { entry_chunks_.reserve((entries >> ENTRY_CHUNK_BITS) + 1); }
+  // Chunks need no room set aside; only the lists of chunks and groups are
+  // sized.
+  void reserve(size_t entries) {
+    entry_chunks_.reserve((entries >> ENTRY_CHUNK_BITS) + 1);
+    group_first_.reserve((entries >> ENTRY_GROUP_BITS) + 1);
+  }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -475,16 +521,22 @@ class CommandLines {
 
  private:
   static constexpr size_t ENTRY_MASK = (size_t{1} << ENTRY_CHUNK_BITS) - 1;
-  // An entry's records run from its `first` to the next entry's. A chunk of
-  // entries has one slot more than it holds, and the slot after the last
-  // entry always has the number of records so far as its `first`: the next
-  // entry starts there, and no entry needs a test for being the last.
+  static constexpr size_t ENTRY_GROUP_MASK = (size_t{1} << ENTRY_GROUP_BITS) - 1;
+  // An entry's records follow those of the entries before it; `word` is
+  // their count, or, with SCOPE_CHANGE set, the entry's lone scope change:
+  // the scope, and FROM_PARENT for a change that stands for two. The bound
+  // on the records that pass 1 keeps holds a count far below SCOPE_CHANGE.
   struct Entry {
+    static constexpr uint32_t SCOPE_CHANGE = uint32_t{1} << 31;
+    static constexpr uint32_t FROM_PARENT = uint32_t{1} << 30;
     int line_nr;
-    // Number of the entry's first record in the sequence of all records (the
-    // bound on the records that pass 1 keeps holds it far below 2^32).
-    uint32_t first;
+    uint32_t word;
+    uint32_t records() const { return word & SCOPE_CHANGE ? 0 : word; }
+    DirLevelCmd change() const {
+      return DirLevelCmd{word & (IN_ENTRY_SCOPES - 1), (word & FROM_PARENT) != 0};
+    }
   };
+  static_assert(IN_ENTRY_SCOPES == Entry::FROM_PARENT);
   // Consecutive records from number `first` on; records are plain bytes, so
   // a chunk is raw room that they are copied into.
   struct RecordChunk {
@@ -494,10 +546,13 @@ class CommandLines {
 
   Command* start_record_chunk(size_t count);
   void start_entry_chunk();
+  uint32_t store_records(CommandSpan records);
 
   Name fname_ = nullptr;
   size_t size_ = 0;
   std::vector<std::unique_ptr<Entry[], BulkDeleter>> entry_chunks_;
+  // The number of the first record of each group of entries.
+  std::vector<uint32_t> group_first_;
   std::vector<RecordChunk> record_chunks_;
   uint32_t record_count_ = 0;
   // Free room in the last record chunk.
