@@ -96,7 +96,7 @@ static std::optional<DirLevelCmd> lone_scope_change(CommandSpan records) {
 
 // Copies a line's records after those kept so far, its scope changes into a
 // child joined; returns how many are kept.
-uint32_t CommandLines::store_records(CommandSpan records) {
+[[gnu::always_inline]] inline uint32_t CommandLines::store_records(CommandSpan records) {
   // A line that may not fit as it is is counted exactly before moving on.
   Command* out = room_;
   if (records.size() > static_cast<size_t>(room_end_ - room_)) {
