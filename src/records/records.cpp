@@ -48,7 +48,7 @@ const Command& CommandSpan::at(size_t k) const {
 // Whether the two records are scope changes into a scope and then into a
 // child of it, neither already standing for two.
 static bool enters_child(const Command& a, const Command& b) {
-  if (a.kind != CMD_TYPE::DIR_LEVEL || b.kind != CMD_TYPE::DIR_LEVEL) return false;
+  if (a.kind() != CMD_TYPE::DIR_LEVEL || b.kind() != CMD_TYPE::DIR_LEVEL) return false;
   const DirLevelCmd& first = *command_shape<DirLevelCmd>(a);
   const DirLevelCmd& second = *command_shape<DirLevelCmd>(b);
   return !first.from_parent && !second.from_parent && nametable_level_up(second.dir) == first.dir;

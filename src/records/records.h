@@ -2,6 +2,8 @@
 // for pass 2 and the per-line entries of the command lines.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -87,8 +90,9 @@ class RecordedWord {
 // `eval_scope`, the scope current at the statement, in which pass 2
 // evaluates the record's expressions. Records are made once in pass 1 and
 // only read afterwards. The common shapes keep to 24 bytes, their fields
-// ordered to leave no padding; those whose operands are given in another
-// order take them through a constructor.
+// ordered to leave no padding but the byte where a record keeps its tag (see
+// Command); those whose operands are given in another order take them
+// through a constructor.
 
 // One instruction statement.
 struct InstructionCmd {
@@ -108,8 +112,9 @@ struct InstructionCmd {
 // marks it (see CommandLines).
 struct DirLevelCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIR_LEVEL;
-  ScopeId dir = ROOT_SCOPE;
-  bool from_parent = false;
+  DirLevelCmd(ScopeId d = ROOT_SCOPE, bool p = false) : from_parent(p), dir(d) {}
+  bool from_parent;
+  ScopeId dir;
 };
 
 // cpu (0 or 1), canvas (0..255), skip (the byte count, 0 or more) and align
@@ -283,37 +288,70 @@ extern RecordsState& records_state;
 // A shape held behind a pointer to its box in records_state. The few shapes
 // larger than the common ones (instructions, data, scope changes) are boxed
 // so that a record is no larger than those; records are immutable, so
-// sharing is safe, and every record copies as plain bytes.
+// sharing is safe, and every record copies as plain bytes. The pointer sits
+// clear of the record's tag (see Command).
 template <class Shape>
 struct Boxed {
+  uint64_t unused = 0;
   const Shape* shape;
 };
 inline constexpr size_t MAX_INLINE_SHAPE = 24;
+// Shapes held in place: those that fit and leave the record's tag byte free
+// (see Command). A clear's first expression covers that byte; clears are
+// rare.
 template <class Shape>
-using stored_shape_t = std::conditional_t<(sizeof(Shape) > MAX_INLINE_SHAPE), Boxed<Shape>, Shape>;
+inline constexpr bool held_in_place = sizeof(Shape) <= MAX_INLINE_SHAPE;
+template <>
+inline constexpr bool held_in_place<ClearCmd> = false;
+template <class Shape>
+using stored_shape_t = std::conditional_t<held_in_place<Shape>, Shape, Boxed<Shape>>;
 
-using CommandShape =
-    std::variant<stored_shape_t<InstructionCmd>, stored_shape_t<DirLevelCmd>,
-                 stored_shape_t<IntCmd>, stored_shape_t<OrgCmd>, stored_shape_t<ByteDataCmd>,
-                 stored_shape_t<ExprCmd>, stored_shape_t<PrintCmd>, stored_shape_t<CondCmd>,
-                 stored_shape_t<ForCmd>, stored_shape_t<IncludeCmd>, stored_shape_t<IncbinCmd>,
-                 stored_shape_t<ExportCmd>, stored_shape_t<SaveCmd>, stored_shape_t<CopyblockCmd>,
-                 stored_shape_t<ClearCmd>>;
-
-template <class T, class V>
-struct is_command_shape : std::false_type {};
-template <class T, class... Ts>
-struct is_command_shape<T, std::variant<Ts...>>
-    : std::bool_constant<(std::is_same_v<stored_shape_t<T>, Ts> || ...)> {};
-
-// A command record: its shape, then its kind. Made only from a shape, so the
-// kind always agrees with it. The kind sits in the shape's tail padding.
-struct Command {
-  [[no_unique_address]] CommandShape shape;
-  CMD_TYPE kind;
+// Every shape, in the order of the records' tags.
+template <class... Shapes>
+struct ShapeList {
+  static constexpr size_t size = sizeof...(Shapes);
+  static constexpr std::array<CMD_TYPE, size> kinds = {Shapes::kind...};
+  template <size_t I>
+  using at = std::tuple_element_t<I, std::tuple<Shapes...>>;
   template <class Shape>
-  requires is_command_shape<Shape, CommandShape>::value Command(Shape s)
-      : shape(store(std::move(s))), kind(Shape::kind) {}
+  static constexpr size_t index_of() {
+    size_t k = 0;
+    ((std::is_same_v<Shape, Shapes> ? false : (++k, true)) && ...);
+    return k;
+  }
+};
+using CommandShapes =
+    ShapeList<InstructionCmd, DirLevelCmd, IntCmd, OrgCmd, ByteDataCmd, ExprCmd, PrintCmd, CondCmd,
+              ForCmd, IncludeCmd, IncbinCmd, ExportCmd, SaveCmd, CopyblockCmd, ClearCmd>;
+
+template <class T>
+inline constexpr bool is_command_shape = CommandShapes::index_of<T>() < CommandShapes::size;
+
+// A command record: its shape, stored in place or boxed, and a tag naming
+// the shape in byte TAG_AT, which is padding in every shape held in place
+// (their fields are laid out to leave it), so a record is no larger than its
+// largest such shape. Made only from a shape, so the tag always agrees with
+// it; records are plain bytes.
+class Command {
+ public:
+  static constexpr size_t TAG_AT = 3;
+
+  template <class Shape>
+  requires is_command_shape<Shape> Command(Shape s) {
+    using Stored = stored_shape_t<Shape>;
+    static_assert(sizeof(Stored) <= sizeof bytes_ && alignof(Stored) <= alignof(Command));
+    std::construct_at(reinterpret_cast<Stored*>(bytes_), store(std::move(s)));
+    bytes_[TAG_AT] = static_cast<unsigned char>(CommandShapes::index_of<Shape>());
+  }
+
+  // Which of CommandShapes the record holds.
+  size_t index() const { return bytes_[TAG_AT]; }
+  CMD_TYPE kind() const { return CommandShapes::kinds[index()]; }
+  // The stored shape, when the record holds shape number I.
+  template <size_t I>
+  const stored_shape_t<CommandShapes::at<I>>& stored() const {
+    return *std::launder(reinterpret_cast<const stored_shape_t<CommandShapes::at<I>>*>(bytes_));
+  }
 
  private:
   template <class Shape>
@@ -323,11 +361,25 @@ struct Command {
     } else {
       auto box = std::make_shared<const Shape>(std::move(s));
       records_state.boxes.push_back(box);
-      return Boxed<Shape>{box.get()};
+      return Boxed<Shape>{0, box.get()};
     }
   }
+  alignas(8) unsigned char bytes_[MAX_INLINE_SHAPE];
 };
-static_assert(sizeof(Command) <= MAX_INLINE_SHAPE + 8);
+static_assert(sizeof(Command) == MAX_INLINE_SHAPE);
+// The tag's byte is padding in every shape held in place: these seven.
+static_assert([]<size_t... I>(std::index_sequence<I...>) {
+  return (size_t{held_in_place<CommandShapes::at<I>>} + ...);
+}(std::make_index_sequence<CommandShapes::size>()) == 7);
+static_assert(offsetof(InstructionCmd, cpu_type) < Command::TAG_AT &&
+              offsetof(InstructionCmd, column) > Command::TAG_AT);
+static_assert(offsetof(DirLevelCmd, from_parent) < Command::TAG_AT &&
+              offsetof(DirLevelCmd, dir) > Command::TAG_AT);
+static_assert(offsetof(IntCmd, eval_scope) > Command::TAG_AT &&
+              offsetof(ByteDataCmd, eval_scope) > Command::TAG_AT &&
+              offsetof(ExprCmd, rpn) > Command::TAG_AT &&
+              offsetof(PrintCmd, eval_scope) > Command::TAG_AT &&
+              offsetof(CondCmd, eval_scope) > Command::TAG_AT);
 static_assert(std::is_trivially_copyable_v<Command> && std::is_trivially_destructible_v<Command>);
 static_assert(std::is_same_v<stored_shape_t<InstructionCmd>, InstructionCmd> &&
               std::is_same_v<stored_shape_t<ByteDataCmd>, ByteDataCmd> &&
@@ -336,11 +388,12 @@ static_assert(std::is_same_v<stored_shape_t<InstructionCmd>, InstructionCmd> &&
 // The record's shape when it is a `Shape`, else null.
 template <class Shape>
 const Shape* command_shape(const Command& cmd) {
-  const auto* s = std::get_if<stored_shape_t<Shape>>(&cmd.shape);
+  constexpr size_t I = CommandShapes::index_of<Shape>();
+  if (cmd.index() != I) return nullptr;
   if constexpr (std::is_same_v<stored_shape_t<Shape>, Shape>)
-    return s;
+    return &cmd.stored<I>();
   else
-    return s ? s->shape : nullptr;
+    return cmd.stored<I>().shape;
 }
 
 // Calls f with the record's shape (a boxed one unboxed), as std::visit does.
@@ -352,9 +405,14 @@ template <class Shape>
 const Shape& unbox(const Boxed<Shape>& b) {
   return *b.shape;
 }
-template <class F>
+template <size_t I = 0, class F>
 decltype(auto) visit_command(F&& f, const Command& cmd) {
-  return std::visit([&f](const auto& s) -> decltype(auto) { return f(unbox(s)); }, cmd.shape);
+  if constexpr (I + 1 == CommandShapes::size) {
+    return f(unbox(cmd.stored<I>()));
+  } else {
+    if (cmd.index() == I) return f(unbox(cmd.stored<I>()));
+    return visit_command<I + 1>(std::forward<F>(f), cmd);
+  }
 }
 
 // The directive word of a DIRECTIVE record; empty for the other kinds.

@@ -38,7 +38,7 @@ TEST_F(CommandRecordsTest, KindWordAndScopeOfEveryShape) {
       {ClearCmd{rpn, rpn, s}, CMD_TYPE::DIRECTIVE, "clear"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.cmd.kind, c.kind) << c.word;
+    EXPECT_EQ(c.cmd.kind(), c.kind) << c.word;
     EXPECT_EQ(directive_word(c.cmd), c.word);
     EXPECT_EQ(command_scope(c.cmd), s) << c.word;
   }
@@ -77,6 +77,32 @@ TEST_F(CommandRecordsTest, ShapesReadBackBoxedOrNot) {
   EXPECT_EQ(command_shape<ForCmd>(copy), command_shape<ForCmd>(for_cmd));
 }
 
+// A record's tag shares a byte with the shapes held in place: the fields
+// around it read back whole, at their extreme values, and the record is
+// still the shape it was made from.
+TEST_F(CommandRecordsTest, FieldsBesideTheTagReadBack) {
+  const SharedRpn rpn = share_rpn({});
+  const Command ins = InstructionCmd{0xff, true, CPU::_65C02, INT32_MAX, rpn, std::nullopt, 7};
+  const Command level = DirLevelCmd{UINT32_MAX, true};
+  const Command skip = IntCmd{Directive::SKIP, rpn, INT64_MIN, UINT32_MAX};
+  const Command clear = ClearCmd{rpn, rpn, 9};
+  ASSERT_NE(command_shape<InstructionCmd>(ins), nullptr);
+  EXPECT_EQ(command_shape<InstructionCmd>(ins)->opcode, 0xff);
+  EXPECT_TRUE(command_shape<InstructionCmd>(ins)->force_absmode);
+  EXPECT_EQ(command_shape<InstructionCmd>(ins)->cpu_type, CPU::_65C02);
+  EXPECT_EQ(command_shape<InstructionCmd>(ins)->column, INT32_MAX);
+  ASSERT_NE(command_shape<DirLevelCmd>(level), nullptr);
+  EXPECT_EQ(command_shape<DirLevelCmd>(level)->dir, UINT32_MAX);
+  EXPECT_TRUE(command_shape<DirLevelCmd>(level)->from_parent);
+  ASSERT_NE(command_shape<IntCmd>(skip), nullptr);
+  EXPECT_EQ(command_shape<IntCmd>(skip)->directive, Directive::SKIP);
+  EXPECT_EQ(command_shape<IntCmd>(skip)->eval_scope, UINT32_MAX);
+  EXPECT_EQ(command_shape<IntCmd>(skip)->pass1_val, INT64_MIN);
+  ASSERT_NE(command_shape<ClearCmd>(clear), nullptr);
+  EXPECT_EQ(command_shape<ClearCmd>(clear)->eval_scope, 9u);
+  EXPECT_EQ(sizeof(Command), 24u);
+}
+
 // A recorded value reads like an optional Value; equal values are one.
 TEST_F(CommandRecordsTest, RecordedValuesReadLikeOptionalValues) {
   const RecordedValue none, also_none = std::nullopt, from_empty = std::optional<Value>();
@@ -101,8 +127,8 @@ TEST_F(CommandRecordsTest, CopiesShareTheirExpressionsAndBoxes) {
   const SharedRpn rpn = share_rpn(test::line_tokens("1 + 2"));
   Command a = ExprCmd{Directive::ASSERT, rpn, ROOT_SCOPE};
   Command b = a;
-  EXPECT_EQ(std::get<ExprCmd>(b.shape).rpn.get(), rpn.get());
-  EXPECT_EQ(test::join(std::get<ExprCmd>(b.shape).rpn), "1 + 2");
+  EXPECT_EQ(command_shape<ExprCmd>(b)->rpn.get(), rpn.get());
+  EXPECT_EQ(test::join(command_shape<ExprCmd>(b)->rpn), "1 + 2");
   const Command save = SaveCmd{rpn, rpn, rpn, rpn, rpn, ROOT_SCOPE};
   const Command save_copy = save;
   EXPECT_EQ(command_shape<SaveCmd>(save_copy), command_shape<SaveCmd>(save));
@@ -209,7 +235,7 @@ TEST_F(CommandRecordsTest, CommandLinesAcrossChunkEdges) {
   constexpr size_t C = CommandLines::RECORD_CHUNK;
   constexpr size_t E = size_t{1} << CommandLines::ENTRY_CHUNK_BITS;
   const SharedRpn rpn = share_rpn({});
-  auto number = [](const Command& c) { return std::get<IntCmd>(c.shape).pass1_val; };
+  auto number = [](const Command& c) { return command_shape<IntCmd>(c)->pass1_val; };
   struct Case {
     const char* what;
     std::vector<size_t> counts;  // records per line
