@@ -486,7 +486,7 @@ class CommandLines {
   struct Entry;
 
  public:
-  // Records per chunk: a chunk takes 128 KB of bulk memory (bulk_allocate).
+  // Records per chunk: a chunk takes 96 KB of bulk memory (bulk_allocate).
   // Entries per chunk: 128 KB, a power of two so that an entry is found with
   // a shift and a mask.
   static constexpr uint32_t RECORD_CHUNK = 4096;
