@@ -38,19 +38,19 @@ void commands_pretty_print(const CommandLines& command_lines) {
     print_message(line_number(line_nr), stdout, "");
     bool show_colon = false;
     for (const Command& cmd : entry.commands) {
-      if (cmd.kind == CMD_TYPE::DIR_LEVEL) {
+      if (cmd.kind() == CMD_TYPE::DIR_LEVEL) {
         // A record that stands for two scope changes shows both.
-        const DirLevelCmd& c = std::get<DirLevelCmd>(cmd.shape);
+        const DirLevelCmd& c = *command_shape<DirLevelCmd>(cmd);
         if (c.from_parent) show_level(nametable_level_up(c.dir), depth);
         show_level(c.dir, depth);
         show_colon = false;
         continue;
       }
       if (show_colon) print_message(": ", stdout, "");
-      if (cmd.kind == CMD_TYPE::DIRECTIVE) {
+      if (cmd.kind() == CMD_TYPE::DIRECTIVE) {
         print_message(std::string(directive_word(cmd)) + " ", stdout, "");
       } else {
-        const auto& c = std::get<InstructionCmd>(cmd.shape);
+        const auto& c = *command_shape<InstructionCmd>(cmd);
         print_message(
             old_instruction_to_string(c.opcode, *c.rpn, c.eval_scope, c.cpu_type, c.column) + " ",
             stdout, "");

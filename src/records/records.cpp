@@ -48,9 +48,9 @@ const Command& CommandSpan::at(size_t k) const {
 // Whether the two records are scope changes into a scope and then into a
 // child of it, neither already standing for two.
 static bool enters_child(const Command& a, const Command& b) {
-  if (a.kind != CMD_TYPE::DIR_LEVEL || b.kind != CMD_TYPE::DIR_LEVEL) return false;
-  const DirLevelCmd& first = std::get<DirLevelCmd>(a.shape);
-  const DirLevelCmd& second = std::get<DirLevelCmd>(b.shape);
+  if (a.kind() != CMD_TYPE::DIR_LEVEL || b.kind() != CMD_TYPE::DIR_LEVEL) return false;
+  const DirLevelCmd& first = *command_shape<DirLevelCmd>(a);
+  const DirLevelCmd& second = *command_shape<DirLevelCmd>(b);
   return !first.from_parent && !second.from_parent && nametable_level_up(second.dir) == first.dir;
 }
 
@@ -76,48 +76,71 @@ static size_t stored_count(CommandSpan records) {
   return room_;
 }
 
-// A chunk of entries with the slot after its last one; the previous chunk's
-// extra slot already marks where the new chunk's first entry begins.
+// A chunk of entries; entries are plain bytes, each written when added.
 [[gnu::noinline]] void CommandLines::start_entry_chunk() {
-  constexpr size_t bytes = (ENTRY_MASK + 2) * sizeof(Entry);
-  std::unique_ptr<Entry[], BulkDeleter> chunk(static_cast<Entry*>(bulk_allocate(bytes)),
-                                              BulkDeleter{bytes});
-  std::uninitialized_default_construct_n(chunk.get(), ENTRY_MASK + 2);  // plain: no code
-  entry_chunks_.push_back(std::move(chunk));
+  constexpr size_t bytes = (ENTRY_MASK + 1) * sizeof(Entry);
+  entry_chunks_.emplace_back(static_cast<Entry*>(bulk_allocate(bytes)), BulkDeleter{bytes});
+}
+
+// The line's scope change when that is all its records come to and the
+// entry can hold it.
+static std::optional<DirLevelCmd> lone_scope_change(CommandSpan records) {
+  const DirLevelCmd* change = nullptr;
+  if (records.size() == 1)
+    change = command_shape<DirLevelCmd>(records[0]);
+  else if (records.size() == 2 && enters_child(records[0], records[1]))
+    change = command_shape<DirLevelCmd>(records[1]);
+  if (!change || change->dir >= CommandLines::IN_ENTRY_SCOPES) return std::nullopt;
+  return DirLevelCmd{change->dir, change->from_parent || records.size() == 2};
+}
+
+// Copies a line's records after those kept so far, its scope changes into a
+// child joined; returns how many are kept.
+[[gnu::always_inline]] inline uint32_t CommandLines::store_records(CommandSpan records) {
+  // A line that may not fit as it is is counted exactly before moving on.
+  Command* out = room_;
+  if (records.size() > static_cast<size_t>(room_end_ - room_)) {
+    const size_t count = stored_count(records);
+    if (count > static_cast<size_t>(room_end_ - room_)) out = start_record_chunk(count);
+  }
+  Command* const first = out;
+  for (size_t k = 0; k < records.size(); ++k) {
+    if (k + 1 < records.size() && enters_child(records[k], records[k + 1]))
+      std::construct_at(out++, DirLevelCmd{command_shape<DirLevelCmd>(records[++k])->dir, true});
+    else
+      std::construct_at(out++, records[k]);
+  }
+  const auto count = static_cast<uint32_t>(out - first);
+  record_count_ += count;
+  room_ = out;
+  return count;
 }
 
 void CommandLines::add(Name fname, int line_nr, CommandSpan records) {
   fname_ = fname;
   if ((size_ & ENTRY_MASK) == 0) start_entry_chunk();
-  Entry* e = &entry_chunks_.back()[size_ & ENTRY_MASK];
-  *e = Entry{line_nr, record_count_};
+  if ((size_ & ENTRY_GROUP_MASK) == 0) group_first_.push_back(record_count_);
+  Entry& e = entry_chunks_.back()[size_ & ENTRY_MASK];
   ++size_;
-  if (!records.empty()) {
-    // A line that may not fit as it is is counted exactly before moving on.
-    Command* out = room_;
-    if (records.size() > static_cast<size_t>(room_end_ - room_)) {
-      const size_t count = stored_count(records);
-      if (count > static_cast<size_t>(room_end_ - room_)) out = start_record_chunk(count);
-    }
-    for (size_t k = 0; k < records.size(); ++k) {
-      if (k + 1 < records.size() && enters_child(records[k], records[k + 1]))
-        std::construct_at(out++, DirLevelCmd{std::get<DirLevelCmd>(records[++k].shape).dir, true});
-      else
-        std::construct_at(out++, records[k]);
-    }
-    record_count_ += static_cast<uint32_t>(out - room_);
-    room_ = out;
+  if (records.empty()) {
+    e = Entry{line_nr, 0};
+  } else if (std::optional<DirLevelCmd> change = lone_scope_change(records)) {
+    e = Entry{line_nr,
+              Entry::SCOPE_CHANGE | (change->from_parent ? Entry::FROM_PARENT : 0) | change->dir};
+  } else {
+    e = Entry{line_nr, store_records(records)};
   }
-  e[1] = Entry{0, record_count_};
 }
 
+// The end is only compared by position. Any other entry starts from its
+// group's first record and the counts of the entries before it in the group.
 CommandLines::const_iterator::const_iterator(const CommandLines* lines, size_t k)
     : lines_(lines), k_(k) {
-  if (lines->entry_chunks_.empty()) return;
-  // One past the last entry is the extra slot of the last chunk.
-  const size_t chunk = k < lines->size_ ? k >> ENTRY_CHUNK_BITS : (k - 1) >> ENTRY_CHUNK_BITS;
-  e_ = lines->entry_chunks_[chunk].get() + (k - (chunk << ENTRY_CHUNK_BITS));
-  to_chunk_of(e_->first);
+  if (k >= lines->size_) return;
+  e_ = lines->entry_chunks_[k >> ENTRY_CHUNK_BITS].get() + (k & ENTRY_MASK);
+  rec_ = lines->group_first_[k >> ENTRY_GROUP_BITS];
+  for (const Entry* g = e_ - (k & ENTRY_GROUP_MASK); g != e_; ++g) rec_ += g->records();
+  to_chunk_of(rec_);
 }
 
 // Finds the record chunk of record number `first`: the last one that starts

@@ -2,6 +2,8 @@
 // for pass 2 and the per-line entries of the command lines.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -99,8 +102,9 @@ class RecordedWord {
 // `eval_scope`, the scope current at the statement, in which pass 2
 // evaluates the record's expressions. Records are made once in pass 1 and
 // only read afterwards. The common shapes keep to 24 bytes, their fields
-// ordered to leave no padding; those whose operands are given in another
-// order take them through a constructor.
+// ordered to leave no padding but the byte where a record keeps its tag (see
+// Command); those whose operands are given in another order take them
+// through a constructor.
 
 // One instruction statement.
 struct InstructionCmd {
@@ -120,8 +124,9 @@ struct InstructionCmd {
 // marks it (see CommandLines).
 struct DirLevelCmd {
   static constexpr CMD_TYPE kind = CMD_TYPE::DIR_LEVEL;
-  ScopeId dir = ROOT_SCOPE;
-  bool from_parent = false;
+  DirLevelCmd(ScopeId d = ROOT_SCOPE, bool p = false) : from_parent(p), dir(d) {}
+  bool from_parent;
+  ScopeId dir;
 };
 
 // cpu (0 or 1), canvas (0..255), skip (the byte count, 0 or more) and align
@@ -295,37 +300,70 @@ extern RecordsState& records_state;
 // A shape held behind a pointer to its box in records_state. The few shapes
 // larger than the common ones (instructions, data, scope changes) are boxed
 // so that a record is no larger than those; records are immutable, so
-// sharing is safe, and every record copies as plain bytes.
+// sharing is safe, and every record copies as plain bytes. The pointer sits
+// clear of the record's tag (see Command).
 template <class Shape>
 struct Boxed {
+  uint64_t unused = 0;
   const Shape* shape;
 };
 inline constexpr size_t MAX_INLINE_SHAPE = 24;
+// Shapes held in place: those that fit and leave the record's tag byte free
+// (see Command). A clear's first expression covers that byte; clears are
+// rare.
 template <class Shape>
-using stored_shape_t = std::conditional_t<(sizeof(Shape) > MAX_INLINE_SHAPE), Boxed<Shape>, Shape>;
+inline constexpr bool held_in_place = sizeof(Shape) <= MAX_INLINE_SHAPE;
+template <>
+inline constexpr bool held_in_place<ClearCmd> = false;
+template <class Shape>
+using stored_shape_t = std::conditional_t<held_in_place<Shape>, Shape, Boxed<Shape>>;
 
-using CommandShape =
-    std::variant<stored_shape_t<InstructionCmd>, stored_shape_t<DirLevelCmd>,
-                 stored_shape_t<IntCmd>, stored_shape_t<OrgCmd>, stored_shape_t<ByteDataCmd>,
-                 stored_shape_t<ExprCmd>, stored_shape_t<PrintCmd>, stored_shape_t<CondCmd>,
-                 stored_shape_t<ForCmd>, stored_shape_t<IncludeCmd>, stored_shape_t<IncbinCmd>,
-                 stored_shape_t<ExportCmd>, stored_shape_t<SaveCmd>, stored_shape_t<CopyblockCmd>,
-                 stored_shape_t<ClearCmd>>;
-
-template <class T, class V>
-struct is_command_shape : std::false_type {};
-template <class T, class... Ts>
-struct is_command_shape<T, std::variant<Ts...>>
-    : std::bool_constant<(std::is_same_v<stored_shape_t<T>, Ts> || ...)> {};
-
-// A command record: its shape, then its kind. Made only from a shape, so the
-// kind always agrees with it. The kind sits in the shape's tail padding.
-struct Command {
-  [[no_unique_address]] CommandShape shape;
-  CMD_TYPE kind;
+// Every shape, in the order of the records' tags.
+template <class... Shapes>
+struct ShapeList {
+  static constexpr size_t size = sizeof...(Shapes);
+  static constexpr std::array<CMD_TYPE, size> kinds = {Shapes::kind...};
+  template <size_t I>
+  using at = std::tuple_element_t<I, std::tuple<Shapes...>>;
   template <class Shape>
-  requires is_command_shape<Shape, CommandShape>::value Command(Shape s)
-      : shape(store(std::move(s))), kind(Shape::kind) {}
+  static constexpr size_t index_of() {
+    size_t k = 0;
+    ((std::is_same_v<Shape, Shapes> ? false : (++k, true)) && ...);
+    return k;
+  }
+};
+using CommandShapes =
+    ShapeList<InstructionCmd, DirLevelCmd, IntCmd, OrgCmd, ByteDataCmd, ExprCmd, PrintCmd, CondCmd,
+              ForCmd, IncludeCmd, IncbinCmd, ExportCmd, SaveCmd, CopyblockCmd, ClearCmd>;
+
+template <class T>
+inline constexpr bool is_command_shape = CommandShapes::index_of<T>() < CommandShapes::size;
+
+// A command record: its shape, stored in place or boxed, and a tag naming
+// the shape in byte TAG_AT, which is padding in every shape held in place
+// (their fields are laid out to leave it), so a record is no larger than its
+// largest such shape. Made only from a shape, so the tag always agrees with
+// it; records are plain bytes.
+class Command {
+ public:
+  static constexpr size_t TAG_AT = 3;
+
+  template <class Shape>
+  requires is_command_shape<Shape> Command(Shape s) {
+    using Stored = stored_shape_t<Shape>;
+    static_assert(sizeof(Stored) <= sizeof bytes_ && alignof(Stored) <= alignof(Command));
+    std::construct_at(reinterpret_cast<Stored*>(bytes_), store(std::move(s)));
+    bytes_[TAG_AT] = static_cast<unsigned char>(CommandShapes::index_of<Shape>());
+  }
+
+  // Which of CommandShapes the record holds.
+  size_t index() const { return bytes_[TAG_AT]; }
+  CMD_TYPE kind() const { return CommandShapes::kinds[index()]; }
+  // The stored shape, when the record holds shape number I.
+  template <size_t I>
+  const stored_shape_t<CommandShapes::at<I>>& stored() const {
+    return *std::launder(reinterpret_cast<const stored_shape_t<CommandShapes::at<I>>*>(bytes_));
+  }
 
  private:
   template <class Shape>
@@ -335,11 +373,25 @@ struct Command {
     } else {
       auto box = std::make_shared<const Shape>(std::move(s));
       records_state.boxes.push_back(box);
-      return Boxed<Shape>{box.get()};
+      return Boxed<Shape>{0, box.get()};
     }
   }
+  alignas(8) unsigned char bytes_[MAX_INLINE_SHAPE];
 };
-static_assert(sizeof(Command) <= MAX_INLINE_SHAPE + 8);
+static_assert(sizeof(Command) == MAX_INLINE_SHAPE);
+// The tag's byte is padding in every shape held in place: these seven.
+static_assert([]<size_t... I>(std::index_sequence<I...>) {
+  return (size_t{held_in_place<CommandShapes::at<I>>} + ...);
+}(std::make_index_sequence<CommandShapes::size>()) == 7);
+static_assert(offsetof(InstructionCmd, cpu_type) < Command::TAG_AT &&
+              offsetof(InstructionCmd, column) > Command::TAG_AT);
+static_assert(offsetof(DirLevelCmd, from_parent) < Command::TAG_AT &&
+              offsetof(DirLevelCmd, dir) > Command::TAG_AT);
+static_assert(offsetof(IntCmd, eval_scope) > Command::TAG_AT &&
+              offsetof(ByteDataCmd, eval_scope) > Command::TAG_AT &&
+              offsetof(ExprCmd, rpn) > Command::TAG_AT &&
+              offsetof(PrintCmd, eval_scope) > Command::TAG_AT &&
+              offsetof(CondCmd, eval_scope) > Command::TAG_AT);
 static_assert(std::is_trivially_copyable_v<Command> && std::is_trivially_destructible_v<Command>);
 static_assert(std::is_same_v<stored_shape_t<InstructionCmd>, InstructionCmd> &&
               std::is_same_v<stored_shape_t<ByteDataCmd>, ByteDataCmd> &&
@@ -348,11 +400,12 @@ static_assert(std::is_same_v<stored_shape_t<InstructionCmd>, InstructionCmd> &&
 // The record's shape when it is a `Shape`, else null.
 template <class Shape>
 const Shape* command_shape(const Command& cmd) {
-  const auto* s = std::get_if<stored_shape_t<Shape>>(&cmd.shape);
+  constexpr size_t I = CommandShapes::index_of<Shape>();
+  if (cmd.index() != I) return nullptr;
   if constexpr (std::is_same_v<stored_shape_t<Shape>, Shape>)
-    return s;
+    return &cmd.stored<I>();
   else
-    return s ? s->shape : nullptr;
+    return cmd.stored<I>().shape;
 }
 
 // Calls f with the record's shape (a boxed one unboxed), as std::visit does.
@@ -364,9 +417,14 @@ template <class Shape>
 const Shape& unbox(const Boxed<Shape>& b) {
   return *b.shape;
 }
-template <class F>
+template <size_t I = 0, class F>
 decltype(auto) visit_command(F&& f, const Command& cmd) {
-  return std::visit([&f](const auto& s) -> decltype(auto) { return f(unbox(s)); }, cmd.shape);
+  if constexpr (I + 1 == CommandShapes::size) {
+    return f(unbox(cmd.stored<I>()));
+  } else {
+    if (cmd.index() == I) return f(unbox(cmd.stored<I>()));
+    return visit_command<I + 1>(std::forward<F>(f), cmd);
+  }
 }
 
 // The directive word of a DIRECTIVE record; empty for the other kinds.
@@ -384,21 +442,51 @@ class CommandSpan : public std::span<const Command> {
 };
 
 // One entry of the command lines as read back: the location of the parsed
-// line and the records of one parse of it (possibly none).
+// line and the records of one parse of it (possibly none). Records kept in
+// the command lines are read in place; an entry whose only record is a scope
+// change keeps that change in the entry itself, and its one record is made
+// when the entry is read and held here, so its span is good for as long as
+// this LineCommands (a copy holds its own).
 struct LineCommands {
   Name fname = nullptr;
   int line_nr = 0;
   CommandSpan commands;
+
+  LineCommands(Name f, int n, CommandSpan records) : fname(f), line_nr(n), commands(records) {}
+  LineCommands(Name f, int n, DirLevelCmd change) : fname(f), line_nr(n) { hold(change); }
+  LineCommands(const LineCommands& o) : fname(o.fname), line_nr(o.line_nr), commands(o.commands) {
+    if (o.holds_own()) hold(o.own_);
+  }
+  LineCommands& operator=(const LineCommands& o) {
+    fname = o.fname;
+    line_nr = o.line_nr;
+    commands = o.commands;
+    if (o.holds_own()) hold(o.own_);
+    return *this;
+  }
+
+ private:
+  bool holds_own() const { return commands.data() == &own_; }
+  void hold(const Command& record) {
+    std::construct_at(&own_, record);
+    commands = CommandSpan(&own_, 1);
+  }
+  // Set only when the record is made on reading: records are plain bytes.
+  union {
+    Command own_;
+  };
 };
 
 // The command lines of one source file: one entry per parse of a line, in
 // parse order. Every entry names the file itself, and the records of all
 // entries are numbered in one sequence, so an entry costs its line number and
-// where its records begin, and a parse costs no list of its own. A scope
+// how many records it has, and a parse costs no list of its own. A scope
 // change that enters a child of the scope that the record before it made
 // current is kept in one record with that one (`from_parent`): every
 // iteration of a loop leaves its scope and enters the next, and pass 2 only
-// needs the second.
+// needs the second. An entry whose records come to that one scope change
+// (the `next` of every iteration) keeps it in place of its count and has no
+// record in the sequence.
 //
 // Entries and records are kept in chunks that are never moved nor grown, so
 // a long pass 1 costs no copying of what it has already kept and no room
@@ -410,14 +498,21 @@ class CommandLines {
   struct Entry;
 
  public:
-  // Records per chunk: a chunk takes 128 KB of bulk memory (bulk_allocate).
+  // Records per chunk: a chunk takes 96 KB of bulk memory (bulk_allocate).
   // Entries per chunk: 128 KB, a power of two so that an entry is found with
   // a shift and a mask.
   static constexpr uint32_t RECORD_CHUNK = 4096;
   static constexpr unsigned ENTRY_CHUNK_BITS = 14;
+  // Entries per group, whose first record's number is kept so that an entry
+  // read by index costs at most a group's counts to add up.
+  static constexpr unsigned ENTRY_GROUP_BITS = 6;
+  // Scope changes kept in an entry name a scope below this; one beyond it
+  // is kept as a record.
+  static constexpr ScopeId IN_ENTRY_SCOPES = ScopeId{1} << 30;
 
-  // Walks the entries in order, keeping its place in both kinds of chunk so
-  // that reading an entry costs no search.
+  // Walks the entries in order, keeping its place in both kinds of chunk and
+  // the number of the entry's first record, so that reading an entry costs
+  // no search.
   class const_iterator {
    public:
     using value_type = LineCommands;
@@ -425,15 +520,17 @@ class CommandLines {
     const_iterator() = default;
     const_iterator(const CommandLines* lines, size_t k);
     LineCommands operator*() const {
-      const Command* first = data_ + (e_->first - data_first_);
-      return LineCommands{lines_->fname_, e_->line_nr, {first, e_[1].first - e_->first}};
+      if (e_->word & Entry::SCOPE_CHANGE)
+        return LineCommands(lines_->fname_, e_->line_nr, e_->change());
+      return LineCommands(lines_->fname_, e_->line_nr, {data_ + (rec_ - data_first_), e_->word});
     }
     const_iterator& operator++() {
+      rec_ += e_->records();
       ++k_;
       ++e_;
       if ((k_ & ENTRY_MASK) == 0 && k_ < lines_->size_)
         e_ = lines_->entry_chunks_[k_ >> ENTRY_CHUNK_BITS].get();
-      if (e_->first >= next_chunk_first_) to_chunk_of(e_->first);
+      if (rec_ >= next_chunk_first_) to_chunk_of(rec_);
       return *this;
     }
     const_iterator operator++(int) {
@@ -448,8 +545,10 @@ class CommandLines {
     const CommandLines* lines_ = nullptr;
     size_t k_ = 0;
     const Entry* e_ = nullptr;  // entry k_
-    // The record chunk of entry k_: its records and the number of the first,
-    // then the number of the next chunk's first record (or the largest).
+    uint32_t rec_ = 0;          // the number of its first record
+    // The record chunk of record rec_: its records and the number of the
+    // first, then the number of the next chunk's first record (or the
+    // largest).
     size_t chunk_ = 0;
     const Command* data_ = nullptr;
     uint32_t data_first_ = 0;
@@ -464,6 +563,7 @@ class CommandLines {
     fname_ = o.fname_;
     size_ = std::exchange(o.size_, 0);
     entry_chunks_ = std::move(o.entry_chunks_);
+    group_first_ = std::move(o.group_first_);
     record_chunks_ = std::move(o.record_chunks_);
     record_count_ = std::exchange(o.record_count_, 0);
     room_ = std::exchange(o.room_, nullptr);
@@ -474,8 +574,12 @@ class CommandLines {
   // Appends the entry of one parse of line `line_nr` of file `fname` (the
   // file of every entry), with a copy of its records.
   void add(Name fname, int line_nr, CommandSpan records);
-  // Chunks need no room set aside; only the list of entry chunks is sized.
-  void reserve(size_t entries) { entry_chunks_.reserve((entries >> ENTRY_CHUNK_BITS) + 1); }
+  // Chunks need no room set aside; only the lists of chunks and groups are
+  // sized.
+  void reserve(size_t entries) {
+    entry_chunks_.reserve((entries >> ENTRY_CHUNK_BITS) + 1);
+    group_first_.reserve((entries >> ENTRY_GROUP_BITS) + 1);
+  }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -487,16 +591,22 @@ class CommandLines {
 
  private:
   static constexpr size_t ENTRY_MASK = (size_t{1} << ENTRY_CHUNK_BITS) - 1;
-  // An entry's records run from its `first` to the next entry's. A chunk of
-  // entries has one slot more than it holds, and the slot after the last
-  // entry always has the number of records so far as its `first`: the next
-  // entry starts there, and no entry needs a test for being the last.
+  static constexpr size_t ENTRY_GROUP_MASK = (size_t{1} << ENTRY_GROUP_BITS) - 1;
+  // An entry's records follow those of the entries before it; `word` is
+  // their count, or, with SCOPE_CHANGE set, the entry's lone scope change:
+  // the scope, and FROM_PARENT for a change that stands for two. The bound
+  // on the records that pass 1 keeps holds a count far below SCOPE_CHANGE.
   struct Entry {
+    static constexpr uint32_t SCOPE_CHANGE = uint32_t{1} << 31;
+    static constexpr uint32_t FROM_PARENT = uint32_t{1} << 30;
     int line_nr;
-    // Number of the entry's first record in the sequence of all records (the
-    // bound on the records that pass 1 keeps holds it far below 2^32).
-    uint32_t first;
+    uint32_t word;
+    uint32_t records() const { return word & SCOPE_CHANGE ? 0 : word; }
+    DirLevelCmd change() const {
+      return DirLevelCmd{word & (IN_ENTRY_SCOPES - 1), (word & FROM_PARENT) != 0};
+    }
   };
+  static_assert(IN_ENTRY_SCOPES == Entry::FROM_PARENT);
   // Consecutive records from number `first` on; records are plain bytes, so
   // a chunk is raw room that they are copied into.
   struct RecordChunk {
@@ -506,10 +616,13 @@ class CommandLines {
 
   Command* start_record_chunk(size_t count);
   void start_entry_chunk();
+  uint32_t store_records(CommandSpan records);
 
   Name fname_ = nullptr;
   size_t size_ = 0;
   std::vector<std::unique_ptr<Entry[], BulkDeleter>> entry_chunks_;
+  // The number of the first record of each group of entries.
+  std::vector<uint32_t> group_first_;
   std::vector<RecordChunk> record_chunks_;
   uint32_t record_count_ = 0;
   // Free room in the last record chunk.

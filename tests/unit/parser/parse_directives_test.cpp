@@ -367,7 +367,7 @@ TEST_F(ParseDirectivesTest, DefaultAddressesOfSaveAreCopiesOfTheStart) {
 
 TEST_F(ParseDirectivesTest, WarnDefaultIsMinusOneInDecimal) {
   std::vector<Command> cmds = commands_of("warn");
-  const auto& warn = std::get<ExprCmd>(cmds.at(0).shape);
+  const auto& warn = *command_shape<ExprCmd>(cmds.at(0));
   ASSERT_EQ(warn.rpn->size(), 1u);
   EXPECT_EQ(token_integer((*warn.rpn)[0]), -1);
   EXPECT_EQ(token_int_type((*warn.rpn)[0]), INT_TYPE::DECIMAL);

@@ -149,7 +149,7 @@ TEST_F(ParseLoopTest, AMnemonicOrDirectiveBeatsAMacroOfTheSameName) {
 
 TEST_F(ParseLoopTest, ExclamationMarkForcesTheAbsoluteForm) {
   ASSERT_EQ(parse("lda! 5").status, 0);
-  const auto& c = std::get<InstructionCmd>(result.commands.at(0).shape);
+  const auto& c = *command_shape<InstructionCmd>(result.commands.at(0));
   EXPECT_TRUE(c.force_absmode);
   EXPECT_EQ(c.opcode, 0xad);
   EXPECT_EQ(frame_state.PC, 3);
@@ -158,7 +158,7 @@ TEST_F(ParseLoopTest, ExclamationMarkForcesTheAbsoluteForm) {
 TEST_F(ParseLoopTest, InstructionRecordCarriesScopeProcessorAndColumn) {
   ASSERT_EQ(parse("cpu 1 : { bra * }").status, 0);
   ASSERT_EQ(result.commands.size(), 4u);
-  const auto& c = std::get<InstructionCmd>(result.commands[2].shape);
+  const auto& c = *command_shape<InstructionCmd>(result.commands[2]);
   EXPECT_EQ(c.cpu_type, CPU::_65C02);
   EXPECT_EQ(c.opcode, 0x80);
   EXPECT_EQ(scope_to_string(c.eval_scope), "(0, 0)");

@@ -27,7 +27,7 @@ class ParseLoopsTest : public test::Pass1FileTest {
     std::vector<std::string> out;
     for (const LineCommands& l : run.lines)
       for (const Command& c : l.commands)
-        if (const auto* d = std::get_if<ByteDataCmd>(&c.shape))
+        if (const auto* d = command_shape<ByteDataCmd>(c))
           out.push_back(d->pass1_val ? test::value_text(*d->pass1_val) : "none");
     return out;
   }
@@ -44,7 +44,7 @@ class ParseLoopsTest : public test::Pass1FileTest {
     };
     for (const LineCommands& l : run.lines)
       for (const Command& c : l.commands)
-        if (const auto* d = std::get_if<DirLevelCmd>(&c.shape)) {
+        if (const auto* d = command_shape<DirLevelCmd>(c)) {
           if (d->from_parent) value_in(nametable_level_up(d->dir));
           value_in(d->dir);
         }

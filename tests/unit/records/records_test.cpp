@@ -38,7 +38,7 @@ TEST_F(CommandRecordsTest, KindWordAndScopeOfEveryShape) {
       {ClearCmd{rpn, rpn, s}, CMD_TYPE::DIRECTIVE, "clear"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.cmd.kind, c.kind) << c.word;
+    EXPECT_EQ(c.cmd.kind(), c.kind) << c.word;
     EXPECT_EQ(directive_word(c.cmd), c.word);
     EXPECT_EQ(command_scope(c.cmd), s) << c.word;
   }
@@ -77,6 +77,32 @@ TEST_F(CommandRecordsTest, ShapesReadBackBoxedOrNot) {
   EXPECT_EQ(command_shape<ForCmd>(copy), command_shape<ForCmd>(for_cmd));
 }
 
+// A record's tag shares a byte with the shapes held in place: the fields
+// around it read back whole, at their extreme values, and the record is
+// still the shape it was made from.
+TEST_F(CommandRecordsTest, FieldsBesideTheTagReadBack) {
+  const SharedRpn rpn = share_rpn({});
+  const Command ins = InstructionCmd{0xff, true, CPU::_65C02, INT32_MAX, rpn, std::nullopt, 7};
+  const Command level = DirLevelCmd{UINT32_MAX, true};
+  const Command skip = IntCmd{Directive::SKIP, rpn, INT64_MIN, UINT32_MAX};
+  const Command clear = ClearCmd{rpn, rpn, 9};
+  ASSERT_NE(command_shape<InstructionCmd>(ins), nullptr);
+  EXPECT_EQ(command_shape<InstructionCmd>(ins)->opcode, 0xff);
+  EXPECT_TRUE(command_shape<InstructionCmd>(ins)->force_absmode);
+  EXPECT_EQ(command_shape<InstructionCmd>(ins)->cpu_type, CPU::_65C02);
+  EXPECT_EQ(command_shape<InstructionCmd>(ins)->column, INT32_MAX);
+  ASSERT_NE(command_shape<DirLevelCmd>(level), nullptr);
+  EXPECT_EQ(command_shape<DirLevelCmd>(level)->dir, UINT32_MAX);
+  EXPECT_TRUE(command_shape<DirLevelCmd>(level)->from_parent);
+  ASSERT_NE(command_shape<IntCmd>(skip), nullptr);
+  EXPECT_EQ(command_shape<IntCmd>(skip)->directive, Directive::SKIP);
+  EXPECT_EQ(command_shape<IntCmd>(skip)->eval_scope, UINT32_MAX);
+  EXPECT_EQ(command_shape<IntCmd>(skip)->pass1_val, INT64_MIN);
+  ASSERT_NE(command_shape<ClearCmd>(clear), nullptr);
+  EXPECT_EQ(command_shape<ClearCmd>(clear)->eval_scope, 9u);
+  EXPECT_EQ(sizeof(Command), 24u);
+}
+
 // A recorded value reads like an optional Value; equal values are one.
 TEST_F(CommandRecordsTest, RecordedValuesReadLikeOptionalValues) {
   const RecordedValue none, also_none = std::nullopt, from_empty = std::optional<Value>();
@@ -101,8 +127,8 @@ TEST_F(CommandRecordsTest, CopiesShareTheirExpressionsAndBoxes) {
   const SharedRpn rpn = share_rpn(test::line_tokens("1 + 2"));
   Command a = ExprCmd{Directive::ASSERT, rpn, ROOT_SCOPE};
   Command b = a;
-  EXPECT_EQ(std::get<ExprCmd>(b.shape).rpn.get(), rpn.get());
-  EXPECT_EQ(test::join(std::get<ExprCmd>(b.shape).rpn), "1 + 2");
+  EXPECT_EQ(command_shape<ExprCmd>(b)->rpn.get(), rpn.get());
+  EXPECT_EQ(test::join(command_shape<ExprCmd>(b)->rpn), "1 + 2");
   const Command save = SaveCmd{rpn, rpn, rpn, rpn, rpn, ROOT_SCOPE};
   const Command save_copy = save;
   EXPECT_EQ(command_shape<SaveCmd>(save_copy), command_shape<SaveCmd>(save));
@@ -164,7 +190,7 @@ TEST_F(CommandRecordsTest, CommandLinesKeepEachEntrysRecords) {
     std::vector<int64_t> got;
     for (const Command& c : entry.commands) got.push_back(scope_numbers(command_scope(c)).back());
     EXPECT_EQ(got, want[k].second) << k;
-    EXPECT_EQ(lines[k].commands.data(), entry.commands.data()) << k;
+    EXPECT_EQ(test::describe(lines[k].commands), test::describe(entry.commands)) << k;
     ++k;
   }
   EXPECT_EQ(k, want.size());
@@ -209,7 +235,7 @@ TEST_F(CommandRecordsTest, CommandLinesAcrossChunkEdges) {
   constexpr size_t C = CommandLines::RECORD_CHUNK;
   constexpr size_t E = size_t{1} << CommandLines::ENTRY_CHUNK_BITS;
   const SharedRpn rpn = share_rpn({});
-  auto number = [](const Command& c) { return std::get<IntCmd>(c.shape).pass1_val; };
+  auto number = [](const Command& c) { return command_shape<IntCmd>(c)->pass1_val; };
   struct Case {
     const char* what;
     std::vector<size_t> counts;  // records per line
@@ -260,25 +286,148 @@ TEST_F(CommandRecordsTest, JoinedScopeChangesAtAChunkEdge) {
   auto level = [](const std::vector<int64_t>& numbers) {
     return Command(DirLevelCmd{scope_from_numbers(numbers)});
   };
-  const std::vector<Command> fill(C - 1, Command(IntCmd{Directive::SKIP, rpn, 1, ROOT_SCOPE}));
-  const std::vector<Command> next_loop = {level({0}), level({0, 3})};
-  const std::vector<Command> longer = {level({0}), level({0, 4}), fill[0]};
+  const Command skip = IntCmd{Directive::SKIP, rpn, 1, ROOT_SCOPE};
+  const std::vector<Command> fill(C - 2, skip);
+  const std::vector<Command> joined = {level({0}), level({0, 3}), skip};
+  const std::vector<Command> longer = {level({0}), level({0, 4}), skip};
   CommandLines lines;
   lines.add(intern("f.asm"), 1, fill);
-  lines.add(intern("f.asm"), 2, next_loop);  // two records kept as one: the last room
-  lines.add(intern("f.asm"), 3, longer);     // two kept, in a new chunk
-  lines.add(intern("f.asm"), 4, next_loop);
-  ASSERT_EQ(lines[1].commands.size(), 1u);
-  EXPECT_EQ(lines[1].commands.data(), lines[0].commands.data() + (C - 1));
-  EXPECT_TRUE(std::get<DirLevelCmd>(lines[1].commands[0].shape).from_parent);
+  lines.add(intern("f.asm"), 2, joined);  // three records kept as two: the last room
+  lines.add(intern("f.asm"), 3, longer);  // two kept, in a new chunk
+  lines.add(intern("f.asm"), 4, joined);
+  ASSERT_EQ(lines[1].commands.size(), 2u);
+  EXPECT_EQ(lines[1].commands.data(), lines[0].commands.data() + (C - 2));
+  EXPECT_TRUE(command_shape<DirLevelCmd>(lines[1].commands[0])->from_parent);
   EXPECT_EQ(scope_to_string(command_scope(lines[1].commands[0])), "(0, 3)");
   const CommandSpan moved = lines[2].commands;
   ASSERT_EQ(moved.size(), 2u);
   EXPECT_EQ(test::describe(moved), test::describe(longer));
   EXPECT_EQ(scope_to_string(command_scope(moved[0])), "(0, 4)");
-  EXPECT_EQ(std::get<IntCmd>(moved[1].shape).pass1_val, 1);
+  EXPECT_EQ(command_shape<IntCmd>(moved[1])->pass1_val, 1);
   EXPECT_EQ(lines[3].commands.data(), moved.data() + 2);
   EXPECT_EQ(scope_to_string(command_scope(lines[3].commands[0])), "(0, 3)");
+}
+
+// An entry whose records come to one scope change keeps it in the entry:
+// read back in order, by index, through at() and front(), it is the same
+// record as given, and it takes no room among the records, so the entries
+// around it still read their own, across the edges of groups of entries and
+// of both kinds of chunk.
+TEST_F(CommandRecordsTest, LoneScopeChangesReadBackFromTheirEntries) {
+  constexpr size_t C = CommandLines::RECORD_CHUNK;
+  constexpr size_t E = size_t{1} << CommandLines::ENTRY_CHUNK_BITS;
+  constexpr size_t G = size_t{1} << CommandLines::ENTRY_GROUP_BITS;
+  const SharedRpn rpn = share_rpn({});
+  auto level = [](const std::vector<int64_t>& numbers, bool from_parent = false) {
+    return Command(DirLevelCmd{scope_from_numbers(numbers), from_parent});
+  };
+  // Lines by kind: a count of records (0 for none), or one of these.
+  constexpr int NEXT = -1;     // leave a scope and enter the next: one joined change
+  constexpr int ENTER = -2;    // one plain change
+  constexpr int JOINED = -3;   // one change that already stands for two
+  constexpr int SIBLING = -4;  // two changes that cannot be joined
+  struct Case {
+    const char* what;
+    std::vector<int> kinds;
+  };
+  auto repeat = [](std::vector<int> unit, size_t times, std::vector<int> tail = {}) {
+    std::vector<int> out;
+    for (size_t k = 0; k < times; ++k) out.insert(out.end(), unit.begin(), unit.end());
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+  };
+  const Case cases[] = {
+      {"a loop's iterations past both kinds of chunk", repeat({1, NEXT}, E / 2 + G + 3, {1})},
+      {"empty iterations past an entry chunk", repeat({NEXT}, E + G + 1, {2, 0, NEXT})},
+      {"every kind of line", repeat({ENTER, 3, 0, JOINED, SIBLING, NEXT, 0}, 2 * G + 5)},
+      {"changes around a line that moves to a new chunk",
+       {static_cast<int>(C - 1), NEXT, 2, ENTER, static_cast<int>(C), NEXT, 1}},
+      {"changes first and last", {NEXT, ENTER, 1, JOINED}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandLines lines;
+    std::vector<std::vector<Command>> given;
+    int64_t n = 0;
+    for (size_t k = 0; k < c.kinds.size(); ++k) {
+      const int64_t s = static_cast<int64_t>(k % 5) + 1;
+      std::vector<Command> records;
+      if (c.kinds[k] == NEXT) records = {level({0}), level({0, s})};
+      if (c.kinds[k] == ENTER) records = {level({0, s})};
+      if (c.kinds[k] == JOINED) records = {level({0, s}, true)};
+      if (c.kinds[k] == SIBLING) records = {level({0, 1}), level({0, 2})};
+      for (int j = 0; j < c.kinds[k]; ++j)
+        records.push_back(IntCmd{Directive::SKIP, rpn, n++, ROOT_SCOPE});
+      lines.add(intern("f.asm"), static_cast<int>(k + 1), records);
+      given.push_back(std::move(records));
+    }
+    ASSERT_EQ(lines.size(), given.size());
+    EXPECT_EQ(lines.front().line_nr, 1);
+    EXPECT_EQ(test::describe(lines.front().commands), test::describe(given[0]));
+    size_t k = 0;
+    int64_t want = 0;
+    // Lone changes take no room: records kept in place follow the last ones
+    // kept, unless they need a new chunk.
+    const Command* last_end = nullptr;
+    size_t used = 0;  // records in the last chunk
+    for (const LineCommands& entry : lines) {
+      ASSERT_EQ(test::describe(entry.commands), test::describe(given[k])) << k;
+      EXPECT_EQ(entry.line_nr, static_cast<int>(k + 1));
+      EXPECT_EQ(test::describe(lines[k].commands), test::describe(given[k])) << k;
+      EXPECT_EQ(test::describe(lines.at(k).commands), test::describe(given[k])) << k;
+      for (const Command& r : entry.commands) {
+        if (const IntCmd* i = command_shape<IntCmd>(r)) {
+          EXPECT_EQ(i->pass1_val, want++) << k;
+        }
+      }
+      const size_t kept = c.kinds[k] == SIBLING ? 2 : static_cast<size_t>(std::max(c.kinds[k], 0));
+      if (kept > 0) {
+        if (last_end && used + kept <= C)
+          EXPECT_EQ(entry.commands.data(), last_end) << k;
+        else
+          used = 0;
+        used += kept;
+        last_end = entry.commands.data() + kept;
+      }
+      ++k;
+    }
+    EXPECT_EQ(k, given.size());
+    EXPECT_EQ(want, n);
+  }
+}
+
+// A lone scope change read by index is held by what the read returns: copies
+// and assignments hold their own, whatever becomes of the first. A scope
+// beyond what an entry holds stays a record, read back the same.
+TEST_F(CommandRecordsTest, LoneScopeChangesOutliveTheirReads) {
+  const ScopeId last_in_entry = CommandLines::IN_ENTRY_SCOPES - 1;
+  const std::pair<ScopeId, bool> changes[] = {
+      {scope_from_numbers({0, 7}), false},
+      {scope_from_numbers({0, 8}), true},
+      {last_in_entry, true},
+      {CommandLines::IN_ENTRY_SCOPES, false},
+      {CommandLines::IN_ENTRY_SCOPES, true},
+      {UINT32_MAX, true},
+  };
+  CommandLines lines;
+  for (const auto& [dir, from_parent] : changes)
+    lines.add(intern("f.asm"), 3, std::vector<Command>{DirLevelCmd{dir, from_parent}});
+  std::vector<LineCommands> read;  // copied again as the vector grows
+  for (size_t k = 0; k < lines.size(); ++k) read.push_back(lines[k]);
+  LineCommands assigned = lines.at(1);
+  assigned = lines.at(0);
+  EXPECT_EQ(command_scope(assigned.commands.at(0)), changes[0].first);
+  for (size_t k = 0; k < std::size(changes); ++k) {
+    ASSERT_EQ(read[k].commands.size(), 1u) << k;
+    const DirLevelCmd* change = command_shape<DirLevelCmd>(read[k].commands[0]);
+    ASSERT_NE(change, nullptr) << k;
+    EXPECT_EQ(change->dir, changes[k].first) << k;
+    EXPECT_EQ(change->from_parent, changes[k].second) << k;
+    EXPECT_EQ(read[k].line_nr, 3);
+  }
+  CommandLines moved = std::move(lines);
+  EXPECT_EQ(command_scope(moved.at(5).commands[0]), UINT32_MAX);
+  EXPECT_EQ(command_scope((*moved.begin()).commands[0]), changes[0].first);
 }
 
 // Pass 1 hands an included file's command lines on by moving them: the
