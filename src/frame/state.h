@@ -171,6 +171,12 @@ struct BulkMemory {
 // The frame's part: the pass, the counters, the options and the pools of
 // interned names and values.
 struct FrameState {
+  // A source of memory like the heap, so reset_state leaves it alone: a
+  // block may outlive a run (a shared pointer kept by its caller), and the
+  // next run reuses the blocks the last one freed. First, so that it is made
+  // before the members below that take bulk memory as they are made (an
+  // empty deque already holds a block).
+  BulkMemory bulk;
   int current_pass = 1;
   int64_t PC = 0;
   int64_t LPC = 0;
@@ -187,10 +193,6 @@ struct FrameState {
   // The root-locale case map of to_lower and to_upper, opened on first use
   // and kept for the process (a cache: reset_state leaves it).
   std::unique_ptr<UCaseMap, CaseMapCloser> case_map;
-  // A source of memory like the heap, so reset_state leaves it alone: a
-  // block may outlive a run (a shared pointer kept by its caller), and the
-  // next run reuses the blocks the last one freed.
-  BulkMemory bulk;
 };
 
 // Never destroyed: tearing down millions of names, scopes and entries at

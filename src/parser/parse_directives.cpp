@@ -148,23 +148,21 @@ void parse_data(LineParse& p, Directive d) {
       // Most bytes are integers of 64 bits: recorded through the value
       // pool's index of small integers, without a big integer made and freed.
       const std::optional<int64_t> n = rpn->empty() ? std::nullopt : evaluate_int64(*rpn, p.dir);
-      if (n) {
-        frame_state.PC += 1;
-        set_LPC(frame_state.LPC + 1, p.fname, p.line_nr);
-        p.emit(ByteDataCmd{d, std::move(rpn), RecordedValue::integer(*n), p.dir});
-        return;
-      }
-      EvalResult r = evaluate_general(*rpn, p.dir, p.fname, p.line_nr);
       RecordedValue val;  // made in place: a value moved costs GMP calls
       long size = 1;
-      if (is_text(r)) {
-        size = static_cast<long>(text_length(std::get<std::string>(r)));
-        val = Value(std::move(std::get<std::string>(r)));
-      } else if (is_int(r)) {
-        val = Value(std::move(std::get<mpz_class>(r)));  // its own integer part
-      } else if (!is_unresolved(r)) {
-        val = Value(integer_part(to_value(std::move(r)),
-                                 "value for '" + std::string(word) + "' directive", p));
+      if (n) {
+        val = RecordedValue::integer(*n);
+      } else {
+        EvalResult r = evaluate_general(*rpn, p.dir, p.fname, p.line_nr);
+        if (is_text(r)) {
+          size = static_cast<long>(text_length(std::get<std::string>(r)));
+          val = Value(std::move(std::get<std::string>(r)));
+        } else if (is_int(r)) {
+          val = Value(std::move(std::get<mpz_class>(r)));  // its own integer part
+        } else if (!is_unresolved(r)) {
+          val = Value(integer_part(to_value(std::move(r)),
+                                   "value for '" + std::string(word) + "' directive", p));
+        }
       }
       frame_state.PC += size;
       set_LPC(frame_state.LPC + size, p.fname, p.line_nr);

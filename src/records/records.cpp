@@ -120,16 +120,16 @@ void CommandLines::add(Name fname, int line_nr, CommandSpan records) {
   fname_ = fname;
   if ((size_ & ENTRY_MASK) == 0) start_entry_chunk();
   if ((size_ & ENTRY_GROUP_MASK) == 0) group_first_.push_back(record_count_);
-  Entry& e = entry_chunks_.back()[size_ & ENTRY_MASK];
-  ++size_;
-  if (records.empty()) {
-    e = Entry{line_nr, 0};
-  } else if (std::optional<DirLevelCmd> change = lone_scope_change(records)) {
-    e = Entry{line_nr,
-              Entry::SCOPE_CHANGE | (change->from_parent ? Entry::FROM_PARENT : 0) | change->dir};
-  } else {
-    e = Entry{line_nr, store_records(records)};
+  uint32_t word = 0;  // no records
+  if (!records.empty()) {
+    if (std::optional<DirLevelCmd> change = lone_scope_change(records))
+      word = Entry::SCOPE_CHANGE | (change->from_parent ? Entry::FROM_PARENT : 0) | change->dir;
+    else
+      word = store_records(records);
   }
+  // The chunk is raw room: the entry is made in it, and counted once made.
+  std::construct_at(&entry_chunks_.back()[size_ & ENTRY_MASK], Entry{line_nr, word});
+  ++size_;
 }
 
 // The end is only compared by position. Any other entry starts from its

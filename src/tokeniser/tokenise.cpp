@@ -176,23 +176,6 @@ struct NameScan {
   return {k - pos, h, stray};
 }
 
-// A name that holds a stray byte, spelled again as valid UTF-8 and hashed
-// anew.
-[[gnu::noinline]] Name intern_respelled(Scan& s, std::string_view bytes) {
-  s.scratch.clear();
-  append_valid_utf8(s.scratch, bytes);
-  return intern(s.scratch);
-}
-
-// The interned name scanned at `pos`: straight from the line's bytes with
-// the hash taken while scanning, unless it holds a stray byte.
-inline Name intern_scanned(Scan& s, size_t pos, const NameScan& n) {
-  const std::string_view bytes(s.line.data() + pos, n.len);
-  if (n.stray) [[unlikely]]
-    return intern_respelled(s, bytes);
-  return intern(bytes, n.hash);
-}
-
 // The UTF-8 text of the name scanned at `pos`: a view of the line itself,
 // or the name spelled again in the scratch when it holds a stray byte.
 std::string_view name_text(Scan& s, size_t pos, const NameScan& n) {
@@ -201,6 +184,20 @@ std::string_view name_text(Scan& s, size_t pos, const NameScan& n) {
   s.scratch.clear();
   append_valid_utf8(s.scratch, bytes);
   return s.scratch;
+}
+
+// A name that holds a stray byte, spelled again as valid UTF-8 and hashed
+// anew. Out of line: few names hold one.
+[[gnu::noinline]] Name intern_respelled(Scan& s, size_t pos, const NameScan& n) {
+  return intern(name_text(s, pos, n));
+}
+
+// The interned name scanned at `pos`: straight from the line's bytes with
+// the hash taken while scanning, unless it holds a stray byte.
+inline Name intern_scanned(Scan& s, size_t pos, const NameScan& n) {
+  if (n.stray) [[unlikely]]
+    return intern_respelled(s, pos, n);
+  return intern(std::string_view(s.line.data() + pos, n.len), n.hash);
 }
 
 // Whether an operand may follow the identifier `name`, by its lower-case
