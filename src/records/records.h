@@ -387,6 +387,14 @@ static_assert(offsetof(InstructionCmd, cpu_type) < Command::TAG_AT &&
               offsetof(InstructionCmd, column) > Command::TAG_AT);
 static_assert(offsetof(DirLevelCmd, from_parent) < Command::TAG_AT &&
               offsetof(DirLevelCmd, dir) > Command::TAG_AT);
+// The fields before the tag's byte end before it, whatever their types become.
+static_assert(offsetof(InstructionCmd, cpu_type) + sizeof(CPU) <= Command::TAG_AT &&
+              offsetof(DirLevelCmd, from_parent) + sizeof(bool) <= Command::TAG_AT &&
+              offsetof(IntCmd, directive) + sizeof(Directive) <= Command::TAG_AT &&
+              offsetof(ByteDataCmd, directive) + sizeof(Directive) <= Command::TAG_AT &&
+              offsetof(ExprCmd, directive) + sizeof(Directive) <= Command::TAG_AT &&
+              offsetof(PrintCmd, directive) + sizeof(Directive) <= Command::TAG_AT &&
+              offsetof(CondCmd, directive) + sizeof(Directive) <= Command::TAG_AT);
 static_assert(offsetof(IntCmd, eval_scope) > Command::TAG_AT &&
               offsetof(ByteDataCmd, eval_scope) > Command::TAG_AT &&
               offsetof(ExprCmd, rpn) > Command::TAG_AT &&
