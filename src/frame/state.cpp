@@ -44,18 +44,17 @@ bool same_value_bits(const Value& a, const Value& b) {
 
 }  // namespace
 
-const Value** ValuePool::small_slot(const Value& v) {
-  const mpz_class* z = std::get_if<mpz_class>(&v);
-  const std::optional<int64_t> n = z ? mpz_int64(*z) : std::nullopt;
+const Value** ValuePool::small_slot(int64_t n) {
   // Compared before subtracting: the largest integers would overflow.
-  if (!n || *n < SMALL_FIRST || *n >= SMALL_FIRST + static_cast<int64_t>(SMALL_COUNT))
-    return nullptr;
+  if (n < SMALL_FIRST || n >= SMALL_FIRST + static_cast<int64_t>(SMALL_COUNT)) return nullptr;
   if (small_.empty()) small_.resize(SMALL_COUNT, nullptr);
-  return &small_[static_cast<size_t>(*n - SMALL_FIRST)];
+  return &small_[static_cast<size_t>(n - SMALL_FIRST)];
 }
 
 const Value* ValuePool::intern(Value&& v) {
-  const Value** small = small_slot(v);
+  const mpz_class* z = std::get_if<mpz_class>(&v);
+  const std::optional<int64_t> n = z ? mpz_int64(*z) : std::nullopt;
+  const Value** small = n ? small_slot(*n) : nullptr;
   if (small == nullptr) return intern_hashed(std::move(v));
   // A small integer goes through the hashed pool once, so it is the same
   // pooled value either way.
@@ -75,10 +74,7 @@ const Value* ValuePool::intern_hashed(Value&& v) {
 }
 
 const Value* ValuePool::intern_integer(int64_t n) {
-  // Compared before subtracting: the largest integers would overflow.
-  const bool small = n >= SMALL_FIRST && n < SMALL_FIRST + static_cast<int64_t>(SMALL_COUNT);
-  if (small && !small_.empty())
-    if (const Value* pooled = small_[static_cast<size_t>(n - SMALL_FIRST)]) return pooled;
+  if (const Value** small = small_slot(n); small != nullptr && *small != nullptr) return *small;
   return intern(Value(std::in_place_index<0>, static_cast<long>(n)));
 }
 
@@ -109,14 +105,11 @@ static constexpr std::string_view LPC_MESSAGE = "logical PC out of bounds (check
 // Every caller passes LPC plus the bytes it has just emitted or reserved, so
 // the new value is one past the last of them: the top of 65536 admits a last
 // byte at &FFFF (a vector table) and refuses every byte at 65536 or beyond.
-void set_LPC(const mpz_class& lpc, Name fname, int line_nr) {
-  if (lpc < 0 || lpc > COUNTER_TOP) error(LPC_MESSAGE, fname, line_nr);
-  frame_state.LPC = lpc.get_si();
-}
+void lpc_out_of_bounds(Name fname, int line_nr) { error(LPC_MESSAGE, fname, line_nr); }
 
-void set_LPC(int64_t lpc, Name fname, int line_nr) {
-  if (lpc < 0 || lpc > COUNTER_TOP) error(LPC_MESSAGE, fname, line_nr);
-  frame_state.LPC = lpc;
+void set_LPC(const mpz_class& lpc, Name fname, int line_nr) {
+  if (lpc < 0 || lpc > COUNTER_TOP) lpc_out_of_bounds(fname, line_nr);
+  frame_state.LPC = lpc.get_si();
 }
 
 }  // namespace vorel

@@ -132,7 +132,8 @@ class ValuePool {
   // by their value: SMALL_FIRST and the SMALL_COUNT - 1 after it.
   static constexpr int64_t SMALL_FIRST = -1;
   static constexpr size_t SMALL_COUNT = 1024;
-  const Value** small_slot(const Value& v);
+  // The slot of integer `n` when it is a small one, else null.
+  const Value** small_slot(int64_t n);
   const Value* intern_hashed(Value&& v);
   struct Cell {
     uint64_t h = 0;
@@ -221,7 +222,13 @@ inline constexpr int64_t COUNTER_TOP = 65536;
 // Sets LPC after a range check: outside 0..COUNTER_TOP the run ends with
 // "logical PC out of bounds (check 'org' directive)". Since the value is
 // LPC plus the bytes just emitted, this refuses any byte at 65536 or beyond.
+// The 64-bit form is inline: pass 2 advances LPC for every byte it emits.
+[[noreturn]] void lpc_out_of_bounds(Name fname, int line_nr);
 void set_LPC(const mpz_class& lpc, Name fname, int line_nr);
-void set_LPC(int64_t lpc, Name fname, int line_nr);
+inline void set_LPC(int64_t lpc, Name fname, int line_nr) {
+  if (lpc < 0 || lpc > COUNTER_TOP) [[unlikely]]
+    lpc_out_of_bounds(fname, line_nr);
+  frame_state.LPC = lpc;
+}
 
 }  // namespace vorel

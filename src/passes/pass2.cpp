@@ -199,10 +199,6 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
 
 void append_growing(CodeUnits& code, const CodeUnit& u) { code.push_back(u); }
 
-void set_LPC_reporting(int64_t lpc, const LineContext& ctx) {
-  set_LPC(lpc, ctx.fname, ctx.line_nr);
-}
-
 std::string display_text(const EvalResult& v) {
   if (is_int(v)) return std::get<mpz_class>(v).get_str();
   if (is_float(v)) return format_double(std::get<double>(v));

@@ -110,17 +110,13 @@ void assemble_guard(const ExprCmd& c, const LineContext& ctx);
 
 // ---- The inline parts: pass 2 runs them for nearly every byte it emits ----------
 
-// Out of line, so that the common cases below cost no stack frame: a unit
-// appended where the list is full, and set_LPC for a logical counter out of
-// bounds, which it reports.
+// Out of line, so that the common case below costs no stack frame: a unit
+// appended where the list is full.
 [[gnu::noinline]] void append_growing(CodeUnits& code, const CodeUnit& u);
-[[gnu::noinline]] void set_LPC_reporting(int64_t lpc, const LineContext& ctx);
 
 inline void advance_counters(int64_t n, const LineContext& ctx) {
   frame_state.PC += n;
-  const int64_t lpc = frame_state.LPC + n;
-  if (lpc < 0 || lpc > COUNTER_TOP) return set_LPC_reporting(lpc, ctx);
-  frame_state.LPC = lpc;
+  set_LPC(frame_state.LPC + n, ctx.fname, ctx.line_nr);
 }
 
 inline void emit_data_byte(uint8_t byte, const LineContext& ctx) {
