@@ -549,38 +549,30 @@ static ParseResult parse_statements(LineParse& p) {
 
 ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines, int current_i,
                               int i, ScopeId dir, int inc_depth) {
+  const size_t line = static_cast<size_t>(current_i);
+  // Pass 1 resumes after a `for` that ends its line on every iteration: a
+  // parse that starts at the end of its line finds nothing, and only its
+  // entry counts, so it is answered before any set-up. (A macro being
+  // defined takes even that end in.) A parse from the start never starts
+  // there: only lines with tokens are kept.
+  if (i != 0 && parser_state.in_macro_def.empty() &&
+      static_cast<size_t>(i) == tokenised_lines.tokens(line).size) {
+    ++parser_state.stored_records;
+    if (over_stored_records(0))
+      too_many_stored_records(tokenised_lines.fname, tokenised_lines.line_nr(line));
+    return ParseResult{CommandSpan(), dir, -1, 0};
+  }
   // The records are collected in a list kept from parse to parse, so that a
   // line costs no allocation for its records. One list per include depth:
   // only an include starts a parse while another is under way, and it does
   // so one depth further down.
   std::vector<Command>& commands = parser_state.scratch.at(static_cast<size_t>(inc_depth));
   commands.clear();
-  const size_t line = static_cast<size_t>(current_i);
-  // Pass 1 resumes after a `for` that ends its line on every iteration: a
-  // parse that starts at the end of its line finds nothing, and only its
-  // entry counts. (A macro being defined takes even that end in.) A parse
-  // from the start never starts there: only lines with tokens are kept.
-  if (i != 0 && static_cast<size_t>(i) == tokenised_lines.tokens(line).size &&
-      parser_state.in_macro_def.empty()) {
-    ++parser_state.stored_records;
-    if (over_stored_records(0))
-      too_many_stored_records(tokenised_lines.fname, tokenised_lines.line_nr(line));
-    return ParseResult{commands, dir, -1, 0};
-  }
   // The line is read again only by a loop of this file that is open.
   const bool loop_open =
       !parser_state.for_stack.empty() && parser_state.for_stack.back().file_id == &tokenised_lines;
-  LineParse p{pass1_func,
-              tokenised_lines,
-              current_i,
-              inc_depth,
-              tokenised_lines.fname,
-              tokenised_lines.line_nr(line),
-              WorkingLine(tokenised_lines, line,
-                          parser_state.line_buffers.at(static_cast<size_t>(inc_depth)), loop_open),
-              static_cast<size_t>(i),
-              dir,
-              commands};
+  LineParse p(pass1_func, tokenised_lines, line, inc_depth, static_cast<size_t>(i), dir, commands,
+              parser_state.line_buffers.at(static_cast<size_t>(inc_depth)), loop_open);
   // A line of a loop body: its template, when it holds, or else one to
   // record. A line that ends at once has nothing to find.
   if (loop_open && p.cur().kind != TOKEN::EOL) {

@@ -123,6 +123,21 @@ struct LoopBack {
 
 // One call of parse_to_commands.
 struct LineParse {
+  // Line `index` of `lines` from position `at`. Fields are set one by one:
+  // an aggregate's braces clear the whole object first, on every parse.
+  LineParse(Pass1Func func, SourceLines& lines, size_t index, int depth, size_t at, ScopeId d,
+            std::vector<Command>& records, LineBuffers& buffers, bool keep_parsed)
+      : pass1_func(func),
+        tokenised_lines(lines),
+        current_i(static_cast<int>(index)),
+        inc_depth(depth),
+        fname(lines.fname),
+        line_nr(lines.line_nr(index)),
+        line(lines, index, buffers, keep_parsed),
+        i(at),
+        dir(d),
+        commands(records) {}
+
   Pass1Func pass1_func;
   SourceLines& tokenised_lines;
   int current_i;

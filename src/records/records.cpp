@@ -76,10 +76,16 @@ static size_t stored_count(CommandSpan records) {
   return room_;
 }
 
-// A chunk of entries; entries are plain bytes, each written when added.
-[[gnu::noinline]] void CommandLines::start_entry_chunk() {
-  constexpr size_t bytes = (ENTRY_MASK + 1) * sizeof(Entry);
-  entry_chunks_.emplace_back(static_cast<Entry*>(bulk_allocate(bytes)), BulkDeleter{bytes});
+// A group of entries starts by noting the number of its first record, and
+// every chunk of entries starts a group; entries are plain bytes, each
+// written when added. Out of line: one entry in a group gets here.
+[[gnu::noinline]] void CommandLines::start_group() {
+  if ((size_ & ENTRY_MASK) == 0) {
+    constexpr size_t bytes = (ENTRY_MASK + 1) * sizeof(Entry);
+    entries_ = static_cast<Entry*>(bulk_allocate(bytes));
+    entry_chunks_.emplace_back(entries_, BulkDeleter{bytes});
+  }
+  group_first_.push_back(record_count_);
 }
 
 // The line's scope change when that is all its records come to and the
@@ -116,20 +122,12 @@ static std::optional<DirLevelCmd> lone_scope_change(CommandSpan records) {
   return count;
 }
 
-void CommandLines::add(Name fname, int line_nr, CommandSpan records) {
-  fname_ = fname;
-  if ((size_ & ENTRY_MASK) == 0) start_entry_chunk();
-  if ((size_ & ENTRY_GROUP_MASK) == 0) group_first_.push_back(record_count_);
-  uint32_t word = 0;  // no records
-  if (!records.empty()) {
-    if (std::optional<DirLevelCmd> change = lone_scope_change(records))
-      word = Entry::SCOPE_CHANGE | (change->from_parent ? Entry::FROM_PARENT : 0) | change->dir;
-    else
-      word = store_records(records);
-  }
-  // The chunk is raw room: the entry is made in it, and counted once made.
-  std::construct_at(&entry_chunks_.back()[size_ & ENTRY_MASK], Entry{line_nr, word});
-  ++size_;
+// The word of an entry with records, its records stored unless they come
+// to a lone scope change.
+uint32_t CommandLines::entry_word(CommandSpan records) {
+  if (std::optional<DirLevelCmd> change = lone_scope_change(records))
+    return Entry::SCOPE_CHANGE | (change->from_parent ? Entry::FROM_PARENT : 0) | change->dir;
+  return store_records(records);
 }
 
 // The end is only compared by position. Any other entry starts from its

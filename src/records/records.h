@@ -576,12 +576,29 @@ class CommandLines {
     record_count_ = std::exchange(o.record_count_, 0);
     room_ = std::exchange(o.room_, nullptr);
     room_end_ = std::exchange(o.room_end_, nullptr);
+    entries_ = std::exchange(o.entries_, nullptr);
     return *this;
   }
 
   // Appends the entry of one parse of line `line_nr` of file `fname` (the
-  // file of every entry), with a copy of its records.
-  void add(Name fname, int line_nr, CommandSpan records);
+  // file of every entry), with a copy of its records. Inline: pass 1 adds an
+  // entry per parse, and most come to no record or one that is no scope
+  // change, which need neither the joining of scope changes nor a new chunk.
+  void add(Name fname, int line_nr, CommandSpan records) {
+    fname_ = fname;
+    if ((size_ & ENTRY_GROUP_MASK) == 0) start_group();
+    uint32_t word = 0;  // no records
+    if (records.size() == 1 && room_ != room_end_ && !is_scope_change(records[0])) {
+      std::construct_at(room_++, records[0]);
+      ++record_count_;
+      word = 1;
+    } else if (!records.empty()) {
+      word = entry_word(records);
+    }
+    // The chunk is raw room: the entry is made in it, and counted once made.
+    std::construct_at(&entries_[size_ & ENTRY_MASK], Entry{line_nr, word});
+    ++size_;
+  }
   // Chunks need no room set aside; only the lists of chunks and groups are
   // sized.
   void reserve(size_t entries) {
@@ -600,6 +617,7 @@ class CommandLines {
  private:
   static constexpr size_t ENTRY_MASK = (size_t{1} << ENTRY_CHUNK_BITS) - 1;
   static constexpr size_t ENTRY_GROUP_MASK = (size_t{1} << ENTRY_GROUP_BITS) - 1;
+  static_assert(ENTRY_GROUP_BITS <= ENTRY_CHUNK_BITS, "a chunk of entries starts a group");
   // An entry's records follow those of the entries before it; `word` is
   // their count, or, with SCOPE_CHANGE set, the entry's lone scope change:
   // the scope, and FROM_PARENT for a change that stands for two. The bound
@@ -622,8 +640,12 @@ class CommandLines {
     uint32_t first;
   };
 
+  static bool is_scope_change(const Command& record) {
+    return record.index() == CommandShapes::index_of<DirLevelCmd>();
+  }
   Command* start_record_chunk(size_t count);
-  void start_entry_chunk();
+  void start_group();
+  uint32_t entry_word(CommandSpan records);
   uint32_t store_records(CommandSpan records);
 
   Name fname_ = nullptr;
@@ -636,6 +658,8 @@ class CommandLines {
   // Free room in the last record chunk.
   Command* room_ = nullptr;
   Command* room_end_ = nullptr;
+  // The last entry chunk.
+  Entry* entries_ = nullptr;
 };
 
 }  // namespace vorel
