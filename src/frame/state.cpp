@@ -73,8 +73,8 @@ const Value* ValuePool::intern_hashed(Value&& v) {
       .first->value;
 }
 
-const Value* ValuePool::intern_integer(int64_t n) {
-  if (const Value** small = small_slot(n); small != nullptr && *small != nullptr) return *small;
+// An integer that is not a small one pooled already.
+const Value* ValuePool::intern_new_integer(int64_t n) {
   return intern(Value(std::in_place_index<0>, static_cast<long>(n)));
 }
 

@@ -119,7 +119,15 @@ class ValuePool {
   // The pooled value equal to `v`, made from it when there is none yet.
   const Value* intern(Value&& v);
   // The same for an integer, made into a Value only when not pooled yet.
-  const Value* intern_integer(int64_t n);
+  // Inline: a small integer pooled already, the commonest case, is one
+  // index away.
+  const Value* intern_integer(int64_t n) {
+    // Unsigned, so that no integer overflows and those below SMALL_FIRST
+    // fall beyond the end.
+    const uint64_t k = static_cast<uint64_t>(n) - static_cast<uint64_t>(SMALL_FIRST);
+    if (k < small_.size() && small_[k] != nullptr) return small_[k];
+    return intern_new_integer(n);
+  }
   size_t size() const { return values_.size(); }
   void clear() {
     values_.clear();
@@ -135,6 +143,7 @@ class ValuePool {
   // The slot of integer `n` when it is a small one, else null.
   const Value** small_slot(int64_t n);
   const Value* intern_hashed(Value&& v);
+  const Value* intern_new_integer(int64_t n);
   struct Cell {
     uint64_t h = 0;
     const Value* value = nullptr;

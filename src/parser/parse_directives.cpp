@@ -138,9 +138,9 @@ void parse_align(LineParse& p, Directive d) {
 // equb/equs/equw/equd <operand> {, <operand>}: one record per operand and
 // its bytes reserved now.
 void parse_data(LineParse& p, Directive d) {
-  const std::string_view word = directive_word(d);
+  // The word is spelt out only for a message.
   if (at_operand_end(p, p.i + 1))
-    p.fail("directive '" + std::string(word) + "' needs 1 or more arguments");
+    p.fail("directive '" + std::string(directive_word(d)) + "' needs 1 or more arguments");
   const bool bytes = d == Directive::EQUB || d == Directive::EQUS;
   const long width = d == Directive::EQUW ? 2 : 4;
   operand_list(p, [&](SharedRpn rpn) {
@@ -161,7 +161,8 @@ void parse_data(LineParse& p, Directive d) {
           val = Value(std::move(std::get<mpz_class>(r)));  // its own integer part
         } else if (!is_unresolved(r)) {
           val = Value(integer_part(to_value(std::move(r)),
-                                   "value for '" + std::string(word) + "' directive", p));
+                                   "value for '" + std::string(directive_word(d)) + "' directive",
+                                   p));
         }
       }
       frame_state.PC += size;

@@ -16,6 +16,12 @@ SharedRpn intern_rpn(RpnList&& rpn) { return symbols_state.rpn_pool.intern(std::
 
 SharedRpn intern_rpn(RpnView rpn) { return symbols_state.rpn_pool.intern(rpn); }
 
+RecordedValue RecordedValue::integer(int64_t n) {
+  RecordedValue r;
+  r.value_ = frame_state.value_pool.intern_integer(n);
+  return r;
+}
+
 std::string_view directive_word(const Command& cmd) {
   return visit_command(
       [](const auto& c) -> std::string_view {

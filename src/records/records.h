@@ -49,11 +49,7 @@ class RecordedValue {
   RecordedValue(Value v) : value_(intern_value(std::move(v))) {}
   RecordedValue(std::optional<Value> v) : value_(v ? intern_value(std::move(*v)) : nullptr) {}
   // An integer, recorded without making a big integer when it is pooled.
-  static RecordedValue integer(int64_t n) {
-    RecordedValue r;
-    r.value_ = intern_integer(n);
-    return r;
-  }
+  static RecordedValue integer(int64_t n);
   explicit operator bool() const { return value_ != nullptr; }
   bool has_value() const { return value_ != nullptr; }
   const Value& operator*() const { return *value_; }
