@@ -288,6 +288,16 @@ static bool over_stored_records(size_t pending) {
 static void check_stored_records(const LineParse& p, size_t pending) {
   if (over_stored_records(pending)) too_many_stored_records(p.fname, p.line_nr);
 }
+// A parse of line `line` that finds nothing keeps its entry alone.
+static void count_parse_of_nothing(const SourceLines& lines, size_t line) {
+  ++parser_state.stored_records;
+  if (over_stored_records(0)) too_many_stored_records(lines.fname, lines.line_nr(line));
+}
+// Whether a parse of line `line` from position t finds nothing: it starts at
+// the end of the line, and no macro being defined takes that end in.
+static bool finds_nothing(const SourceLines& lines, size_t line, size_t t) {
+  return parser_state.in_macro_def.empty() && t == lines.tokens(line).size;
+}
 
 // The checks after a call's expansion has been spliced in.
 static void check_expansion(const LineParse& p) {
@@ -442,6 +452,21 @@ static bool replay(LineParse& p, const LineTemplate& t) {
   return ParseResult{p.commands, p.dir, next_i, next_t};
 }
 
+// The end of a parse at a `next` that loops. Pass 1 goes on with the rest of
+// the `for` line, which most loops end; that parse would find nothing, so it
+// is counted here, after the interrupt poll that pass 1 makes before every
+// parse, and pass 1 adds its entry without it.
+static ParseResult finish_loop_back(LineParse& p) {
+  ParseResult r = finish(p, p.loop_back.next_i, p.loop_back.next_t);
+  const size_t line = static_cast<size_t>(r.next_i);
+  if (finds_nothing(p.tokenised_lines, line, static_cast<size_t>(r.next_t))) {
+    poll_interrupt();
+    count_parse_of_nothing(p.tokenised_lines, line);
+    r.rest_counted = true;
+  }
+  return r;
+}
+
 // The statement loop from the position of `p` to the end of the line or a
 // `next` that loops.
 static ParseResult parse_statements(LineParse& p) {
@@ -528,7 +553,7 @@ static ParseResult parse_statements(LineParse& p) {
           else
             p.recording = nullptr;
           parse_directive(p, *d);
-          if (p.loop_back.loops) return finish(p, p.loop_back.next_i, p.loop_back.next_t);
+          if (p.loop_back.loops) return finish_loop_back(p);
           // A `next` that ended its loop may have ended what the loop kept.
           if (d == Directive::NEXT) p.recording = nullptr;
           note_end(p);
@@ -550,16 +575,12 @@ static ParseResult parse_statements(LineParse& p) {
 ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines, int current_i,
                               int i, ScopeId dir, int inc_depth) {
   const size_t line = static_cast<size_t>(current_i);
-  // Pass 1 resumes after a `for` that ends its line on every iteration: a
-  // parse that starts at the end of its line finds nothing, and only its
-  // entry counts, so it is answered before any set-up. (A macro being
-  // defined takes even that end in.) A parse from the start never starts
-  // there: only lines with tokens are kept.
-  if (i != 0 && parser_state.in_macro_def.empty() &&
-      static_cast<size_t>(i) == tokenised_lines.tokens(line).size) {
-    ++parser_state.stored_records;
-    if (over_stored_records(0))
-      too_many_stored_records(tokenised_lines.fname, tokenised_lines.line_nr(line));
+  // A parse that starts at the end of its line, after a `for` that ends it,
+  // finds nothing, and only its entry counts, so it is answered before any
+  // set-up (pass 1 itself mostly skips it, see finish_loop_back). A parse
+  // from the start never starts there: only lines with tokens are kept.
+  if (i != 0 && finds_nothing(tokenised_lines, line, static_cast<size_t>(i))) {
+    count_parse_of_nothing(tokenised_lines, line);
     return ParseResult{CommandSpan(), dir, -1, 0};
   }
   // The records are collected in a list kept from parse to parse, so that a
@@ -580,7 +601,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines
       if (!replays(p, *t))
         start_recording(p, *t);
       else if (replay(p, *t))
-        return finish(p, p.loop_back.next_i, p.loop_back.next_t);
+        return finish_loop_back(p);
     }
   }
   return parse_statements(p);

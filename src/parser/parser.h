@@ -37,6 +37,10 @@ struct ParseResult {
   ScopeId dir = ROOT_SCOPE;  // the scope current where the parse stopped
   int next_i = -1;           // -1: the line was parsed to its end; else the line of the `for`
   int next_t = 0;            // after a looping `next`: token index where the `for` ended
+  // After a looping `next` whose `for` ends its line: the parse of the rest
+  // of that line, which finds nothing, is counted already (see
+  // parse_to_commands), so pass 1 only adds its entry and goes on after it.
+  bool rest_counted = false;
 };
 
 // Parses line `current_i` of `tokenised_lines` (a file's lines that have

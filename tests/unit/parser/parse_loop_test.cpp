@@ -451,6 +451,57 @@ TEST_F(ParseLoopTest, RecordsKeptInPass1AreBounded) {
   EXPECT_EQ(failure("nop : m : m"), over);
 }
 
+// A `next` that loops to a `for` ending its line also counts the parse of
+// the rest of that line, which finds nothing, after an interrupt poll: pass
+// 1 then only adds its entry. The bound is met as if both parses were made
+// in turn: the `next`'s own records first (named at its line), then the
+// empty parse's entry (named at the `for`'s line).
+TEST_F(ParseLoopTest, ALoopBackCountsTheEmptyRestOfItsForLine) {
+  const std::string over = "more than 33554432 records kept in pass 1 (runaway loop or macro?)";
+  // Runs the `for` and the body, sets what is kept so far to `kept` plus
+  // the name table when given, and parses the `next`, with a keyboard
+  // interrupt pending when asked.
+  auto next = [&](const std::string& source, std::optional<int64_t> kept, bool interrupt = false) {
+    SetUp();
+    lines = test::tokenised(source);
+    ScopeId dir = ROOT_SCOPE;
+    for (int k = 0; k < 2; ++k) {
+      result = parse_to_commands(&pass1, lines, k, 0, dir, 0);
+      dir = result.dir;
+    }
+    if (kept)
+      parser_state.stored_records =
+          *kept - static_cast<int64_t>(symbols_state.nametable.slots.size());
+    interrupt_pending = interrupt;
+    return test::capture([&] { result = parse_to_commands(&pass1, lines, 2, 0, dir, 0); });
+  };
+  auto kept_now = [] {
+    return parser_state.stored_records + static_cast<int64_t>(symbols_state.nametable.slots.size());
+  };
+  const std::string ends = "for i, 1, 3\nequb i\nnext";
+  ASSERT_EQ(next(ends, MAX_STORED_RECORDS - 100).status, 0);
+  EXPECT_TRUE(result.rest_counted);
+  EXPECT_EQ(result.next_i, 0);
+  EXPECT_EQ(describe(result.commands), "dir(0,) | dir(0, 1)");
+  // Its entry and two records, then the empty parse's entry.
+  const int64_t added = kept_now() - (MAX_STORED_RECORDS - 100);
+  ASSERT_GE(added, 4);
+  ASSERT_EQ(next(ends, MAX_STORED_RECORDS - added).status, 0);
+  EXPECT_EQ(kept_now(), MAX_STORED_RECORDS);
+  EXPECT_EQ(next(ends, MAX_STORED_RECORDS - added + 1).err,
+            "*** error in pass 1: file t.asm, line 1: " + over + "\n");
+  EXPECT_EQ(next(ends, MAX_STORED_RECORDS - added + 2).err,
+            "*** error in pass 1: file t.asm, line 3: " + over + "\n");
+  // The keyboard is heard before the empty parse, as pass 1 hears it before
+  // every parse.
+  EXPECT_EQ(next(ends, MAX_STORED_RECORDS - added + 1, true).err,
+            "*** error in pass 1: assembler interrupted by user\n");
+  // A `for` that does not end its line leaves the rest to be parsed.
+  ASSERT_EQ(next("for i, 1, 3 : nop\nequb i\nnext", std::nullopt).status, 0);
+  EXPECT_FALSE(result.rest_counted);
+  EXPECT_EQ(result.next_t, 6);  // the colon after the `for`
+}
+
 TEST_F(ParseLoopTest, RecursionThatDeepensHitsTheScopeLimit) {
   ASSERT_EQ(parse("macro m : m : endmacro").status, 0);
   test::Outcome o = parse("m");
