@@ -480,7 +480,9 @@ static ParseResult parse_statements(LineParse& p) {
       p.recording = nullptr;
       record_macro_tokens(p);
     }
-    if (p.cur().kind == TOKEN::EOL) return finish(p, -1, 0);
+    // The token at the position, read again only once the position moves.
+    const Token* t = &p.cur();
+    if (t->kind == TOKEN::EOL) return finish(p, -1, 0);
 
     // Inside a block opened in a skipped branch only nested if/endif count:
     // handle_if opens and closes them without evaluating anything.
@@ -504,40 +506,39 @@ static ParseResult parse_statements(LineParse& p) {
 
     // Assembled: a conditional word at the start of a statement. Any other
     // token leaves handle_if nothing to do, and most statements start so.
-    if (special_word(p.cur())) {
+    if (special_word(*t)) {
       IfResult r = handle_if(p);
       if (r.step != 0) p.recording = nullptr;
       p.i += static_cast<size_t>(r.step);
       if (r.cmd) p.commands.push_back(std::move(*r.cmd));
       if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) continue;
+      t = &p.cur();
     }
 
     // Statement prefixes: labels, colons and braces.
-    for (;;) {
-      const Token& t = p.cur();
-      if (t.kind == TOKEN::LABELDEF) {
+    for (;; t = &p.cur()) {
+      if (t->kind == TOKEN::LABELDEF) {
         p.recording = nullptr;
-        define_label(p, t);
-      } else if (t.kind == TOKEN::LEFT_BRACE) {
+        define_label(p, *t);
+      } else if (t->kind == TOKEN::LEFT_BRACE) {
         p.recording = nullptr;
         p.enter_scope();
-      } else if (t.kind == TOKEN::RIGHT_BRACE) {
+      } else if (t->kind == TOKEN::RIGHT_BRACE) {
         p.recording = nullptr;
         if (p.dir == ROOT_SCOPE) p.fail("unmatched curly braces {}");
         p.leave_scope();
-      } else if (t.kind != TOKEN::COLON) {
+      } else if (t->kind != TOKEN::COLON) {
         break;
       }
       ++p.i;
     }
 
-    const Token& t = p.cur();
-    if (t.kind == TOKEN::IDENTIFIER) {
+    if (t->kind == TOKEN::IDENTIFIER) {
       if (p.tok(p.i + 1).kind == TOKEN::ASSIGNMENT) {
         p.recording = nullptr;
         parse_assignment(p);
       } else {
-        const NameTraits& word = name_traits(t.v.name);
+        const NameTraits& word = name_traits(t->v.name);
         // The mnemonic's modes, looked up once for the shape and the opcode.
         if (const MnemonicOpcodes* ops = mnemonic_opcodes(*word.lower, frame_state.cpu_type)) {
           note_instruction(p, ops, word.lower);
@@ -557,11 +558,11 @@ static ParseResult parse_statements(LineParse& p) {
           // A `next` that ended its loop may have ended what the loop kept.
           if (d == Directive::NEXT) p.recording = nullptr;
           note_end(p);
-        } else if (const MacroInfo* macro = find_macro(t.v.name)) {
+        } else if (const MacroInfo* macro = find_macro(t->v.name)) {
           p.recording = nullptr;
           parse_macro_call(p, *macro);
         } else {
-          p.fail("unexpected identifier '" + text_for_message(*t.v.name) + "'");
+          p.fail("unexpected identifier '" + text_for_message(*t->v.name) + "'");
         }
       }
     }
