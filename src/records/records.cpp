@@ -107,8 +107,10 @@ static std::optional<DirLevelCmd> lone_scope_change(CommandSpan records) {
 }
 
 // Copies a line's records after those kept so far, its scope changes into a
-// child joined; returns how many are kept.
-[[gnu::always_inline]] inline uint32_t CommandLines::store_records(CommandSpan records) {
+// child joined; returns how many are kept. Out of line: the lone scope change
+// of a looping `next`, the common entry that gets to entry_word, needs none
+// of this.
+[[gnu::noinline]] uint32_t CommandLines::store_records(CommandSpan records) {
   // A line that may not fit as it is is counted exactly before moving on.
   Command* out = room_;
   if (records.size() > static_cast<size_t>(room_end_ - room_)) {
