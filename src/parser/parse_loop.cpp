@@ -245,13 +245,16 @@ void parse_assignment(LineParse& p) {
 
 // <mnemonic> ["!"] <operand>: the addressing mode and opcode are chosen now
 // and the counters advance by the instruction's length.
-// `ops` and `lower` as for parse_instruction_operand.
+// `ops` and `lower` as for parse_instruction_operand; `mnem` is the token at
+// the position and `after` the one after it, which the statement loop has
+// read already.
 [[gnu::always_inline]] inline void parse_instruction_statement(LineParse& p,
                                                                const MnemonicOpcodes* ops,
-                                                               const std::string& lower) {
+                                                               const std::string& lower,
+                                                               const Token& mnem,
+                                                               const Token& after) {
   const size_t at = p.i;
-  const Token& mnem = p.cur();
-  const bool force_absmode = p.tok(at + 1).kind == TOKEN::EXCLAMATION_MARK;
+  const bool force_absmode = after.kind == TOKEN::EXCLAMATION_MARK;
   const size_t operand = at + (force_absmode ? 2 : 1);
   InstructionOperand pi = parse_instruction_operand(p, at, operand, force_absmode, ops, lower);
   InstructionCmd cmd;
@@ -264,6 +267,11 @@ void parse_assignment(LineParse& p) {
   cmd.column = mnem.column;
   p.emit(std::move(cmd));
   p.i = operand + static_cast<size_t>(pi.step);
+}
+[[gnu::always_inline]] inline void parse_instruction_statement(LineParse& p,
+                                                               const MnemonicOpcodes* ops,
+                                                               const std::string& lower) {
+  parse_instruction_statement(p, ops, lower, p.cur(), p.tok(p.i + 1));
 }
 
 // ---- Bounds on the work of pass 1 -------------------------------------------------
@@ -534,7 +542,8 @@ static ParseResult parse_statements(LineParse& p) {
     }
 
     if (t->kind == TOKEN::IDENTIFIER) {
-      if (p.tok(p.i + 1).kind == TOKEN::ASSIGNMENT) {
+      const Token& after = p.tok(p.i + 1);
+      if (after.kind == TOKEN::ASSIGNMENT) {
         p.recording = nullptr;
         parse_assignment(p);
       } else {
@@ -542,7 +551,7 @@ static ParseResult parse_statements(LineParse& p) {
         // The mnemonic's modes, looked up once for the shape and the opcode.
         if (const MnemonicOpcodes* ops = mnemonic_opcodes(*word.lower, frame_state.cpu_type)) {
           note_instruction(p, ops, word.lower);
-          parse_instruction_statement(p, ops, *word.lower);
+          parse_instruction_statement(p, ops, *word.lower, *t, after);
           note_end(p);
         } else if (const std::optional<Directive> d = word.directive) {
           // A conditional word after a prefix goes to handle_if next turn.
