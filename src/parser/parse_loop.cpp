@@ -612,6 +612,10 @@ ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines
         start_recording(p, *t);
       else if (replay(p, *t))
         return finish_loop_back(p);
+      // A replay that ran to the end of the line ends the parse: the
+      // statement loop's checks there held when the line was recorded.
+      else if (p.cur().kind == TOKEN::EOL)
+        return finish(p, -1, 0);
     }
   }
   return parse_statements(p);
