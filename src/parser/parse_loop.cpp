@@ -361,7 +361,16 @@ static void parse_macro_call(LineParse& p, const MacroInfo& macro) {
 static LineTemplate* template_at(const LineParse& p) {
   ConversionCache* cache = body_cache(p);
   if (!cache) return nullptr;
-  return &cache->lines[body_key(p.current_i, p.line.stored_position(p.i))];
+  const uint64_t key = body_key(p.current_i, p.line.stored_position(p.i));
+  // Most often the template that followed the last one the time before.
+  LineTemplate* last = cache->last;
+  LineTemplate* t = last && last->next && last->next_key == key ? last->next : &cache->lines[key];
+  if (last) {
+    last->next = t;
+    last->next_key = key;
+  }
+  cache->last = t;
+  return t;
 }
 
 // Whether a later parse may follow `t` instead of finding out again: the

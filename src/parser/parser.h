@@ -129,6 +129,11 @@ struct LineTemplate {
   uint64_t rewrites = NOT_KEPT;
   CPU cpu = CPU::_6502;
   static constexpr uint64_t NOT_KEPT = UINT64_MAX;
+  // The template that the parse after one of this line asked for last, and
+  // its key: a body's lines come in the same order iteration after
+  // iteration, so the next one is found without a lookup.
+  LineTemplate* next = nullptr;
+  uint64_t next_key = 0;
 };
 // What a file's open loops keep of their body for the later iterations:
 // the conversions of its operands and the templates of its lines, each by
@@ -138,6 +143,9 @@ struct LineTemplate {
 struct ConversionCache {
   std::unordered_map<uint64_t, KeptConversion> operands;
   std::unordered_map<uint64_t, LineTemplate> lines;
+  // The template the last parse asked for (templates stay where they are
+  // while the cache lives).
+  LineTemplate* last = nullptr;
 };
 
 // One open for loop. NaN compares equal to itself here, so an untouched

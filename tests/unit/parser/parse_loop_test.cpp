@@ -592,6 +592,28 @@ TEST_F(LineReplayTest, ALineReadFromAnotherPositionIsFoundOutAnew) {
   EXPECT_EQ(reparse(0), "nop#ea col 1 | lda#a9 1 col 7 | equb 2 =2");
 }
 
+// A body's lines are found again in the order they came the time before;
+// a parse that comes after another line than then (a branch, a `next` back
+// to the middle of a line) still gets the records of its own line.
+TEST_F(LineReplayTest, ALineAfterAnotherThanBeforeIsItsOwn) {
+  open_keeping_loop();
+  lines = test::tokenised("nop\nequb 1 : equb 2\nlda #3 : nop\nequb 4 : nop");
+  auto at = [&](int line, int k = 0) {
+    test::Outcome o =
+        test::capture([&] { result = parse_to_commands(&pass1, lines, line, k, ROOT_SCOPE, 0); });
+    return o.status == 0 ? describe(result.commands) : o.err;
+  };
+  const std::string records[] = {"nop#ea col 1", "equb 1 =1 | equb 2 =2",
+                                 "lda#a9 3 col 1 | nop#ea col 10", "equb 4 =4 | nop#ea col 10"};
+  const int order[] = {0, 1, 2, 0, 1, 2, 0, 2, 0, 3, 1, 3, 3, 0, 1, 2};
+  for (const int line : order) EXPECT_EQ(at(line), records[line]) << line;
+  // The same line from another position, after the line that came before.
+  EXPECT_EQ(at(0), records[0]);
+  EXPECT_EQ(at(1, 2), "equb 2 =2");
+  EXPECT_EQ(at(0), records[0]);
+  EXPECT_EQ(at(1), records[1]);
+}
+
 TEST_F(LineReplayTest, ALineReadAgainCountsItsRecordsAgainstTheBound) {
   const std::string over =
       "*** error in pass 1: file t.asm, line 1: more than 33554432 records kept in pass 1 "
