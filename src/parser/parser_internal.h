@@ -55,8 +55,10 @@ class WorkingLine {
     size_t p = i + view_shift_;
     return p < view_size_ ? TokenView(view_ + p, view_size_ - p) : TokenView(view_ + view_size_, 0);
   }
-  // Logical length of the line (its tokens without padding).
-  size_t length() const { return spliced_ ? dropped_ + lo_ + (buf_.size() - hi_) : stored_.size; }
+  // Logical length of the line (its tokens without padding): the logical
+  // position of the end of the view, which every parse's statement loop asks
+  // for at each statement.
+  size_t length() const { return view_size_ - view_shift_; }
   // Tokens held apart from the stored line (the buffer of a spliced line).
   size_t held() const { return spliced_ ? buf_.size() : 0; }
   // The expansions spliced in whose last token the parse has not passed.
