@@ -20,14 +20,24 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
                   stdout);
   }
   CodeList code;
-  for (const LineCommands entry : command_lines) {
+  // Every entry names the one file: only the line, and where its units
+  // start, change from one entry to the next.
+  LineContext ctx{pass2, command_lines.fname(), 0, code.units, 0, dir};
+  for (auto it = command_lines.begin(), end = command_lines.end(); it != end; ++it) {
     poll_interrupt();
+    // A lone scope change (the `next` of every loop iteration) is read from
+    // the entry itself.
+    if (it.holds_scope_change()) {
+      ctx.dir = it.changed_scope();
+      continue;
+    }
     // A parse that left no record (a label, a loop's line between its
     // iterations) changes nothing here.
-    if (entry.commands.empty()) continue;
-    LineContext ctx{pass2, entry.fname, entry.line_nr, code.units, code.units.size(), dir};
-    run_records(entry.commands, ctx);
-    dir = ctx.dir;
+    const CommandSpan records = it.records();
+    if (records.empty()) continue;
+    ctx.line_nr = it.line_nr();
+    ctx.line_start = code.units.size();
+    run_records(records, ctx);
   }
   return code;
 }
@@ -78,7 +88,8 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
 // The records of one entry, in order: the common ones read in place from
 // their shape, the other directives through their handlers. Inline in the
 // driver's loop, which runs it for every entry.
-static inline void run_records(std::span<const Command> commands, LineContext& ctx) {
+[[gnu::always_inline]] static inline void run_records(std::span<const Command> commands,
+                                                      LineContext& ctx) {
   for (const Command& cmd : commands) {
     poll_interrupt();
     if (const ByteDataCmd* data = command_shape<ByteDataCmd>(cmd)) {

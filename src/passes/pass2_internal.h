@@ -92,8 +92,8 @@ std::string display_text(const EvalResult& v);
 void assemble_instruction(const InstructionCmd& c, const LineContext& ctx);
 void assemble_int_directive(const IntCmd& c, const LineContext& ctx);  // cpu canvas skip align
 void assemble_org(const OrgCmd& c, const LineContext& ctx);
-void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx);  // equb equs
-void assemble_word_data(const ExprCmd& c, const LineContext& ctx);      // equw equd
+inline void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx);  // equb equs
+void assemble_word_data(const ExprCmd& c, const LineContext& ctx);             // equw equd
 void assemble_save(const SaveCmd& c, const LineContext& ctx);
 void assemble_include(const IncludeCmd& c, LineContext& ctx);
 void assemble_incbin(const IncbinCmd& c, const LineContext& ctx);
@@ -127,6 +127,32 @@ inline void emit_data_byte(uint8_t byte, const LineContext& ctx) {
   else
     ctx.code.push_back(u);
   advance_counters(1, ctx);
+}
+
+// equb and equs: a byte read as an integer of 64 bits, the common case, is
+// compared with pass 1's value and emitted here, inline in the record loop;
+// any other value (a text, a double, a wider integer, an unresolved
+// operand) out of line.
+[[noreturn, gnu::noinline]] void byte_value_changed(const ByteDataCmd& c, const LineContext& ctx);
+[[gnu::noinline]] void emit_general_byte(const ByteDataCmd& c, const LineContext& ctx);
+
+inline void emit_small_byte(const ByteDataCmd& c, int64_t v, const LineContext& ctx) {
+  if (c.pass1_val) {
+    // A recorded integer of 64 bits is compared without GMP; only a larger
+    // one (which a 64-bit value never equals) or -2^63 needs it.
+    const mpz_class* recorded = std::get_if<mpz_class>(&*c.pass1_val);
+    if (recorded == nullptr) byte_value_changed(c, ctx);
+    const std::optional<int64_t> small = mpz_int64(*recorded);
+    if (small ? *small != v : mpz_cmp_si(recorded->get_mpz_t(), v) != 0) byte_value_changed(c, ctx);
+  }
+  // The cast keeps the low 8 bits of two's complement.
+  emit_data_byte(static_cast<uint8_t>(v), ctx);
+}
+
+inline void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
+  if (std::optional<int64_t> v = evaluate_small(c.rpn, c.eval_scope))
+    return emit_small_byte(c, *v, ctx);
+  emit_general_byte(c, ctx);
 }
 
 }  // namespace vorel::pass2_detail

@@ -548,6 +548,14 @@ class CommandLines {
     }
     bool operator==(const const_iterator& o) const { return k_ == o.k_; }
 
+    // The entry's parts, read in place for a walk that needs no
+    // LineCommands: its line, and either its lone scope change or its
+    // records (none for a scope change).
+    int line_nr() const { return e_->line_nr; }
+    bool holds_scope_change() const { return e_->word & Entry::SCOPE_CHANGE; }
+    ScopeId changed_scope() const { return e_->change().dir; }
+    CommandSpan records() const { return {data_ + (rec_ - data_first_), e_->records()}; }
+
    private:
     void to_chunk_of(uint32_t first);
     const CommandLines* lines_ = nullptr;
@@ -591,6 +599,8 @@ class CommandLines {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // The file of every entry.
+  Name fname() const { return fname_; }
   LineCommands operator[](size_t k) const { return *const_iterator(this, k); }
   LineCommands at(size_t k) const;
   LineCommands front() const { return (*this)[0]; }
