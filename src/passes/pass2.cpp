@@ -20,9 +20,10 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
                   stdout);
   }
   CodeList code;
+  number_code_list(code);
   // Every entry names the one file: only the line, and where its units
   // start, change from one entry to the next.
-  LineContext ctx{pass2, command_lines.fname(), 0, code.units, 0, dir};
+  LineContext ctx{pass2, command_lines.fname(), 0, code.units, 0, dir, code.number};
   for (auto it = command_lines.begin(), end = command_lines.end(); it != end; ++it) {
     poll_interrupt();
     // A lone scope change (the `next` of every loop iteration) is read from
@@ -106,7 +107,7 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
 
 ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> commands, ScopeId dir,
                           Name fname, int line_nr, CodeList& code) {
-  LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir};
+  LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir, code.number};
   run_records(commands, ctx);
   return ctx.dir;
 }

@@ -28,6 +28,7 @@ struct LineContext {
   CodeUnits& code;
   size_t line_start;
   ScopeId dir;
+  uint32_t code_list = 0;  // the number of the list of `code` (see CodeList)
 };
 
 // ---- Shared rules -----------------------------------------------------------
