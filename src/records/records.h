@@ -601,6 +601,8 @@ class CommandLines {
   bool empty() const { return size_ == 0; }
   // The file of every entry.
   Name fname() const { return fname_; }
+  // The records of all entries, lone scope changes not counted.
+  size_t record_count() const { return record_count_; }
   LineCommands operator[](size_t k) const { return *const_iterator(this, k); }
   LineCommands at(size_t k) const;
   LineCommands front() const { return (*this)[0]; }
