@@ -27,22 +27,15 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
   // Every entry names the one file: only the line, and where its units
   // start, change from one entry to the next.
   LineContext ctx{pass2, command_lines.fname(), 0, code.units, 0, dir, code.number};
-  for (auto it = command_lines.begin(), end = command_lines.end(); it != end; ++it) {
-    poll_interrupt();
-    // A lone scope change (the `next` of every loop iteration) is read from
-    // the entry itself.
-    if (it.holds_scope_change()) {
-      ctx.dir = it.changed_scope();
-      continue;
-    }
-    // A parse that left no record (a label, a loop's line between its
-    // iterations) changes nothing here.
-    const CommandSpan records = it.records();
-    if (records.empty()) continue;
-    ctx.line_nr = it.line_nr();
-    ctx.line_start = code.units.size();
-    run_records(records, ctx);
-  }
+  command_lines.for_each_entry(
+      [&](int line_nr, CommandSpan records) {
+        ctx.line_nr = line_nr;
+        ctx.line_start = code.units.size();
+        run_records(records, ctx);
+      },
+      // A lone scope change (the `next` of every loop iteration) is read
+      // from the entry itself.
+      [&](ScopeId scope) { ctx.dir = scope; });
   return code;
 }
 
