@@ -1,5 +1,6 @@
 // Pass 2: the driver over a file's command lines, the executor of one
 // command-line entry, and the rules its handlers share.
+#include <algorithm>
 #include <cmath>
 
 #include "frame/state.h"
@@ -205,7 +206,7 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
   return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
 }
 
-void append_growing(CodeUnits& code, const CodeUnit& u) { code.push_back(u); }
+void make_room(CodeUnits& code) { code.reserve(std::max<size_t>(16, 2 * code.size())); }
 
 std::string display_text(const EvalResult& v) {
   if (is_int(v)) return std::get<mpz_class>(v).get_str();
