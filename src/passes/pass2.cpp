@@ -22,9 +22,6 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
   }
   CodeList code;
   number_code_list(code);
-  // Most records emit one unit: room for that many spares the list most of
-  // its growing, and the copies and the discarded room that growing costs.
-  code.units.reserve(command_lines.record_count());
   // Every entry names the one file: only the line, and where its units
   // start, change from one entry to the next.
   LineContext ctx{pass2, command_lines.fname(), 0, code.units, 0, dir, code.number};

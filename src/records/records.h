@@ -594,8 +594,6 @@ class CommandLines {
   bool empty() const { return size_ == 0; }
   // The file of every entry.
   Name fname() const { return fname_; }
-  // The records of all entries, lone scope changes not counted.
-  size_t record_count() const { return record_count_; }
 
   // Walks the entries in order for a reader of them all: on_records(line
   // number, records) for an entry with records, on_scope(scope) for a lone
