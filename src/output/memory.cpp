@@ -48,13 +48,14 @@ static uint8_t* image_buffer() {
 // taken cells are told by their own bits, so that a build needs no marker
 // value in every cell and a walk that wants only the tests (`cells` null)
 // touches no image at all.
+template <bool Build>
 static inline void place(uint8_t* cells, int64_t address, uint8_t value, const CodeUnit& u) {
   if (address > MEMORY_SIZE - 1) error("PC out of bounds (>&ffff)", unit_fname(u), u.line_nr);
   std::bitset<MEMORY_SIZE>& taken = output_state.image_taken;
   const size_t cell = static_cast<size_t>(address);
   if (taken[cell]) error("overwriting code/data at &" + hex(address, 4), unit_fname(u), u.line_nr);
   taken[cell] = true;
-  if (cells) cells[address] = value;
+  if constexpr (Build) cells[address] = value;
 }
 
 // The operand bytes of each opcode of both processors, worked out on the
@@ -73,21 +74,22 @@ class OperandCounts {
   std::array<int8_t, 512> counts_;
 };
 
-// Places every byte of `code` in list order into `cells` (when given) and
-// adds them to the counts of `image`.
+// Places every byte of `code` in list order, into `cells` when building,
+// and adds them to the counts of `image`.
+template <bool Build>
 static MemoryImage place_code(std::span<const CodeUnit> code, uint8_t* cells, MemoryImage image) {
   OperandCounts operand_counts;
   int64_t total_bytes = 0;
   int64_t data_bytes = 0;
   for (const CodeUnit& u : code) {
     if (is_data(u)) {
-      place(cells, data_address(u), u.byte, u);
+      place<Build>(cells, data_address(u), u.byte, u);
       ++data_bytes;
       continue;
     }
-    place(cells, u.pc, u.byte, u);
+    place<Build>(cells, u.pc, u.byte, u);
     const int n = operand_counts.of(u);
-    for (int k = 0; k < n; ++k) place(cells, int64_t{u.pc} + 1 + k, u.operand[k], u);
+    for (int k = 0; k < n; ++k) place<Build>(cells, int64_t{u.pc} + 1 + k, u.operand[k], u);
     total_bytes += 1 + n;
   }
   image.memmap = cells;
@@ -121,7 +123,8 @@ static MemoryImage walk(std::span<const CodeUnit> code, uint32_t list, bool buil
   }
   // A walk that fails leaves nothing to take up.
   last.list = 0;
-  image = place_code(code.subspan(from), cells, image);
+  image = build ? place_code<true>(code.subspan(from), cells, image)
+                : place_code<false>(code.subspan(from), cells, image);
   last = {list,
           s.clears,
           code.size(),
