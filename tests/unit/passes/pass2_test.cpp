@@ -213,6 +213,10 @@ TEST_F(Pass2, DataByteComparesTheWholeRecordedInteger) {
   };
   const Case cases[] = {
       {"largest 64-bit integer", {make_integer(INT64_MAX)}, Value(mpz_class(INT64_MAX)), 0xff},
+      {"zero", {make_integer(0)}, Value(mpz_class(0)), 0x00},
+      {"-1", {make_integer(-1)}, Value(mpz_class(-1)), 0xff},
+      {"1 against -1", {make_integer(1)}, Value(mpz_class(-1)), -1},
+      {"0 against 2^64", {make_integer(0)}, Value(two64), -1},
       {"-2^63, computed in 64 bits",
        {make_integer(INT64_MIN + 1), make_integer(1), minus},
        Value(min64),
