@@ -119,7 +119,7 @@ static void drive(int argc, char** argv) {
 
   // Only the placement tests and the byte counts are wanted here, not the
   // image itself.
-  const MemoryImage image = check_memory_map(code);
+  const MemoryImage image = check_list_memory_map(code, results.assembled_code.number);
   if constexpr (SHOW_DEBUG_INFO) {
     debug_dump("ASSEMBLED", false, [&] { assemble_pretty_print(code); });
     debug_dump("NAMETABLE (PASS 2)", false, nametable_pretty_print);

@@ -90,6 +90,9 @@ void reset_state() {
   output_state.unit_file_index.clear();
   output_state.last_unit_name = nullptr;
   output_state.last_unit_file = 0;
+  output_state.code_lists = 0;
+  output_state.clears = 0;
+  output_state.last_walk = {};
   frame_state.cpu_type = CPU::_6502;
   symbols_state.global_constants.clear();
   symbols_state.global_constants_set.clear();

@@ -18,6 +18,8 @@ static void keep_outside_bytes(const CodeUnit& u, int len, int64_t start, int64_
 }
 
 size_t clear_mem_block_split(CodeUnits& blk, size_t split, int64_t start, int64_t end) {
+  // Units move and leave: no walk of the memory image is taken up past this.
+  ++output_state.clears;
   std::vector<CodeUnit> new_first, new_second;
   const size_t n = blk.size();
   size_t w = 0, w_split = 0;

@@ -48,13 +48,14 @@ static uint8_t* image_buffer() {
 // taken cells are told by their own bits, so that a build needs no marker
 // value in every cell and a walk that wants only the tests (`cells` null)
 // touches no image at all.
+template <bool Build>
 static inline void place(uint8_t* cells, int64_t address, uint8_t value, const CodeUnit& u) {
   if (address > MEMORY_SIZE - 1) error("PC out of bounds (>&ffff)", unit_fname(u), u.line_nr);
   std::bitset<MEMORY_SIZE>& taken = output_state.image_taken;
   const size_t cell = static_cast<size_t>(address);
   if (taken[cell]) error("overwriting code/data at &" + hex(address, 4), unit_fname(u), u.line_nr);
   taken[cell] = true;
-  if (cells) cells[address] = value;
+  if constexpr (Build) cells[address] = value;
 }
 
 // The operand bytes of each opcode of both processors, worked out on the
@@ -73,39 +74,76 @@ class OperandCounts {
   std::array<int8_t, 512> counts_;
 };
 
-// Places every byte of `code` in list order into `cells` (when given) and
-// counts them.
-static MemoryImage place_code(std::span<const CodeUnit> code, uint8_t* cells) {
-  output_state.image_taken.reset();
+// Places every byte of `code` in list order, into `cells` when building,
+// and adds them to the counts of `image`.
+template <bool Build>
+static MemoryImage place_code(std::span<const CodeUnit> code, uint8_t* cells, MemoryImage image) {
   OperandCounts operand_counts;
   int64_t total_bytes = 0;
   int64_t data_bytes = 0;
   for (const CodeUnit& u : code) {
     if (is_data(u)) {
-      place(cells, data_address(u), u.byte, u);
+      place<Build>(cells, data_address(u), u.byte, u);
       ++data_bytes;
       continue;
     }
-    place(cells, u.pc, u.byte, u);
+    place<Build>(cells, u.pc, u.byte, u);
     const int n = operand_counts.of(u);
-    for (int k = 0; k < n; ++k) place(cells, int64_t{u.pc} + 1 + k, u.operand[k], u);
+    for (int k = 0; k < n; ++k) place<Build>(cells, int64_t{u.pc} + 1 + k, u.operand[k], u);
     total_bytes += 1 + n;
   }
-  MemoryImage image;
   image.memmap = cells;
-  image.total_bytes = total_bytes + data_bytes;
-  image.data_bytes = data_bytes;
+  image.total_bytes += total_bytes + data_bytes;
+  image.data_bytes += data_bytes;
   return image;
 }
 
-MemoryImage code_to_memory_map(std::span<const CodeUnit> code) {
-  uint8_t* cells = image_buffer();
-  // Unwritten cells hold the canvas value: nothing that placing does can
-  // change it, so it is laid down first and the placed bytes cover it.
-  std::fill(cells, cells + MEMORY_SIZE, static_cast<uint8_t>(output_state.canvas_value));
-  return place_code(code, cells);
+void number_code_list(CodeList& code) { code.number = ++output_state.code_lists; }
+
+// A walk over the code list numbered `list`, building the image or not.
+static MemoryImage walk(std::span<const CodeUnit> code, uint32_t list, bool build) {
+  OutputState& s = output_state;
+  OutputState::LastWalk& last = s.last_walk;
+  // Units are only ever appended to a list, but a clear removes and moves
+  // them; an image is taken up only on the canvas it was laid on.
+  const bool resume = list != 0 && last.list == list && last.clears == s.clears &&
+                      last.units <= code.size() && (!build || last.canvas == s.canvas_value);
+  uint8_t* cells = build ? image_buffer() : nullptr;
+  MemoryImage image;
+  size_t from = 0;
+  if (resume) {
+    from = last.units;
+    image.total_bytes = last.total_bytes;
+    image.data_bytes = last.data_bytes;
+  } else {
+    s.image_taken.reset();
+    // Unwritten cells hold the canvas value: nothing that placing does can
+    // change it, so it is laid down first and the placed bytes cover it.
+    if (cells) std::fill(cells, cells + MEMORY_SIZE, static_cast<uint8_t>(s.canvas_value));
+  }
+  // A walk that fails leaves nothing to take up.
+  last.list = 0;
+  image = build ? place_code<true>(code.subspan(from), cells, image)
+                : place_code<false>(code.subspan(from), cells, image);
+  last = {list,
+          s.clears,
+          code.size(),
+          image.total_bytes,
+          image.data_bytes,
+          build ? s.canvas_value : -1};
+  return image;
 }
 
-MemoryImage check_memory_map(std::span<const CodeUnit> code) { return place_code(code, nullptr); }
+MemoryImage code_to_memory_map(std::span<const CodeUnit> code) { return walk(code, 0, true); }
+
+MemoryImage check_memory_map(std::span<const CodeUnit> code) { return walk(code, 0, false); }
+
+MemoryImage list_to_memory_map(std::span<const CodeUnit> code, uint32_t list) {
+  return walk(code, list, true);
+}
+
+MemoryImage check_list_memory_map(std::span<const CodeUnit> code, uint32_t list) {
+  return walk(code, list, false);
+}
 
 }  // namespace vorel

@@ -48,7 +48,13 @@ static_assert(sizeof(CodeUnit) == 20);
 using CodeUnits = std::vector<CodeUnit, BulkAllocator<CodeUnit>>;
 struct CodeList {
   CodeUnits units;
+  // The list's number in the run (see number_code_list), by which a walk of
+  // the memory image over it is taken up where the last one stopped; 0 for
+  // a list without one.
+  uint32_t number = 0;
 };
+// Gives `code` the run's next number.
+void number_code_list(CodeList& code);
 
 inline bool is_data(const CodeUnit& u) { return u.pc < 0; }
 // The address of a data unit.
@@ -93,6 +99,14 @@ MemoryImage code_to_memory_map(std::span<const CodeUnit> code);
 // The same tests and counts without building the image (memmap stays null),
 // for a caller that reads only the counts.
 MemoryImage check_memory_map(std::span<const CodeUnit> code);
+
+// The same two walks over the units of the code list numbered `list` (0:
+// none). When the last walk was over that list and no clear has been made
+// since, its units are still placed as they were, and only the units
+// appended since are placed: the image, the counts and the first failure
+// are those of a whole walk.
+MemoryImage list_to_memory_map(std::span<const CodeUnit> code, uint32_t list);
+MemoryImage check_list_memory_map(std::span<const CodeUnit> code, uint32_t list);
 
 // ---- Range clearing -------------------------------------------------------------
 
@@ -303,6 +317,21 @@ struct OutputState {
   // memory.cpp), allocated on first use, and the cells a build has taken.
   std::unique_ptr<uint8_t[]> image;
   std::bitset<MEMORY_SIZE> image_taken;
+  // The numbers given to code lists, and the clears made, in the run.
+  uint32_t code_lists = 0;
+  uint64_t clears = 0;
+  // The last walk, which the next walk over the same list takes up: the
+  // list (0: none, also after a walk that failed), the clears made by then,
+  // the units placed and their byte counts, and the canvas value of the
+  // image it built (-1: it built none).
+  struct LastWalk {
+    uint32_t list = 0;
+    uint64_t clears = 0;
+    size_t units = 0;
+    int64_t total_bytes = 0;
+    int64_t data_bytes = 0;
+    int canvas = -1;
+  } last_walk;
 };
 extern OutputState& output_state;
 

@@ -1,5 +1,6 @@
 // Pass 2: the driver over a file's command lines, the executor of one
 // command-line entry, and the rules its handlers share.
+#include <algorithm>
 #include <cmath>
 
 #include "frame/state.h"
@@ -20,15 +21,19 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
                   stdout);
   }
   CodeList code;
-  for (const LineCommands entry : command_lines) {
-    poll_interrupt();
-    // A parse that left no record (a label, a loop's line between its
-    // iterations) changes nothing here.
-    if (entry.commands.empty()) continue;
-    LineContext ctx{pass2, entry.fname, entry.line_nr, code.units, code.units.size(), dir};
-    run_records(entry.commands, ctx);
-    dir = ctx.dir;
-  }
+  number_code_list(code);
+  // Every entry names the one file: only the line, and where its units
+  // start, change from one entry to the next.
+  LineContext ctx{pass2, command_lines.fname(), 0, code.units, 0, dir, code.number};
+  command_lines.for_each_entry(
+      [&](int line_nr, CommandSpan records) {
+        ctx.line_nr = line_nr;
+        ctx.line_start = code.units.size();
+        run_records(records, ctx);
+      },
+      // A lone scope change (the `next` of every loop iteration) is read
+      // from the entry itself.
+      [&](ScopeId scope) { ctx.dir = scope; });
   return code;
 }
 
@@ -78,7 +83,8 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
 // The records of one entry, in order: the common ones read in place from
 // their shape, the other directives through their handlers. Inline in the
 // driver's loop, which runs it for every entry.
-static inline void run_records(std::span<const Command> commands, LineContext& ctx) {
+[[gnu::always_inline]] static inline void run_records(std::span<const Command> commands,
+                                                      LineContext& ctx) {
   for (const Command& cmd : commands) {
     poll_interrupt();
     if (const ByteDataCmd* data = command_shape<ByteDataCmd>(cmd)) {
@@ -95,7 +101,7 @@ static inline void run_records(std::span<const Command> commands, LineContext& c
 
 ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> commands, ScopeId dir,
                           Name fname, int line_nr, CodeList& code) {
-  LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir};
+  LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir, code.number};
   run_records(commands, ctx);
   return ctx.dir;
 }
@@ -197,7 +203,7 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
   return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
 }
 
-void append_growing(CodeUnits& code, const CodeUnit& u) { code.push_back(u); }
+void make_room(CodeUnits& code) { code.reserve(std::max<size_t>(16, 2 * code.size())); }
 
 std::string display_text(const EvalResult& v) {
   if (is_int(v)) return std::get<mpz_class>(v).get_str();

@@ -23,30 +23,15 @@ static uint8_t low_byte(const mpz_class& z) {
   return static_cast<uint8_t>(r.get_ui());
 }
 
-[[noreturn, gnu::noinline]] static void byte_value_changed(const ByteDataCmd& c,
-                                                           const LineContext& ctx) {
+[[noreturn, gnu::noinline]] void byte_value_changed(const ByteDataCmd& c, const LineContext& ctx) {
   error("value for '" + std::string(directive_word(c.directive)) +
             "' directive has changed between passes",
         ctx.fname, ctx.line_nr);
 }
 
-// The common case, an integer of 64 bits: compared with pass 1's value and
-// emitted without GMP (the cast keeps the low 8 bits of two's complement).
-static void emit_small_byte(const ByteDataCmd& c, int64_t v, const LineContext& ctx) {
-  if (c.pass1_val) {
-    // A recorded integer of 64 bits is compared without GMP; only a larger
-    // one (which a 64-bit value never equals) or -2^63 needs it.
-    const mpz_class* recorded = std::get_if<mpz_class>(&*c.pass1_val);
-    if (recorded == nullptr) byte_value_changed(c, ctx);
-    const std::optional<int64_t> small = mpz_int64(*recorded);
-    if (small ? *small != v : mpz_cmp_si(recorded->get_mpz_t(), v) != 0) byte_value_changed(c, ctx);
-  }
-  emit_data_byte(static_cast<uint8_t>(v), ctx);
-}
-
 // Any other value: a text, a double, a wider integer or an unresolved
 // operand. Out of line, so that the common case costs no stack frame of its size.
-[[gnu::noinline]] static void emit_general_byte(const ByteDataCmd& c, const LineContext& ctx) {
+[[gnu::noinline]] void emit_general_byte(const ByteDataCmd& c, const LineContext& ctx) {
   const std::string word(directive_word(c.directive));
   EvalResult val = evaluate_rest(c.rpn, c.eval_scope, ctx);
   require_resolved(val, c.directive, ctx);
@@ -77,12 +62,6 @@ static void emit_small_byte(const ByteDataCmd& c, int64_t v, const LineContext& 
           ctx.fname, ctx.line_nr);
   check_byte_codes(chars, word, ctx);
   for (char32_t ch : chars) emit_data_byte(static_cast<uint8_t>(ch), ctx);
-}
-
-void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
-  if (std::optional<int64_t> v = evaluate_small(c.rpn, c.eval_scope))
-    return emit_small_byte(c, *v, ctx);
-  emit_general_byte(c, ctx);
 }
 
 // equw and equd: the low 16 or 32 bits of two's complement, low byte first.

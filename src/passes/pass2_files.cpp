@@ -42,7 +42,7 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
   const int64_t length = end - start;
 
   // The image of the code so far: the earlier lines' units, then this line's.
-  MemoryImage image = code_to_memory_map(ctx.code);
+  MemoryImage image = list_to_memory_map(ctx.code, ctx.code_list);
   std::vector<uint8_t> block(static_cast<size_t>(length));
   for (int64_t i = 0; i < length; ++i)
     block[static_cast<size_t>(i)] = static_cast<uint8_t>(image.memmap[start + i]);

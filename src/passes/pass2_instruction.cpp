@@ -46,9 +46,12 @@ static std::string mnemonic_of(const InstructionCmd& c) {
 }
 
 // The operand of an evaluation that was no 64-bit integer, with its checks,
-// reduced to 16 bits, two's complement for a negative value.
-static int64_t general_operand(const InstructionCmd& c, MODE mode, const std::string& mnemonic,
-                               const LineContext& ctx) {
+// reduced to 16 bits, two's complement for a negative value. Out of line, as
+// are the messages below: the common instruction needs none of their
+// strings, and no stack frame of their size.
+[[gnu::noinline]] static int64_t general_operand(const InstructionCmd& c, MODE mode,
+                                                 const LineContext& ctx) {
+  const std::string mnemonic = mnemonic_of(c);
   EvalResult val = evaluate_rest(c.rpn, c.eval_scope, ctx);
   if (is_unresolved(val))
     error("unable to evaluate expression in instruction '" + mnemonic + "': unresolved symbol(s)",
@@ -67,22 +70,34 @@ static int64_t general_operand(const InstructionCmd& c, MODE mode, const std::st
   return reduced.get_si();
 }
 
+[[noreturn, gnu::noinline]] static void operand_changed(const InstructionCmd& c,
+                                                        const LineContext& ctx) {
+  error("value in instruction '" + mnemonic_of(c) + "' has changed between passes", ctx.fname,
+        ctx.line_nr);
+}
+
+[[gnu::noinline]] static void warn_zeropage(const InstructionCmd& c, const LineContext& ctx) {
+  warning("instruction '" + mnemonic_of(c) +
+              "' can be assembled 1 byte shorter in zeropage addressing mode",
+          ctx.fname, ctx.line_nr);
+}
+
+[[noreturn, gnu::noinline]] static void branch_out_of_range(int64_t by, const LineContext& ctx) {
+  error("branch out of range by " + std::to_string(by) + " bytes", ctx.fname, ctx.line_nr);
+}
+
 void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
   const OpcodeFacts& facts = opcode_facts(c.cpu_type, c.opcode);
   const MODE mode = facts.mode;
 
   // A 64-bit integer, the common case, is reduced without GMP.
   const std::optional<int64_t> small = evaluate_small(c.rpn, c.eval_scope);
-  const int64_t value = small ? (*small & 0xffff) : general_operand(c, mode, mnemonic_of(c), ctx);
+  const int64_t value = small ? (*small & 0xffff) : general_operand(c, mode, ctx);
 
   if (c.pass1_val && !(c.pass1_val.is_word() && c.pass1_val.word() == value))
-    error("value in instruction '" + mnemonic_of(c) + "' has changed between passes", ctx.fname,
-          ctx.line_nr);
+    operand_changed(c, ctx);
 
-  if (!c.force_absmode && value < 256 && facts.zeropage_hint)
-    warning("instruction '" + mnemonic_of(c) +
-                "' can be assembled 1 byte shorter in zeropage addressing mode",
-            ctx.fname, ctx.line_nr);
+  if (!c.force_absmode && value < 256 && facts.zeropage_hint) warn_zeropage(c, ctx);
 
   // The opcode.
   guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
@@ -108,12 +123,8 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
     // Measured in the logical address space from the next instruction;
     // nothing wraps around the 64 KB.
     int64_t delta = value - (frame_state.LPC + 1);
-    if (delta < -128)
-      error("branch out of range by " + std::to_string(-delta - 128) + " bytes", ctx.fname,
-            ctx.line_nr);
-    if (delta > 127)
-      error("branch out of range by " + std::to_string(delta - 127) + " bytes", ctx.fname,
-            ctx.line_nr);
+    if (delta < -128) branch_out_of_range(-delta - 128, ctx);
+    if (delta > 127) branch_out_of_range(delta - 127, ctx);
     byte = delta < 0 ? delta + 256 : delta;
   }
   guard_test(frame_state.PC, ctx.fname, ctx.line_nr);

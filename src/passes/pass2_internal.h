@@ -28,6 +28,7 @@ struct LineContext {
   CodeUnits& code;
   size_t line_start;
   ScopeId dir;
+  uint32_t code_list = 0;  // the number of the list of `code` (see CodeList)
 };
 
 // ---- Shared rules -----------------------------------------------------------
@@ -92,8 +93,8 @@ std::string display_text(const EvalResult& v);
 void assemble_instruction(const InstructionCmd& c, const LineContext& ctx);
 void assemble_int_directive(const IntCmd& c, const LineContext& ctx);  // cpu canvas skip align
 void assemble_org(const OrgCmd& c, const LineContext& ctx);
-void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx);  // equb equs
-void assemble_word_data(const ExprCmd& c, const LineContext& ctx);      // equw equd
+inline void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx);  // equb equs
+void assemble_word_data(const ExprCmd& c, const LineContext& ctx);             // equw equd
 void assemble_save(const SaveCmd& c, const LineContext& ctx);
 void assemble_include(const IncludeCmd& c, LineContext& ctx);
 void assemble_incbin(const IncbinCmd& c, const LineContext& ctx);
@@ -110,9 +111,10 @@ void assemble_guard(const ExprCmd& c, const LineContext& ctx);
 
 // ---- The inline parts: pass 2 runs them for nearly every byte it emits ----------
 
-// Out of line, so that the common case below costs no stack frame: a unit
-// appended where the list is full.
-[[gnu::noinline]] void append_growing(CodeUnits& code, const CodeUnit& u);
+// Out of line, so that the common case below costs no stack frame: room
+// made where the list is full, twice what it holds, as the list itself would
+// make it.
+[[gnu::noinline]] void make_room(CodeUnits& code);
 
 inline void advance_counters(int64_t n, const LineContext& ctx) {
   frame_state.PC += n;
@@ -121,12 +123,44 @@ inline void advance_counters(int64_t n, const LineContext& ctx) {
 
 inline void emit_data_byte(uint8_t byte, const LineContext& ctx) {
   guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
-  const CodeUnit u = make_data_unit(frame_state.PC, byte, ctx.fname, ctx.line_nr);
-  if (ctx.code.size() == ctx.code.capacity())
-    append_growing(ctx.code, u);
-  else
-    ctx.code.push_back(u);
+  // The unit is made in place, in room made beforehand.
+  if (ctx.code.size() == ctx.code.capacity()) make_room(ctx.code);
+  ctx.code.push_back(make_data_unit(frame_state.PC, byte, ctx.fname, ctx.line_nr));
   advance_counters(1, ctx);
+}
+
+// Whether `z` is the integer `v`, read in GMP's own form: the sign and
+// size, then the magnitude in its one limb (none for 0).
+inline bool mpz_equals_int64(const mpz_class& z, int64_t v) {
+  const mpz_srcptr p = z.get_mpz_t();
+  const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  const int size = v < 0 ? -1 : v > 0 ? 1 : 0;
+  static_assert(sizeof(mp_limb_t) == sizeof(uint64_t));
+  return p->_mp_size == size && (size == 0 || p->_mp_d[0] == magnitude);
+}
+
+// equb and equs: a byte read as an integer of 64 bits, the common case, is
+// compared with pass 1's value and emitted here, inline in the record loop;
+// any other value (a text, a double, a wider integer, an unresolved
+// operand) out of line.
+[[noreturn, gnu::noinline]] void byte_value_changed(const ByteDataCmd& c, const LineContext& ctx);
+[[gnu::noinline]] void emit_general_byte(const ByteDataCmd& c, const LineContext& ctx);
+
+inline void emit_small_byte(const ByteDataCmd& c, int64_t v, const LineContext& ctx) {
+  if (c.pass1_val) {
+    // A recorded integer of 64 bits is compared without GMP; only a larger
+    // one (which a 64-bit value never equals) or -2^63 needs it.
+    const mpz_class* recorded = std::get_if<mpz_class>(&*c.pass1_val);
+    if (recorded == nullptr || !mpz_equals_int64(*recorded, v)) byte_value_changed(c, ctx);
+  }
+  // The cast keeps the low 8 bits of two's complement.
+  emit_data_byte(static_cast<uint8_t>(v), ctx);
+}
+
+inline void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
+  if (std::optional<int64_t> v = evaluate_small(c.rpn, c.eval_scope))
+    return emit_small_byte(c, *v, ctx);
+  emit_general_byte(c, ctx);
 }
 
 }  // namespace vorel::pass2_detail

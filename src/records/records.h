@@ -2,6 +2,7 @@
 // for pass 2 and the per-line entries of the command lines.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -604,6 +605,44 @@ class CommandLines {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // The file of every entry.
+  Name fname() const { return fname_; }
+
+  // Walks the entries in order for a reader of them all: on_records(line
+  // number, records) for an entry with records, on_scope(scope) for a lone
+  // scope change; entries without records are passed over. Cheaper than the
+  // iterator, as it goes chunk by chunk and looks for the record chunk only
+  // at an entry with records.
+  template <class OnRecords, class OnScope>
+  void for_each_entry(OnRecords&& on_records, OnScope&& on_scope) const {
+    uint32_t rec = 0;  // the number of the next entry's first record
+    // The record chunk of the records read last: its records and the number
+    // of its first, then that of the next chunk's first (or the largest).
+    size_t chunk = 0;
+    const Command* data = nullptr;
+    uint32_t first = 0, next_first = 0;
+    for (size_t k = 0; k < size_; k += ENTRY_MASK + 1) {
+      const Entry* e = entry_chunks_[k >> ENTRY_CHUNK_BITS].get();
+      const Entry* const end = e + std::min<size_t>(size_ - k, ENTRY_MASK + 1);
+      for (; e != end; ++e) {
+        const uint32_t word = e->word;
+        if (word & Entry::SCOPE_CHANGE) {
+          on_scope(e->change().dir);
+          continue;
+        }
+        if (word == 0) continue;
+        // A line's records never straddle two chunks: those past the
+        // current chunk's records start a later one.
+        while (rec >= next_first) {
+          data = record_chunks_[chunk].data.get();
+          first = record_chunks_[chunk].first;
+          next_first = ++chunk < record_chunks_.size() ? record_chunks_[chunk].first : UINT32_MAX;
+        }
+        on_records(e->line_nr, CommandSpan(data + (rec - first), word));
+        rec += word;
+      }
+    }
+  }
   LineCommands operator[](size_t k) const { return *const_iterator(this, k); }
   LineCommands at(size_t k) const;
   LineCommands front() const { return (*this)[0]; }

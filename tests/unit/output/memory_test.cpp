@@ -2,6 +2,8 @@
 // failures with their locations, the canvas fill and the byte counts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "frame/state.h"
 #include "linear_support.h"
 #include "output/output.h"
@@ -212,6 +214,94 @@ TEST_F(Memory, EachBuildStartsFromAnEmptyImage) {
   output_state.canvas_value = 0x33;
   MemoryImage m = code_to_memory_map({});
   EXPECT_EQ(m.memmap[5], 0x33);
+}
+
+// ---- Walks taken up where the last one stopped -------------------------------------
+
+// A numbered list, as pass 2 makes one.
+CodeList numbered(std::vector<CodeUnit> units) {
+  CodeList list;
+  list.units.assign(units.begin(), units.end());
+  number_code_list(list);
+  return list;
+}
+
+// A walk taken up after the units already placed tests only the new units,
+// against the old ones as well, and reports at the new unit; a walk that
+// failed is not taken up again.
+TEST_F(Memory, TakenUpWalkFailsAtTheNewUnit) {
+  struct Case {
+    const char* what;
+    CodeUnit added;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"data on an old data byte", data(0x10, 1, b, 5),
+       "*** error in pass 2: file b.asm, line 5: overwriting code/data at &0010\n"},
+      {"an operand byte on an old operand byte", instr(0x1f, 0xa9, CPU::_6502, {1}, b, 6),
+       "*** error in pass 2: file b.asm, line 6: overwriting code/data at &0020\n"},
+      {"data beyond the top", data(65536, 1, b, 7),
+       "*** error in pass 2: file b.asm, line 7: PC out of bounds (>&ffff)\n"},
+  };
+  for (auto walk : {list_to_memory_map, check_list_memory_map}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      CodeList list = numbered({data(0x10, 1), instr(0x20, 0xa9, CPU::_6502, {2})});
+      EXPECT_EQ(test::capture([&] { walk(list.units, list.number); }).status, 0);
+      list.units.push_back(c.added);
+      for (int again = 0; again < 2; ++again) {
+        auto o = test::capture([&] { walk(list.units, list.number); });
+        EXPECT_EQ(o.err, c.err) << again;
+        EXPECT_EQ(o.status, 1) << again;
+      }
+    }
+  }
+}
+
+// Taken up or not, a walk gives the image and the counts of a whole walk,
+// whatever came between it and the last walk of its list.
+TEST_F(Memory, TakenUpWalkMatchesAWholeWalk) {
+  struct Case {
+    const char* what;
+    std::function<void(CodeList&)> between;
+  };
+  const Case cases[] = {
+      {"nothing", [](CodeList&) {}},
+      {"a unit placed by a check without an image",
+       [this](CodeList& l) {
+         l.units.push_back(data(0x301, 8));
+         check_list_memory_map(l.units, l.number);
+       }},
+      {"a new canvas", [](CodeList&) { output_state.canvas_value = 0x5a; }},
+      {"a walk of another list",
+       [this](CodeList&) {
+         CodeList other = numbered({data(0x300, 4)});
+         list_to_memory_map(other.units, other.number);
+       }},
+      {"a walk without a list",
+       [this](CodeList&) { code_to_memory_map(std::vector<CodeUnit>{data(0x300, 4)}); }},
+      {"a clear", [](CodeList& l) { clear_mem_block(l.units, 0x100, 0x101); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    output_state.canvas_value = 0;
+    CodeList list = numbered({data(0x100, 1), instr(0x200, 0xad, CPU::_6502, {1, 2})});
+    list_to_memory_map(list.units, list.number);
+    c.between(list);
+    list.units.push_back(data(0x300, 9));
+    MemoryImage m;
+    std::vector<uint8_t> image;
+    auto o = test::capture([&] {
+      m = list_to_memory_map(list.units, list.number);
+      image.assign(m.memmap, m.memmap + MEMORY_SIZE);
+    });
+    ASSERT_EQ(o.status, 0) << o.err;
+    const MemoryImage whole =
+        code_to_memory_map(std::vector<CodeUnit>(list.units.begin(), list.units.end()));
+    EXPECT_EQ(m.total_bytes, whole.total_bytes);
+    EXPECT_EQ(m.data_bytes, whole.data_bytes);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), whole.memmap));
+  }
 }
 
 }  // namespace

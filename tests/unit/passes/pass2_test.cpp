@@ -213,6 +213,10 @@ TEST_F(Pass2, DataByteComparesTheWholeRecordedInteger) {
   };
   const Case cases[] = {
       {"largest 64-bit integer", {make_integer(INT64_MAX)}, Value(mpz_class(INT64_MAX)), 0xff},
+      {"zero", {make_integer(0)}, Value(mpz_class(0)), 0x00},
+      {"-1", {make_integer(-1)}, Value(mpz_class(-1)), 0xff},
+      {"1 against -1", {make_integer(1)}, Value(mpz_class(-1)), -1},
+      {"0 against 2^64", {make_integer(0)}, Value(two64), -1},
       {"-2^63, computed in 64 bits",
        {make_integer(INT64_MIN + 1), make_integer(1), minus},
        Value(min64),
@@ -388,6 +392,40 @@ TEST_F(Pass2, EveryRecordChecksForAnInterrupt) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "*** error in pass 2: assembler interrupted by user\n");
   EXPECT_FALSE(output_state.guard_addresses.test(5));
+}
+
+// The driver reads each entry in place: lines without records, lone scope
+// changes and lines of several records, across the edges of both kinds of
+// chunk (a line that no longer fits its record chunk starts the next one).
+TEST_F(Pass2, DriverReadsEveryEntryAcrossChunkEdges) {
+  const int entries = (1 << CommandLines::ENTRY_CHUNK_BITS) + 3000;
+  const int records_of[] = {0, 0, 1, 3, 7};  // by line number modulo 5; the second a scope change
+  CommandLines lines;
+  std::vector<std::pair<int, int>> want;  // line and byte of each unit
+  for (int line = 1; line <= entries; ++line) {
+    std::vector<Command> records;
+    if (line % 5 == 1) records.push_back(DirLevelCmd{scope_child(ROOT_SCOPE, 1)});
+    for (int k = 0; k < records_of[line % 5]; ++k) {
+      const int byte = (line * 7 + k) & 0xff;
+      records.push_back(
+          ByteDataCmd{Directive::EQUB, number(byte), Value(mpz_class(byte)), ROOT_SCOPE});
+      want.emplace_back(line, byte);
+    }
+    lines.add(fname, line, records);
+  }
+  ASSERT_GT(want.size(), 4u * CommandLines::RECORD_CHUNK);
+  frame_state.PC = frame_state.LPC = 0;
+  const CodeList code = pass2(lines, ROOT_SCOPE);
+  ASSERT_EQ(code.units.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) {
+    SCOPED_TRACE(k);
+    const CodeUnit& u = code.units[k];
+    EXPECT_EQ(unit_fname(u), fname);
+    EXPECT_EQ(u.line_nr, want[k].first);
+    EXPECT_EQ(u.byte, want[k].second);
+    EXPECT_EQ(data_address(u), static_cast<int64_t>(k));
+    if (testing::Test::HasFailure()) break;
+  }
 }
 
 TEST_F(Pass2, VerboseProgressLineOnlyForFilesWithEntries) {
