@@ -172,8 +172,9 @@ struct BulkMemory {
   size_t regions = 0;
   std::array<void*, SMALL_BYTES / UNIT> small_free{};  // by size / UNIT - 1
   // Small blocks are cut from rooms of their own, each twice the last up to
-  // a region: those that live long (names, labels) then lie between no
-  // larger chunks that are freed, which stay free room in one piece.
+  // a bound (see bulk_memory.cpp): those that live long (names, labels) then
+  // lie between no larger chunks that are freed, which stay free room in one
+  // piece.
   char* small_next = nullptr;
   char* small_end = nullptr;
   size_t small_room_bytes = 0;
