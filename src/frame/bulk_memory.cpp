@@ -7,21 +7,28 @@
 // huge pages off, the advice is refused or ignored and the regions are plain
 // memory; nothing else changes.
 //
-// A freed block is kept with the others of its size and handed out again
-// for its size (the stores use a handful of chunk sizes). Other blocks are
-// cut in order from the room: a free block (at first the rest of the
-// current region) that pieces are cut from without bookkeeping for each.
-// A block goes to the smallest room that holds it: the room itself, else
-// the smallest free block that does, which then becomes the room while what
-// is left of the old one joins the free blocks; a new region is mapped only
-// when no free block holds it. So a file's token chunks, freed while pass 1
-// runs, give their room to the records that pass 1 keeps, before any new
-// region is touched. The first region is mapped on the first request, so
-// a run that keeps nothing maps none, and it is a small one of plain pages:
-// a short run (start-up alone keeps a few blocks) then takes no huge page
-// that it would barely use.
+// A small freed block is kept with the others of its size and handed out
+// again for its size. A larger one is joined with the free blocks next to
+// it, and with the room when it borders on it: the stores free chunks of
+// one size and ask for chunks of others (a file's token chunks, freed in
+// order while pass 1 runs, and the record, entry and expression chunks that
+// pass 1 keeps), and only joined room serves a chunk larger than each of
+// those freed. Small blocks are cut from small rooms of their own, so that
+// the many that live to the end (names, labels) never sit between larger
+// chunks and keep their free room apart. Larger blocks are cut in order
+// from the room: a free block (at first the rest of the current region)
+// that pieces are cut from without bookkeeping for each. A block goes to
+// the smallest room that holds it: the room itself, else the smallest free
+// block that does, which then becomes the room while what is left of the
+// old one joins the free blocks; a new region is mapped only when no free
+// block holds it. So the room that pass 1 frees serves what it keeps before
+// any new region is touched. The first region is mapped on the first
+// request, so a run that keeps nothing maps none, and it is a small one of
+// plain pages: a short run (start-up alone keeps a few blocks) then takes
+// no huge page that it would barely use.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -34,6 +41,11 @@ namespace {
 
 constexpr size_t BLOCK_ALIGN = BulkMemory::UNIT;
 constexpr size_t FIRST_REGION_BYTES = size_t{128} << 10;
+// A small room is twice the last, from the first size up to the last: a
+// short run takes little, and a long one's small rooms, which are never
+// given back, split the room that larger chunks free into few pieces.
+constexpr size_t FIRST_SMALL_ROOM_BYTES = size_t{16} << 10;
+constexpr size_t LAST_SMALL_ROOM_BYTES = size_t{256} << 10;
 
 // A free block holds the link to the next one of its size.
 struct FreeBlock {
@@ -66,34 +78,61 @@ char* map_regions(size_t bytes) {
   return first;
 }
 
-// The list of free blocks of `bytes`, a multiple of the unit.
-void*& free_list(BulkMemory& bulk, size_t bytes) {
-  if (bytes <= BulkMemory::SMALL_BYTES) return bulk.small_free[bytes / BulkMemory::UNIT - 1];
-  return bulk.free_blocks[bytes];
-}
-
-void keep_free(BulkMemory& bulk, void* block, size_t bytes) {
-  void*& first = free_list(bulk, bytes);
-  first = ::new (block) FreeBlock{static_cast<FreeBlock*>(first)};
-}
-
 void* pop(void*& first) {
   auto* block = static_cast<FreeBlock*>(first);
   first = block->next;
   return block;
 }
 
-// A free block of exactly `bytes`, or null.
-char* take_free(BulkMemory& bulk, size_t bytes) {
-  if (bytes <= BulkMemory::SMALL_BYTES) {
-    void*& small = bulk.small_free[bytes / BulkMemory::UNIT - 1];
-    return small != nullptr ? static_cast<char*>(pop(small)) : nullptr;
+// The list of small free blocks of `bytes`, a multiple of the unit.
+void*& small_list(BulkMemory& bulk, size_t bytes) {
+  return bulk.small_free[bytes / BulkMemory::UNIT - 1];
+}
+
+// A larger free block leaves both indexes.
+void unlist(BulkMemory& bulk, std::map<char*, size_t>::iterator at) {
+  bulk.free_by_size.erase({at->second, at->first});
+  bulk.free_at.erase(at);
+}
+
+// Keeps a larger free block, joined first with the free blocks right
+// before and after it; one that borders on the room widens the room.
+void keep_large_free(BulkMemory& bulk, char* block, size_t bytes) {
+  if (const auto after = bulk.free_at.find(block + bytes); after != bulk.free_at.end()) {
+    bytes += after->second;
+    unlist(bulk, after);
   }
-  const auto list = bulk.free_blocks.find(bytes);
-  if (list == bulk.free_blocks.end()) return nullptr;
-  char* block = static_cast<char*>(pop(list->second));
-  if (list->second == nullptr) bulk.free_blocks.erase(list);
-  return block;
+  if (auto before = bulk.free_at.lower_bound(block); before != bulk.free_at.begin()) {
+    --before;
+    if (before->first + before->second == block) {
+      block = before->first;
+      bytes += before->second;
+      unlist(bulk, before);
+    }
+  }
+  if (block + bytes == bulk.next && bulk.next != nullptr) {
+    bulk.next = block;
+    return;
+  }
+  if (block == bulk.end && bulk.end != nullptr) {
+    bulk.end = block + bytes;
+    return;
+  }
+  bulk.free_at.emplace(block, bytes);
+  bulk.free_by_size.emplace(bytes, block);
+}
+
+void keep_free(BulkMemory& bulk, void* block, size_t bytes) {
+  if (bytes > BulkMemory::SMALL_BYTES)
+    return keep_large_free(bulk, static_cast<char*>(block), bytes);
+  void*& first = small_list(bulk, bytes);
+  first = ::new (block) FreeBlock{static_cast<FreeBlock*>(first)};
+}
+
+// A small free block of exactly `bytes`, or null.
+char* take_small_free(BulkMemory& bulk, size_t bytes) {
+  void*& small = small_list(bulk, bytes);
+  return small != nullptr ? static_cast<char*>(pop(small)) : nullptr;
 }
 
 // Makes the rest of the room a free block.
@@ -108,11 +147,12 @@ void retire_room(BulkMemory& bulk) {
 // else a new region.
 void choose_room(BulkMemory& bulk, size_t bytes) {
   const auto room = static_cast<size_t>(bulk.end - bulk.next);
-  const auto list = bulk.free_blocks.lower_bound(bytes);
-  if (list != bulk.free_blocks.end() && (room < bytes || list->first < room)) {
-    const size_t size = list->first;
-    char* block = static_cast<char*>(pop(list->second));
-    if (list->second == nullptr) bulk.free_blocks.erase(list);
+  const auto fit = bulk.free_by_size.lower_bound({bytes, nullptr});
+  if (fit != bulk.free_by_size.end() && (room < bytes || fit->first < room)) {
+    const auto [size, block] = *fit;
+    // Out of the indexes before the old room joins them, which it might
+    // otherwise be joined with.
+    unlist(bulk, bulk.free_at.find(block));
     retire_room(bulk);
     bulk.next = block;
     bulk.end = block + size;
@@ -129,6 +169,32 @@ void choose_room(BulkMemory& bulk, size_t bytes) {
   ++bulk.regions;
 }
 
+// A block larger than SMALL_BYTES (a multiple of the unit), cut from the
+// room.
+char* cut_large(BulkMemory& bulk, size_t bytes) {
+  choose_room(bulk, bytes);
+  char* block = bulk.next;
+  bulk.next += bytes;
+  return block;
+}
+
+// A small block (a multiple of the unit) cut from the small room; what is
+// left of a room too small for it joins the free blocks of its size.
+char* cut_small(BulkMemory& bulk, size_t bytes) {
+  if (static_cast<size_t>(bulk.small_end - bulk.small_next) < bytes) {
+    const auto rest = static_cast<size_t>(bulk.small_end - bulk.small_next);
+    if (rest > 0) keep_free(bulk, bulk.small_next, rest);
+    const size_t size = std::max(bulk.small_room_bytes, FIRST_SMALL_ROOM_BYTES);
+    bulk.small_next = bulk.small_end = nullptr;  // none while a region is asked for
+    bulk.small_next = cut_large(bulk, size);
+    bulk.small_end = bulk.small_next + size;
+    bulk.small_room_bytes = std::min(2 * size, LAST_SMALL_ROOM_BYTES);
+  }
+  char* block = bulk.small_next;
+  bulk.small_next += bytes;
+  return block;
+}
+
 }  // namespace
 
 void* bulk_allocate(size_t bytes) {
@@ -140,11 +206,9 @@ void* bulk_allocate(size_t bytes) {
   }
   bytes = bytes == 0 ? BLOCK_ALIGN : round_up(bytes, BLOCK_ALIGN);
   BulkMemory& bulk = frame_state.bulk;
-  if (char* block = take_free(bulk, bytes)) return block;
-  choose_room(bulk, bytes);
-  char* block = bulk.next;
-  bulk.next += bytes;
-  return block;
+  if (bytes > BulkMemory::SMALL_BYTES) return cut_large(bulk, bytes);
+  if (char* block = take_small_free(bulk, bytes)) return block;
+  return cut_small(bulk, bytes);
 }
 
 void bulk_free(void* block, size_t bytes) noexcept {

@@ -14,9 +14,11 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "frame/flat_cells.h"
@@ -164,10 +166,13 @@ inline InternedName& interned(Name name) {
 }
 
 // The bookkeeping of bulk memory (see bulk_allocate): the free room of the
-// region being cut, the number of regions mapped, and the freed blocks by
-// size, each block holding the link to the next one of its size. Small
-// blocks (a container's first steps of growth, a deque's blocks) come and go
-// often: their lists are found by their size alone.
+// region being cut, the number of regions mapped, and the freed blocks.
+// Small blocks (a container's first steps of growth, a deque's blocks) come
+// and go often: each size has a list, each block holding the link to the
+// next one. A larger block is joined with the free blocks on either side of
+// it, so that the room of many freed chunks serves chunks of other sizes:
+// such blocks are known by address, to find a block's neighbours, and by
+// size, to find the smallest that holds a new block.
 struct BulkMemory {
   static constexpr size_t UNIT = alignof(std::max_align_t);
   static constexpr size_t SMALL_BYTES = 4096;
@@ -175,7 +180,16 @@ struct BulkMemory {
   char* end = nullptr;
   size_t regions = 0;
   std::array<void*, SMALL_BYTES / UNIT> small_free{};  // by size / UNIT - 1
-  std::map<size_t, void*> free_blocks;                 // larger than SMALL_BYTES
+  // Small blocks are cut from rooms of their own, each twice the last up to
+  // a bound (see bulk_memory.cpp): those that live long (names, labels) then
+  // lie between no larger chunks that are freed, which stay free room in one
+  // piece.
+  char* small_next = nullptr;
+  char* small_end = nullptr;
+  size_t small_room_bytes = 0;
+  // Larger than SMALL_BYTES: size by first byte, and (size, first byte).
+  std::map<char*, size_t> free_at;
+  std::set<std::pair<size_t, char*>> free_by_size;
 };
 
 // The frame's part: the pass, the counters, the options and the pools of

@@ -1,8 +1,10 @@
 // Bulk memory: blocks that never overlap across many regions, the reuse of
-// freed blocks (for their size, and cut for smaller ones), blocks larger
-// than a region, blocks that outlive a reset, and a shortage.
+// freed blocks (for their size, cut for smaller ones, and joined for larger
+// ones), blocks larger than a region, blocks that outlive a reset, and a
+// shortage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -81,6 +83,70 @@ TEST(BulkMemory, FreedBlocksAreReusedBySizeAndCutForSmallerOnes) {
   EXPECT_TRUE(holds_bulk(first, 1) && holds_bulk(second, 2) && holds_bulk(third, 3) &&
               holds_bulk(region, 4) && holds_bulk(after, 5));
   for (const BulkBlock& b : {first, second, third, a, region, after}) bulk_free(b.p, b.bytes);
+}
+
+// Stores free chunks of one size and ask for larger ones: freed neighbours
+// must join, in whatever order they are freed, and small blocks must not
+// come between the larger ones and keep them apart.
+TEST(BulkMemory, FreedNeighboursJoinToServeALargerBlock) {
+  if (!BULK_MEMORY_POOLED) GTEST_SKIP() << "blocks come from operator new";
+  struct Case {
+    const char* name;
+    std::vector<int> freed;  // of the chunks 0..3, in this order
+    int first;               // the first of the joined chunks
+    size_t joined;           // how many chunks lie joined after it
+  };
+  const Case cases[] = {
+      {"in order", {0, 1}, 0, 2},
+      {"backwards", {2, 1}, 1, 2},
+      {"the middle last", {0, 2, 1}, 0, 3},
+  };
+  constexpr size_t CHUNK = 88064;  // an odd size, as a file's token chunks have
+  for (const Case& c : cases) {
+    frame_state.bulk = BulkMemory{};
+    const BulkBlock region = take_bulk(BULK_REGION_BYTES);
+    // Small blocks taken between the chunks, as names are while a file is
+    // read, go to the small room, made here by the first of them.
+    std::vector<BulkBlock> smalls{take_bulk(512)};
+    std::vector<BulkBlock> chunks;
+    for (int k = 0; k < 4; ++k) {
+      chunks.push_back(take_bulk(CHUNK));
+      smalls.push_back(take_bulk(512));
+    }
+    for (int k = 1; k < 4; ++k) EXPECT_EQ(chunks[k].p, chunks[k - 1].p + CHUNK) << c.name;
+    for (int k : c.freed) bulk_free(chunks[k].p, CHUNK);
+    // Larger than any one chunk, and than one chunk and a small block.
+    const BulkBlock joined = take_bulk(c.joined * CHUNK);
+    EXPECT_EQ(joined.p, chunks[c.first].p) << c.name;
+    fill_bulk(joined, 1);
+    for (int k = 0; k < 4; ++k) {
+      if (std::find(c.freed.begin(), c.freed.end(), k) == c.freed.end())
+        fill_bulk(chunks[k], static_cast<unsigned char>(10 + k));
+    }
+    for (size_t k = 0; k < smalls.size(); ++k)
+      fill_bulk(smalls[k], static_cast<unsigned char>(20 + k));
+    EXPECT_TRUE(holds_bulk(joined, 1)) << c.name;
+    for (int k = 0; k < 4; ++k) {
+      if (std::find(c.freed.begin(), c.freed.end(), k) == c.freed.end()) {
+        EXPECT_TRUE(holds_bulk(chunks[k], static_cast<unsigned char>(10 + k))) << c.name;
+      }
+    }
+    for (size_t k = 0; k < smalls.size(); ++k)
+      EXPECT_TRUE(holds_bulk(smalls[k], static_cast<unsigned char>(20 + k))) << c.name;
+    bulk_free(region.p, region.bytes);
+  }
+}
+
+// Freed blocks that border on the room widen it, one after the other.
+TEST(BulkMemory, AFreedBlockNextToTheRoomJoinsIt) {
+  if (!BULK_MEMORY_POOLED) GTEST_SKIP() << "blocks come from operator new";
+  frame_state.bulk = BulkMemory{};
+  const BulkBlock region = take_bulk(BULK_REGION_BYTES);
+  const BulkBlock a = take_bulk(65536), b = take_bulk(65536);
+  bulk_free(b.p, b.bytes);  // just before the room
+  bulk_free(a.p, a.bytes);  // just before b, now part of the room
+  EXPECT_EQ(take_bulk(3 * 65536).p, a.p);
+  bulk_free(region.p, region.bytes);
 }
 
 TEST(BulkMemory, BlocksLargerThanARegionAreMappingsOfTheirOwn) {
