@@ -306,18 +306,13 @@ bool Int64Walk::learn(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
 
 std::optional<int64_t> evaluate_int64(StoredRpn rpn, ScopeId dir) {
   const RpnHead& head = *rpn.get();
-  switch (head.walk_form) {
-    case FORM_PLAIN:
-      return plain_road(*rpn, dir);
-    case FORM_SEEN:
-      return learning_road(rpn, dir);
-    case FORM_UNKNOWN:
-      // A lone token is read without a walk: nothing to learn.
-      if (head.size > 1) head.walk_form = FORM_SEEN;
-      [[fallthrough]];
-    default:
-      return evaluate_int64(*rpn, dir);
+  if (head.walk_form == FORM_PLAIN) return plain_road(*rpn, dir);
+  // A lone token is read without a walk: nothing to learn.
+  if (head.size > 1) {
+    if (head.walk_form == FORM_SEEN) return learning_road(rpn, dir);
+    if (head.walk_form == FORM_UNKNOWN) head.walk_form = FORM_SEEN;
   }
+  return evaluate_int64(*rpn, dir);
 }
 
 }  // namespace vorel

@@ -243,11 +243,15 @@ TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
         for (int k = 0; k < 4; ++k) {
           SCOPED_TRACE("pooled, evaluation " + std::to_string(k + 1));
           const std::optional<int64_t> v = evaluate_int64(pooled, dir);
-          if (k == 0) EXPECT_EQ(v, walked);
-          if (v) EXPECT_EQ(general, (Seen{0, "int:" + std::to_string(*v), ""}));
-          // ("rnd(" draws anew at each evaluation.)
-          if (!v && k == 0)
+          if (k == 0) {
+            EXPECT_EQ(v, walked);
+          }
+          if (v) {
+            EXPECT_EQ(general, (Seen{0, "int:" + std::to_string(*v), ""}));
+          } else if (k == 0) {
+            // ("rnd(" draws anew at each evaluation.)
             EXPECT_EQ(seen([&] { return evaluate_general(*pooled, dir, fname, 9); }), general);
+          }
         }
         EXPECT_EQ(stored_kinds(), general_kinds);
       }
