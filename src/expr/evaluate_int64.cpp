@@ -32,11 +32,14 @@ constexpr int INT64_STACK = INT64_TOKENS;
 enum WALK_FORM : uint8_t {
   FORM_UNKNOWN = 0,  // not evaluated yet
   FORM_SEEN,         // evaluated once
-  // Every token an integer literal of 64 bits, a name or an operator token
-  // told by its kind, every name that is an operator word an operator, and
-  // every operator with its operands and one result left: walked without
-  // testing for a literal's size or a stack bound.
+  // Every token an integer literal of 64 bits, a name that is no operator
+  // word or an operator token told by its kind, every operator with its
+  // operands and one result left: walked without testing for a literal's
+  // size, a stack bound or a name as an operator word.
   FORM_PLAIN,
+  // The same but for names that are operator words, each an operator: each
+  // name's value is tested for a symbol in the word's place.
+  FORM_PLAIN_WORDS,
   FORM_CHECKED,  // anything else: walked with every test
 };
 
@@ -55,9 +58,9 @@ struct Int64Walk {
 
   // Takes `tokens` from the walk's allowance: false once it is spent.
   bool spend(size_t tokens);
-  // A list with every test (and with LEARN, the form it has), or one of the
-  // plain form.
-  template <bool CHECKED, bool LEARN = false>
+  // A list with every test (and with LEARN, the form it has), or one of a
+  // plain form (with or without WORDS).
+  template <bool CHECKED, bool LEARN = false, bool WORDS = true>
   bool walk(RpnView rpn, ScopeId dir, int depth, int64_t& value);
   bool run(RpnView rpn, ScopeId dir, int depth, int64_t& value);
   bool pooled(StoredRpn rpn, ScopeId dir, int depth, int64_t& value);
@@ -151,13 +154,15 @@ inline bool apply_unary(const int64_t* stack, int64_t* top) {
   return small_unary(kind_operation(KIND), top[-1], top[-1]);
 }
 
-template <bool CHECKED, bool LEARN>
+template <bool CHECKED, bool LEARN, bool WORDS>
 bool Int64Walk::walk(RpnView rpn, ScopeId dir, int depth, int64_t& value) {
   static_assert(CHECKED || !LEARN, "only a walk with every test learns a form");
   int64_t stack[INT64_STACK];
   int64_t* top = stack;  // just past the topmost operand
-  // Cleared by a token that the plain form has no room for.
+  // Cleared by a token that the plain forms have no room for; set by a name
+  // that is an operator word.
   bool plain = true;
+  bool words = false;
   for (const Token& t : rpn) {
     switch (t.kind) {
       case TOKEN::INTEGER:
@@ -169,7 +174,7 @@ bool Int64Walk::walk(RpnView rpn, ScopeId dir, int depth, int64_t& value) {
         if (s.kind == NameStep::OPERAND) {
           // A symbol named like an operator word is an operand only where
           // the symbol is seen: the plain form has the word an operator.
-          if ((LEARN || !CHECKED) && name_operator_index(t.v.name) >= 0) {
+          if ((LEARN || (!CHECKED && WORDS)) && name_operator_index(t.v.name) >= 0) {
             if (!CHECKED) return false;
             plain = false;
           }
@@ -177,6 +182,7 @@ bool Int64Walk::walk(RpnView rpn, ScopeId dir, int depth, int64_t& value) {
           continue;
         }
         if (s.kind != NameStep::OPERATOR || !apply<CHECKED>(s.op, stack, top)) return false;
+        words = true;
         continue;
       }
       // The commonest operators, each with its operation known here.
@@ -230,7 +236,7 @@ bool Int64Walk::walk(RpnView rpn, ScopeId dir, int depth, int64_t& value) {
   if (CHECKED && top != stack + 1) return false;
   value = stack[0];
   // The walk was within its allowance, so the list is within INT64_TOKENS.
-  if (LEARN) learnt = plain ? FORM_PLAIN : FORM_CHECKED;
+  if (LEARN) learnt = !plain ? FORM_CHECKED : words ? FORM_PLAIN_WORDS : FORM_PLAIN;
   return true;
 }
 
@@ -249,6 +255,8 @@ bool Int64Walk::pooled(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
   const RpnView list = *rpn;
   switch (rpn.get()->walk_form) {
     case FORM_PLAIN:
+      return spend(list.size()) && walk<false, false, false>(list, dir, depth, value);
+    case FORM_PLAIN_WORDS:
       return spend(list.size()) && walk<false>(list, dir, depth, value);
     case FORM_SEEN:
       return learn(rpn, dir, depth, value);
@@ -289,11 +297,12 @@ bool Int64Walk::learn(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
 // The roads of a pooled list, each out of line so that evaluate_int64 ends
 // in a jump. A list of the plain form has at most INT64_TOKENS tokens, so it
 // is within a new walk's allowance.
+template <bool WORDS>
 [[gnu::noinline]] static std::optional<int64_t> plain_road(RpnView rpn, ScopeId dir) {
   Int64Walk walk;
   walk.tokens_left -= static_cast<int>(rpn.size());
   int64_t v;
-  if (!walk.walk<false>(rpn, dir, 0, v)) return std::nullopt;
+  if (!walk.walk<false, false, WORDS>(rpn, dir, 0, v)) return std::nullopt;
   return v;
 }
 
@@ -306,9 +315,10 @@ bool Int64Walk::learn(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
 
 std::optional<int64_t> evaluate_int64(StoredRpn rpn, ScopeId dir) {
   const RpnHead& head = *rpn.get();
-  if (head.walk_form == FORM_PLAIN) return plain_road(*rpn, dir);
+  if (head.walk_form == FORM_PLAIN) return plain_road<false>(*rpn, dir);
   // A lone token is read without a walk: nothing to learn.
   if (head.size > 1) {
+    if (head.walk_form == FORM_PLAIN_WORDS) return plain_road<true>(*rpn, dir);
     if (head.walk_form == FORM_SEEN) return learning_road(rpn, dir);
     if (head.walk_form == FORM_UNKNOWN) head.walk_form = FORM_SEEN;
   }
