@@ -120,8 +120,8 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
       Operand& a = stack[stack.size() - 2];
       const Operand& b = stack.back();
       if (!a.value && !b.value) {
-        if (std::optional<int64_t> r = small_binary(info->op, a.small, b.small)) {
-          a.small = *r;
+        if (int64_t r; small_binary(info->op, a.small, b.small, r)) {
+          a.small = r;
           stack.pop_back();
           continue;
         }
@@ -140,8 +140,8 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
               line_nr);
       Operand& a = stack.back();
       if (!a.value) {
-        if (std::optional<int64_t> r = small_unary(info->op, a.small)) {
-          a.small = *r;
+        if (int64_t r; small_unary(info->op, a.small, r)) {
+          a.small = r;
           continue;
         }
       }

@@ -16,6 +16,7 @@
 
 #include "expr/expr.h"
 #include "frame/frame.h"
+#include "frame/state.h"
 #include "symbols/symbols.h"
 
 namespace vorel {
@@ -82,97 +83,114 @@ Value calc_text(CALC_OP op, Value operand1, const CalcSite& site);
 //
 // Nearly every operand of a program is an integer that fits 64 bits, and the
 // common operators keep it so: the calculator and the evaluation's own
-// integer walk compute these operators without GMP. Each rule gives exactly
-// what the operand checks and the operation give for two integers, or
-// nothing where the general road must be taken instead: an overflow, a zero
-// divisor, a negative or large shift count, a result that is no integer, and
-// every operator not listed. They are defined here, so that the walk and the
-// calculator, which run them for nearly every operator, take them inline.
+// integer walk compute these operators without GMP. Each rule sets `r` to
+// exactly what the operand checks and the operation give for two integers,
+// or gives false (and `r` means nothing) where the general road must be
+// taken instead: an overflow, a zero divisor, a negative or large shift
+// count, a result that is no integer, and every operator not listed. They
+// are defined here, so that the walk and the calculator, which run them for
+// nearly every operator, take them inline; a flag and an out-parameter,
+// rather than an optional, keep the result in a register there.
 
 // The language's truth value of a condition as a 64-bit integer.
 inline int64_t small_truth(bool b) { return b ? TRUE_VALUE : FALSE_VALUE; }
 
-inline std::optional<int64_t> small_binary(CALC_OP op, int64_t a, int64_t b) {
-  int64_t r;
+inline bool small_binary(CALC_OP op, int64_t a, int64_t b, int64_t& r) {
   switch (op) {
     case CALC_OP::OR:
-      return small_truth(a != 0 || b != 0);
+      r = small_truth(a != 0 || b != 0);
+      return true;
     case CALC_OP::AND:
-      return small_truth(a != 0 && b != 0);
+      r = small_truth(a != 0 && b != 0);
+      return true;
     case CALC_OP::EQUAL:
     case CALC_OP::ASSIGN_EQUAL:
-      return small_truth(a == b);
+      r = small_truth(a == b);
+      return true;
     case CALC_OP::NOT_EQUAL:
-      return small_truth(a != b);
+      r = small_truth(a != b);
+      return true;
     case CALC_OP::LESS:
-      return small_truth(a < b);
+      r = small_truth(a < b);
+      return true;
     case CALC_OP::LESS_EQUAL:
-      return small_truth(a <= b);
+      r = small_truth(a <= b);
+      return true;
     case CALC_OP::GREATER:
-      return small_truth(a > b);
+      r = small_truth(a > b);
+      return true;
     case CALC_OP::GREATER_EQUAL:
-      return small_truth(a >= b);
+      r = small_truth(a >= b);
+      return true;
     case CALC_OP::PLUS:
-      if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
-      return r;
+      return !__builtin_add_overflow(a, b, &r);
     case CALC_OP::MINUS:
-      if (__builtin_sub_overflow(a, b, &r)) return std::nullopt;
-      return r;
+      return !__builtin_sub_overflow(a, b, &r);
     case CALC_OP::TIMES:
-      if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
-      return r;
+      return !__builtin_mul_overflow(a, b, &r);
     case CALC_OP::DIV:  // rounded toward minus infinity
-      if (b == 0 || b == -1) return std::nullopt;
+      if (b == 0 || b == -1) return false;
       r = a / b;
       if (a % b != 0 && (a < 0) != (b < 0)) --r;
-      return r;
+      return true;
     case CALC_OP::MOD:  // takes the divisor's sign
-      if (b == 0 || b == -1) return std::nullopt;
+      if (b == 0 || b == -1) return false;
       r = a % b;
       if (r != 0 && (r < 0) != (b < 0)) r += b;
-      return r;
+      return true;
     case CALC_OP::BIT_AND:  // two's complement, as for any integer
-      return a & b;
+      r = a & b;
+      return true;
     case CALC_OP::BIT_OR:
-      return a | b;
+      r = a | b;
+      return true;
     case CALC_OP::BIT_XOR:
-      return a ^ b;
+      r = a ^ b;
+      return true;
     case CALC_OP::SHIFT_LEFT:
-      if (b < 0 || b > 62) return std::nullopt;
-      if (__builtin_mul_overflow(a, int64_t{1} << b, &r)) return std::nullopt;
-      return r;
+      if (b < 0 || b > 62) return false;
+      return !__builtin_mul_overflow(a, int64_t{1} << b, &r);
     case CALC_OP::SHIFT_RIGHT:  // arithmetic: rounded toward minus infinity
-      if (b < 0) return std::nullopt;
-      return b > 63 ? (a < 0 ? -1 : 0) : a >> b;
+      if (b < 0) return false;
+      r = b > 63 ? (a < 0 ? -1 : 0) : a >> b;
+      return true;
     default:
-      return std::nullopt;
+      return false;
   }
 }
 
-inline std::optional<int64_t> small_unary(CALC_OP op, int64_t a) {
+inline bool small_unary(CALC_OP op, int64_t a, int64_t& r) {
   switch (op) {
     case CALC_OP::LOBYTE:
     case CALC_OP::LO:
-      return a & 0xff;
+      r = a & 0xff;
+      return true;
     case CALC_OP::HIBYTE:
     case CALC_OP::HI:
-      return (a >> 8) & 0xff;
+      r = (a >> 8) & 0xff;
+      return true;
     case CALC_OP::COMPLEMENT:
-      return ~a;
+      r = ~a;
+      return true;
     case CALC_OP::NOT:
-      return small_truth(a == 0);
+      r = small_truth(a == 0);
+      return true;
     case CALC_OP::NEGATE:
-      if (a == INT64_MIN) return std::nullopt;
-      return -a;
+      if (a == INT64_MIN) return false;
+      r = -a;
+      return true;
     case CALC_OP::INT:
-      return a;
+      r = a;
+      return true;
     case CALC_OP::ABS:
-      if (a == INT64_MIN) return std::nullopt;
-      return a < 0 ? -a : a;
+      if (a == INT64_MIN) return false;
+      r = a < 0 ? -a : a;
+      return true;
     case CALC_OP::SGN:
-      return (a > 0) - (a < 0);
+      r = (a > 0) - (a < 0);
+      return true;
     default:
-      return std::nullopt;
+      return false;
   }
 }
 
@@ -226,6 +244,16 @@ constexpr int fixed_kind_operator(TOKEN kind) {
     default:
       return -1;
   }
+}
+
+// An identifier's operator index, by its lower-case name: worked out on the
+// first request and kept with the interned name, so that an expression's
+// words cost no key lookup after the first.
+int first_operator_index(InternedName& entry, Name name);
+inline int name_operator_index(Name name) {
+  InternedName& entry = interned(name);
+  if (entry.operator_index != InternedName::NOT_ASKED) return entry.operator_index;
+  return first_operator_index(entry, name);
 }
 
 using FixedKinds = std::array<int8_t, TOKEN_COUNT + 1>;

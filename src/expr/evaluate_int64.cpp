@@ -24,6 +24,25 @@ constexpr int INT64_NESTING = 8;
 constexpr int INT64_TOKENS = 256;
 constexpr int INT64_STACK = INT64_TOKENS;
 
+// What the walk knows of a pooled list's form, kept in its head. Learning
+// the form costs a little on top of a walk, which a list evaluated once never
+// repays: a list of two tokens or more is learnt at its second evaluation,
+// by a walk with every test that computes it; a list the walk gives up on (a
+// name still undefined, say) is learnt at a later one.
+enum WALK_FORM : uint8_t {
+  FORM_UNKNOWN = 0,  // not evaluated yet
+  FORM_SEEN,         // evaluated once
+  // Every token an integer literal of 64 bits, a name that is no operator
+  // word or an operator token told by its kind, every operator with its
+  // operands and one result left: walked without testing for a literal's
+  // size, a stack bound or a name as an operator word.
+  FORM_PLAIN,
+  // The same but for names that are operator words, each an operator: each
+  // name's value is tested for a symbol in the word's place.
+  FORM_PLAIN_WORDS,
+  FORM_CHECKED,  // anything else: walked with every test
+};
+
 // What a name is to the walk: an integer operand, an operator (its index in
 // `operators`) or something the walk leaves to the general road.
 struct NameStep {
@@ -34,19 +53,22 @@ struct NameStep {
 
 struct Int64Walk {
   int tokens_left = INT64_TOKENS;
+  // The form that the last LEARN walk to compute its list found there.
+  WALK_FORM learnt = FORM_UNKNOWN;
 
-  std::optional<int64_t> run(RpnView rpn, ScopeId dir, int depth);
-  // Inline in the walk's loop, which reads most names.
+  // Takes `tokens` from the walk's allowance: false once it is spent.
+  bool spend(size_t tokens);
+  // A list with every test (and with LEARN, the form it has), or one of a
+  // plain form (with or without WORDS).
+  template <bool CHECKED, bool LEARN = false, bool WORDS = true>
+  bool walk(RpnView rpn, ScopeId dir, int depth, int64_t& value);
+  bool run(RpnView rpn, ScopeId dir, int depth, int64_t& value);
+  bool pooled(StoredRpn rpn, ScopeId dir, int depth, int64_t& value);
+  bool learn(StoredRpn rpn, ScopeId dir, int depth, int64_t& value);
+  // Inline in the walks' loops, which read most names.
   [[gnu::always_inline]] NameStep name(const Token& t, ScopeId dir, int depth);
   NameStep stored(const ScopedRpn& stored, Name sym, ScopeId dir, int depth);
 };
-
-// The value of an expression that is one integer literal of 64 bits, as
-// most operands and stored expressions are: it needs no walk.
-inline std::optional<int64_t> lone_literal(RpnView rpn) {
-  if (rpn.size() != 1 || rpn[0].kind != TOKEN::INTEGER || rpn[0].big) return std::nullopt;
-  return rpn[0].v.i;
-}
 
 // A word that names no operand: an operator word, else the end of the walk.
 NameStep word_step(const Token& t) {
@@ -82,31 +104,31 @@ inline NameStep Int64Walk::name(const Token& t, ScopeId dir, int depth) {
 // must take over, then reads the same value there.
 NameStep Int64Walk::stored(const ScopedRpn& s, Name sym, ScopeId dir, int depth) {
   if (depth + 1 >= INT64_NESTING || !s.rpn) return {NameStep::OTHER};
-  std::optional<int64_t> v = lone_literal(*s.rpn);
-  if (!v) v = run(*s.rpn, s.eval_scope, depth + 1);
-  if (!v) return {NameStep::OTHER};
+  // Most stored expressions are one literal, which needs no walk.
+  const RpnView list = *s.rpn;
+  int64_t v;
+  if (list.size() == 1 && list[0].kind == TOKEN::INTEGER && !list[0].big)
+    v = list[0].v.i;
+  else if (!pooled(s.rpn, s.eval_scope, depth + 1, v))
+    return {NameStep::OTHER};
   if (frame_state.current_pass == 2)
-    update_in_nametable_upstream(sym, dir, Value(std::in_place_index<0>, static_cast<long>(*v)));
-  return {NameStep::OPERAND, -1, *v};
+    update_in_nametable_upstream(sym, dir, Value(std::in_place_index<0>, static_cast<long>(v)));
+  return {NameStep::OPERAND, -1, v};
 }
 
-// One operator on the top of the stack of `n` operands; false where the
-// general road must take over (a missing operand is the calculator's message
-// to give).
-inline bool apply(int op, int64_t* stack, int& n) {
+// One operator on the top of the stack, which ends before `top`; false where
+// the general road must take over (a missing operand is the calculator's
+// message to give). The plain form has the operands there already.
+template <bool CHECKED>
+inline bool apply(int op, const int64_t* stack, int64_t*& top) {
   const Operator& info = operators[op];
-  std::optional<int64_t> r;
   if (info.has(OP_BINARY)) {
-    if (n < 2) return false;
-    r = small_binary(info.op, stack[n - 2], stack[n - 1]);
-    --n;
-  } else {
-    if (n < 1) return false;
-    r = small_unary(info.op, stack[n - 1]);
+    if (CHECKED && top - stack < 2) return false;
+    --top;
+    return small_binary(info.op, top[-1], top[0], top[-1]);
   }
-  if (!r) return false;
-  stack[n - 1] = *r;
-  return true;
+  if (CHECKED && top == stack) return false;
+  return small_unary(info.op, top[-1], top[-1]);
 }
 
 // The operation of an operator token told by its kind alone.
@@ -118,108 +140,189 @@ constexpr CALC_OP kind_operation(TOKEN kind) {
 // is called, so that it costs no look-up in the table and no dispatch on the
 // operation. An operator of the other class gives no value, and the general
 // road takes over as for any operator outside the walk.
-template <TOKEN KIND>
-inline bool apply_binary(int64_t* stack, int& n) {
+template <TOKEN KIND, bool CHECKED>
+inline bool apply_binary(const int64_t* stack, int64_t*& top) {
   static_assert(fixed_kind_operator(KIND) >= 0, "a kind that spells an operator");
-  if (n < 2) return false;
-  const std::optional<int64_t> r = small_binary(kind_operation(KIND), stack[n - 2], stack[n - 1]);
-  if (!r) return false;
-  stack[n - 2] = *r;
-  --n;
-  return true;
+  if (CHECKED && top - stack < 2) return false;
+  --top;
+  return small_binary(kind_operation(KIND), top[-1], top[0], top[-1]);
 }
-template <TOKEN KIND>
-inline bool apply_unary(int64_t* stack, int n) {
+template <TOKEN KIND, bool CHECKED>
+inline bool apply_unary(const int64_t* stack, int64_t* top) {
   static_assert(fixed_kind_operator(KIND) >= 0, "a kind that spells an operator");
-  if (n < 1) return false;
-  const std::optional<int64_t> r = small_unary(kind_operation(KIND), stack[n - 1]);
-  if (!r) return false;
-  stack[n - 1] = *r;
-  return true;
+  if (CHECKED && top == stack) return false;
+  return small_unary(kind_operation(KIND), top[-1], top[-1]);
 }
 
-std::optional<int64_t> Int64Walk::run(RpnView rpn, ScopeId dir, int depth) {
-  tokens_left -= static_cast<int>(std::min(rpn.size(), size_t{INT64_TOKENS + 1}));
-  if (tokens_left < 0) return std::nullopt;
+template <bool CHECKED, bool LEARN, bool WORDS>
+bool Int64Walk::walk(RpnView rpn, ScopeId dir, int depth, int64_t& value) {
+  static_assert(CHECKED || !LEARN, "only a walk with every test learns a form");
   int64_t stack[INT64_STACK];
-  int n = 0;
+  int64_t* top = stack;  // just past the topmost operand
+  // Cleared by a token that the plain forms have no room for; set by a name
+  // that is an operator word.
+  bool plain = true;
+  bool words = false;
   for (const Token& t : rpn) {
     switch (t.kind) {
       case TOKEN::INTEGER:
-        if (t.big) return std::nullopt;
-        stack[n++] = t.v.i;
+        if (CHECKED && t.big) return false;
+        *top++ = t.v.i;
         continue;
       case TOKEN::IDENTIFIER: {
         const NameStep s = name(t, dir, depth);
         if (s.kind == NameStep::OPERAND) {
-          stack[n++] = s.value;
+          // A symbol named like an operator word is an operand only where
+          // the symbol is seen: the plain form has the word an operator.
+          if ((LEARN || (!CHECKED && WORDS)) && name_operator_index(t.v.name) >= 0) {
+            if (!CHECKED) return false;
+            plain = false;
+          }
+          *top++ = s.value;
           continue;
         }
-        if (s.kind != NameStep::OPERATOR || !apply(s.op, stack, n)) return std::nullopt;
+        if (s.kind != NameStep::OPERATOR || !apply<CHECKED>(s.op, stack, top)) return false;
+        words = true;
         continue;
       }
       // The commonest operators, each with its operation known here.
       case TOKEN::PLUS:
-        if (!apply_binary<TOKEN::PLUS>(stack, n)) return std::nullopt;
+        if (!apply_binary<TOKEN::PLUS, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::MINUS:
-        if (!apply_binary<TOKEN::MINUS>(stack, n)) return std::nullopt;
+        if (!apply_binary<TOKEN::MINUS, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::ASTERISK:
-        if (!apply_binary<TOKEN::ASTERISK>(stack, n)) return std::nullopt;
+        if (!apply_binary<TOKEN::ASTERISK, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::AMPERSAND:
-        if (!apply_binary<TOKEN::AMPERSAND>(stack, n)) return std::nullopt;
+        if (!apply_binary<TOKEN::AMPERSAND, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::PIPE:
-        if (!apply_binary<TOKEN::PIPE>(stack, n)) return std::nullopt;
+        if (!apply_binary<TOKEN::PIPE, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::CARET:
-        if (!apply_binary<TOKEN::CARET>(stack, n)) return std::nullopt;
+        if (!apply_binary<TOKEN::CARET, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::SHIFT_LEFT:
-        if (!apply_binary<TOKEN::SHIFT_LEFT>(stack, n)) return std::nullopt;
+        if (!apply_binary<TOKEN::SHIFT_LEFT, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::SHIFT_RIGHT:
-        if (!apply_binary<TOKEN::SHIFT_RIGHT>(stack, n)) return std::nullopt;
+        if (!apply_binary<TOKEN::SHIFT_RIGHT, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::LOBYTE:
-        if (!apply_unary<TOKEN::LOBYTE>(stack, n)) return std::nullopt;
+        if (!apply_unary<TOKEN::LOBYTE, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::HIBYTE:
-        if (!apply_unary<TOKEN::HIBYTE>(stack, n)) return std::nullopt;
+        if (!apply_unary<TOKEN::HIBYTE, CHECKED>(stack, top)) return false;
         continue;
       case TOKEN::NEG:
-        if (!apply_unary<TOKEN::NEG>(stack, n)) return std::nullopt;
+        if (!apply_unary<TOKEN::NEG, CHECKED>(stack, top)) return false;
         continue;
       default: {
         // The other operator tokens: by their kind where it tells them,
         // else (an "=" inside an expression) by the token.
         int op = fixed_kinds[static_cast<size_t>(t.kind)];
-        if (op < 0) op = token_operator_index(t);
-        if (op < 0 || !apply(op, stack, n)) return std::nullopt;
+        if (CHECKED && op < 0) {
+          op = token_operator_index(t);
+          plain = false;
+        }
+        if (op < 0 || !apply<CHECKED>(op, stack, top)) return false;
         continue;
       }
     }
   }
   // Anything but one result is the calculator's "bad expression".
-  if (n != 1) return std::nullopt;
-  return stack[0];
+  if (CHECKED && top != stack + 1) return false;
+  value = stack[0];
+  // The walk was within its allowance, so the list is within INT64_TOKENS.
+  if (LEARN) learnt = !plain ? FORM_CHECKED : words ? FORM_PLAIN_WORDS : FORM_PLAIN;
+  return true;
+}
+
+bool Int64Walk::spend(size_t tokens) {
+  tokens_left -= static_cast<int>(std::min(tokens, size_t{INT64_TOKENS + 1}));
+  return tokens_left >= 0;
+}
+
+bool Int64Walk::run(RpnView rpn, ScopeId dir, int depth, int64_t& value) {
+  return spend(rpn.size()) && walk<true>(rpn, dir, depth, value);
+}
+
+// A stored expression's list of more than one token (see stored), walked by
+// what is known of its form.
+bool Int64Walk::pooled(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
+  const RpnView list = *rpn;
+  switch (rpn.get()->walk_form) {
+    case FORM_PLAIN:
+      return spend(list.size()) && walk<false, false, false>(list, dir, depth, value);
+    case FORM_PLAIN_WORDS:
+      return spend(list.size()) && walk<false>(list, dir, depth, value);
+    case FORM_SEEN:
+      return learn(rpn, dir, depth, value);
+    case FORM_UNKNOWN:
+      if (list.size() > 1) rpn.get()->walk_form = FORM_SEEN;
+      [[fallthrough]];
+    default:
+      return run(list, dir, depth, value);
+  }
+}
+
+// The walk that learns a list's form, kept once it computes the list.
+bool Int64Walk::learn(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
+  const RpnView list = *rpn;
+  if (!spend(list.size()) || !walk<true, true>(list, dir, depth, value)) return false;
+  rpn.get()->walk_form = learnt;
+  return true;
 }
 
 }  // namespace
 
-std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir) {
+// Out of line, so that a pooled list's road ends here in a jump.
+[[gnu::noinline]] std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir) {
   // Most operands are one token: a literal, or a name whose value is read
   // without setting up a walk's stack (an operator word alone is no value).
-  if (std::optional<int64_t> v = lone_literal(rpn)) return v;
+  if (rpn.size() == 1 && rpn[0].kind == TOKEN::INTEGER && !rpn[0].big) return rpn[0].v.i;
   Int64Walk walk;
   if (rpn.size() == 1 && rpn[0].kind == TOKEN::IDENTIFIER) {
     const NameStep s = walk.name(rpn[0], dir, 0);
     if (s.kind != NameStep::OPERAND) return std::nullopt;
     return s.value;
   }
-  return walk.run(rpn, dir, 0);
+  int64_t v;
+  if (!walk.run(rpn, dir, 0, v)) return std::nullopt;
+  return v;
+}
+
+// The roads of a pooled list, each out of line so that evaluate_int64 ends
+// in a jump. A list of the plain form has at most INT64_TOKENS tokens, so it
+// is within a new walk's allowance.
+template <bool WORDS>
+[[gnu::noinline]] static std::optional<int64_t> plain_road(RpnView rpn, ScopeId dir) {
+  Int64Walk walk;
+  walk.tokens_left -= static_cast<int>(rpn.size());
+  int64_t v;
+  if (!walk.walk<false, false, WORDS>(rpn, dir, 0, v)) return std::nullopt;
+  return v;
+}
+
+[[gnu::noinline]] static std::optional<int64_t> learning_road(StoredRpn rpn, ScopeId dir) {
+  Int64Walk walk;
+  int64_t v;
+  if (!walk.learn(rpn, dir, 0, v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int64_t> evaluate_int64(StoredRpn rpn, ScopeId dir) {
+  const RpnHead& head = *rpn.get();
+  if (head.walk_form == FORM_PLAIN) return plain_road<false>(*rpn, dir);
+  // A lone token is read without a walk: nothing to learn.
+  if (head.size > 1) {
+    if (head.walk_form == FORM_PLAIN_WORDS) return plain_road<true>(*rpn, dir);
+    if (head.walk_form == FORM_SEEN) return learning_road(rpn, dir);
+    if (head.walk_form == FORM_UNKNOWN) head.walk_form = FORM_SEEN;
+  }
+  return evaluate_int64(*rpn, dir);
 }
 
 }  // namespace vorel

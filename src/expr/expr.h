@@ -183,6 +183,11 @@ EvalResult rpn_evaluate(RpnView rpn, ScopeId dir, Name fname, int line_nr);
 // nothing else, so the general road can always take over and give what it
 // would have given alone.
 std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir);
+
+// evaluate_int64 for a pooled list, which keeps what the walk learns of its
+// form (in RpnHead::walk_form) so that later evaluations test less: the way
+// for lists evaluated again and again (a loop's body, both passes).
+std::optional<int64_t> evaluate_int64(StoredRpn rpn, ScopeId dir);
 // The general road: substitution through the name table, then the
 // calculator, with every result kind and message of an evaluation.
 EvalResult evaluate_general(RpnView rpn, ScopeId dir, Name fname, int line_nr);

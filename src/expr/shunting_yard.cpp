@@ -44,20 +44,16 @@ TOKEN prefix_kind(TOKEN kind) {
   return operator_index(std::string_view(lower, text.size()));
 }
 
-// An identifier's operator index, by its lower-case name: worked out on the
-// first request and kept with the interned name, so that an expression's
-// words cost no key lookup after the first.
+}  // namespace
+
 // The first request stays out of line, so that the usual one is a load.
 [[gnu::noinline]] int first_operator_index(InternedName& entry, Name name) {
   static_assert(OPERATOR_COUNT <= INT8_MAX, "an operator index is kept in one byte");
   entry.operator_index = static_cast<int8_t>(word_operator_index(name));
   return entry.operator_index;
 }
-inline int name_operator_index(Name name) {
-  InternedName& entry = interned(name);
-  if (entry.operator_index != InternedName::NOT_ASKED) return entry.operator_index;
-  return first_operator_index(entry, name);
-}
+
+namespace {
 
 bool is_binary(int op) { return op >= 0 && operators[op].has(OP_BINARY); }
 bool is_unary(int op) { return op >= 0 && operators[op].has(OP_UNARY); }

@@ -147,7 +147,7 @@ void parse_data(LineParse& p, Directive d) {
     if (bytes) {
       // Most bytes are integers of 64 bits: recorded through the value
       // pool's index of small integers, without a big integer made and freed.
-      const std::optional<int64_t> n = rpn->empty() ? std::nullopt : evaluate_int64(*rpn, p.dir);
+      const std::optional<int64_t> n = rpn->empty() ? std::nullopt : evaluate_int64(rpn, p.dir);
       RecordedValue val;  // made in place: a value moved costs GMP calls
       long size = 1;
       if (n) {

@@ -118,7 +118,7 @@ EvalResult evaluate(const SharedRpn& rpn, ScopeId eval_scope, const LineContext&
 std::optional<int64_t> evaluate_small(const SharedRpn& rpn, ScopeId eval_scope) {
   // No expression is the integer 0, as for rpn_evaluate.
   if (!rpn || rpn->empty()) return 0;
-  return evaluate_int64(*rpn, eval_scope);
+  return evaluate_int64(rpn, eval_scope);
 }
 
 EvalResult evaluate_rest(const SharedRpn& rpn, ScopeId eval_scope, const LineContext& ctx) {

@@ -1,6 +1,7 @@
 // The pool of shared expressions: equal token lists are kept once, and every
 // list's tokens live in the pool's chunks.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -87,6 +88,8 @@ static uint64_t* word_storage(size_t words) {
 }
 
 uint64_t* RpnPool::room(size_t count) {
+  // A head counts 2^32 - 1 tokens at most: a longer list would need 64 GB.
+  if (count > UINT32_MAX) throw std::bad_alloc();
   const size_t need = 1 + count * TOKEN_WORDS;
   // A long list gets a chunk of its own, and the ordinary chunk keeps its room.
   if (need > CHUNK_WORDS) {
@@ -111,7 +114,7 @@ uint64_t* RpnPool::room(size_t count) {
 template <class List>
 static StoredRpn store(uint64_t* place, List&& list) {
   const size_t n = list.size();
-  RpnHead* head = ::new (place) RpnHead{n};
+  RpnHead* head = ::new (place) RpnHead{static_cast<uint32_t>(n)};
   std::uninitialized_copy_n(first_of(std::forward<List>(list)), n,
                             reinterpret_cast<Token*>(place + 1));
   return StoredRpn(head);

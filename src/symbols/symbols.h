@@ -44,12 +44,17 @@ using RpnView = std::span<const Token>;
 
 // The head of a list in the run's pool of expressions: its length, with its
 // tokens right after it.
-struct RpnHead {
-  uint64_t size;
+struct alignas(uint64_t) RpnHead {
+  uint32_t size;
+  // Kept by the expression layer: what its evaluations have learnt of the
+  // list's form (0: nothing yet), so that later ones skip the tests that the
+  // form answers. The list never changes, so a form once learnt holds.
+  mutable uint8_t walk_form = 0;
   const Token* tokens() const { return std::launder(reinterpret_cast<const Token*>(this + 1)); }
   Token* tokens() { return std::launder(reinterpret_cast<Token*>(this + 1)); }
 };
-static_assert(alignof(Token) <= alignof(RpnHead) && sizeof(Token) % sizeof(RpnHead) == 0);
+static_assert(alignof(Token) <= alignof(RpnHead) && sizeof(Token) % sizeof(RpnHead) == 0 &&
+              sizeof(RpnHead) == sizeof(uint64_t));
 
 // A list kept in the run's pool of expressions (see RpnPool): one pointer to
 // the list's head, so a record that holds it stays small and copies it for

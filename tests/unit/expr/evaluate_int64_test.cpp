@@ -232,7 +232,72 @@ TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
         // general road's answer.
         EXPECT_EQ(seen([&] { return rpn_evaluate(rpn, dir, fname, 9); }), general);
         EXPECT_EQ(stored_kinds(), general_kinds);
+
+        // The same list pooled, evaluated until its form is learnt and
+        // after: the first evaluation takes the same road, and every one
+        // gives the general road's value or leaves it to the general road.
+        // (In pass 2 a walk that gave up may have made stored expressions
+        // values, so a later one may get further.)
+        fresh_table(pass);
+        const StoredRpn pooled = symbols_state.rpn_pool.intern(test::rpn(c.rpn));
+        for (int k = 0; k < 4; ++k) {
+          SCOPED_TRACE("pooled, evaluation " + std::to_string(k + 1));
+          const std::optional<int64_t> v = evaluate_int64(pooled, dir);
+          if (k == 0) {
+            EXPECT_EQ(v, walked);
+          }
+          if (v) {
+            EXPECT_EQ(general, (Seen{0, "int:" + std::to_string(*v), ""}));
+          } else if (k == 0) {
+            // ("rnd(" draws anew at each evaluation.)
+            EXPECT_EQ(seen([&] { return evaluate_general(*pooled, dir, fname, 9); }), general);
+          }
+        }
+        EXPECT_EQ(stored_kinds(), general_kinds);
       }
+    }
+  }
+}
+
+// A pooled list's form belongs to the list, not to where it was learnt: the
+// same list evaluated from scopes that see different symbols, before and
+// after its form is learnt, gives each scope's own value, and gives up where
+// a value leaves 64 bits or a symbol takes an operator word's place.
+TEST_F(Int64Walk, APooledListGivesEachScopeItsOwnValue) {
+  const ScopeId deeper = nametable_level_down(inner);
+  value("x", mpz_class(5));
+  value("x", mpz_class(INT64_MAX), inner);
+  value("x", mpz_class(-3), deeper);
+  value("MOD", mpz_class(4), deeper);  // an operator word elsewhere
+  struct ScopeCase {
+    const char* rpn;
+    std::optional<int64_t> root, in_inner, in_deeper;
+  };
+  const ScopeCase cases[] = {
+      {"x 1 +", 6, std::nullopt, -2},                                    // 2^63 is GMP's
+      {"x 7 MOD", 5, 0, std::nullopt},                                   // deeper: three operands
+      {"x x *", 25, std::nullopt, 9},                                    // overflow
+      {"0 x -", -5, -INT64_MAX, 3},                                      // -(2^63 - 1)
+      {"x 61 <<", std::nullopt, std::nullopt, -3 * (int64_t{1} << 61)},  // 5 * 2^61 is not
+      {"x neg 1 -", -6, INT64_MIN, 2},                                   // -2^63 is
+      {"x 2 DIV", 2, INT64_MAX / 2, -2},                                 // toward minus infinity
+      {"x -2 MOD", -1, -1, std::nullopt},                                // the divisor's sign
+  };
+  for (const ScopeCase& c : cases) {
+    SCOPED_TRACE(c.rpn);
+    const StoredRpn pooled = symbols_state.rpn_pool.intern(test::rpn(c.rpn));
+    // Learnt at the second evaluation, or the first that the walk computes
+    // after it; every evaluation after that walks the learnt form.
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(evaluate_int64(pooled, ROOT_SCOPE), c.root);
+      EXPECT_EQ(evaluate_int64(pooled, inner), c.in_inner);
+      EXPECT_EQ(evaluate_int64(pooled, deeper), c.in_deeper);
+    }
+    // Wherever the walk gives up, the general road answers as it would
+    // alone, message included.
+    for (const ScopeId dir : {ROOT_SCOPE, inner, deeper}) {
+      const Seen alone = seen([&] { return evaluate_general(*pooled, dir, fname, 9); });
+      EXPECT_EQ(seen([&] { return rpn_evaluate(*pooled, dir, fname, 9); }), alone);
     }
   }
 }
@@ -269,11 +334,15 @@ TEST_F(Int64Walk, RandomIntegerExpressionsGiveWhatGmpGives) {
     const RpnList rpn = test::rpn(text);
     const Seen gmp =
         seen([&] { return evaluate_general(with_big_literals(rpn), ROOT_SCOPE, fname, 9); });
-    if (const std::optional<int64_t> v = evaluate_int64(rpn, ROOT_SCOPE)) {
+    const std::optional<int64_t> v = evaluate_int64(rpn, ROOT_SCOPE);
+    if (v) {
       ++walked;
       EXPECT_EQ(gmp, (Seen{0, "int:" + std::to_string(*v), ""}));
     }
     EXPECT_EQ(seen([&] { return rpn_evaluate(rpn, ROOT_SCOPE, fname, 9); }), gmp);
+    // Pooled, before and after its form is learnt.
+    const StoredRpn pooled = symbols_state.rpn_pool.intern(RpnView(rpn));
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(evaluate_int64(pooled, ROOT_SCOPE), v);
   }
   // Most of them stay within 64 bits; the walk must have taken those.
   EXPECT_GT(walked, count / 3);

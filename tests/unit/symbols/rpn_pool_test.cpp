@@ -91,6 +91,25 @@ TEST_F(RpnPoolTest, KeptListsStayUnshared) {
   EXPECT_EQ(view(kept)[0].v.i, 1);
 }
 
+// The form byte the expression layer keeps in a list's head: each new list
+// starts with none, equal interned lists share one, a kept list has its
+// own, and a form stays with its list only for the run (a list made again
+// after a reset has learnt nothing), never disturbing the list's length.
+TEST_F(RpnPoolTest, AListsFormIsItsOwnForTheRun) {
+  auto list = [] { return RpnList{make_integer(1), make_integer(2), make_token(TOKEN::PLUS)}; };
+  const RpnHead* shared = pooled(list());
+  const RpnHead* kept = symbols_state.rpn_pool.keep(list()).get();
+  EXPECT_EQ(shared->walk_form, 0);
+  EXPECT_EQ(kept->walk_form, 0);
+  shared->walk_form = 0xff;
+  EXPECT_EQ(pooled(list())->walk_form, 0xff);
+  EXPECT_EQ(kept->walk_form, 0);
+  EXPECT_EQ(view(shared).size(), 3u);
+  EXPECT_EQ(view(shared)[2].kind, TOKEN::PLUS);
+  reset_state();
+  EXPECT_EQ(pooled(list())->walk_form, 0);
+}
+
 // A list the caller keeps (a conversion's output, reused by the next one) is
 // copied when it is new, so reusing it never changes the pooled list; an
 // equal list met later is the pooled one, however it is handed over.
