@@ -157,8 +157,10 @@ static Held walk_upstream(Name sym, ScopeId dir) {
 // walk_upstream, answering the common cases at once: a name that no scope
 // holds (an operator word, an undefined name), a name of one scope read
 // from that scope or held by the root, which every scope sees (a label),
-// and a name that dir binds or holds as its newest entry (a loop's variable,
-// read from inside its iteration).
+// and a name that dir holds as its newest entry (a loop's variable stored
+// as a slot, read from inside its iteration). A binding of dir itself is
+// answered before the lookups get here (see binding_in), and the walk finds
+// it for the other callers.
 static Held find_upstream(Name sym, ScopeId dir) {
   const InternedName& n = interned(sym);
   const uint32_t count = holders(n);
@@ -167,8 +169,6 @@ static Held find_upstream(Name sym, ScopeId dir) {
   if (count == 1 && n.first_slot != NO_SLOT) {
     NameSlot& slot = table.slots[n.first_slot];
     if (slot.key.scope == dir || slot.key.scope == ROOT_SCOPE) return Held{&slot, nullptr};
-  } else if (const ScopeBinding* b = binding_of(sym, dir)) {
-    return Held{nullptr, b};
   } else if (dir < table.scopes.size()) {
     const uint32_t newest = table.scopes[dir].first;
     if (newest != NO_SLOT && table.slots[newest].key.name == sym)
@@ -281,12 +281,12 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value
 }
 
 // Whether `scope` can bind sym (see ScopeBinding): the scope holds no slot
-// and neither it nor a later scope binds a name. An anonymous label's name
-// is never bound: its readers walk the slots.
+// and neither it nor a later scope binds a name. A name of the assembler's
+// own ("$" first: the counters, which no scope answers for, and anonymous
+// labels, whose readers walk the slots) is never bound.
 static bool can_bind(Name sym, ScopeId scope) {
   const NameTable& table = symbols_state.nametable;
-  if (scope == ROOT_SCOPE || scope < table.bindings.size() || is_anon_label_name(*sym))
-    return false;
+  if (scope == ROOT_SCOPE || scope < table.bindings.size() || sym->starts_with('$')) return false;
   return scope >= table.scopes.size() || table.scopes[scope].first == NO_SLOT;
 }
 
@@ -368,7 +368,7 @@ static SymbolLookup held_lookup(const Held& held) {
   return found;
 }
 
-SymbolLookup lookup_in_nametable(Name sym, ScopeId dir) {
+SymbolLookup lookup_in_nametable_walked(Name sym, ScopeId dir) {
   if (sym == nullptr) return {};
   if (is_counter_name(*sym)) return counter_lookup(*sym);
   return held_lookup(find_held(sym, dir));
@@ -379,7 +379,7 @@ SymbolLookup lookup_in_nametable(std::string_view sym, ScopeId dir) {
   return lookup_in_nametable(find_name(sym), dir);
 }
 
-SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir) {
+SymbolLookup lookup_in_nametable_upstream_walked(Name sym, ScopeId dir) {
   if (sym == nullptr) return {};
   if (is_counter_name(*sym)) return counter_lookup(*sym);
   return held_lookup(find_upstream(sym, dir));

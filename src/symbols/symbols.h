@@ -191,7 +191,8 @@ class ChunkedStore {
   const T& operator[](size_t k) const { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
   // A new element at the end, as value-made.
   T& emplace_back() {
-    if ((size_ & CHUNK_MASK) == 0) chunks_.push_back(new_chunk());
+    if ((size_ & CHUNK_MASK) == 0) [[unlikely]]
+      add_chunk();
     return (*this)[size_++];
   }
   void push_back(const T& value) { emplace_back() = value; }
@@ -216,6 +217,8 @@ class ChunkedStore {
       bulk_free(chunk, CHUNK_COUNT * sizeof(T));
     }
   };
+  // Out of line: a store's common growth then keeps no registers.
+  [[gnu::noinline]] void add_chunk() { chunks_.push_back(new_chunk()); }
   static std::unique_ptr<T[], FreeChunk> new_chunk() {
     auto* chunk = static_cast<T*>(bulk_allocate(CHUNK_COUNT * sizeof(T)));
     std::uninitialized_value_construct_n(chunk, CHUNK_COUNT);
@@ -466,12 +469,17 @@ struct SymbolLookup {
   std::optional<int64_t> number() const { return counter ? counter : integer; }
 };
 
-// The entry of exactly (dir, sym).
-SymbolLookup lookup_in_nametable(Name sym, ScopeId dir);
+// The entry of exactly (dir, sym) (inline below).
+inline SymbolLookup lookup_in_nametable(Name sym, ScopeId dir);
 SymbolLookup lookup_in_nametable(std::string_view sym, ScopeId dir);
-// The entry of the innermost of dir and its ancestors that holds sym.
-SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir);
+// The entry of the innermost of dir and its ancestors that holds sym
+// (inline below).
+inline SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir);
 SymbolLookup lookup_in_nametable_upstream(std::string_view sym, ScopeId dir);
+// The same two lookups by the table's own walk, for a name that dir does
+// not bind.
+SymbolLookup lookup_in_nametable_walked(Name sym, ScopeId dir);
+SymbolLookup lookup_in_nametable_upstream_walked(Name sym, ScopeId dir);
 
 // ---------------------------------------------------------------------------
 // Updates (pass 2): replace a present entry in place; never create one.
@@ -535,6 +543,27 @@ struct SymbolsState {
   std::unordered_map<int64_t, std::vector<LabelAtLPC>> all_labels_lpc;
 };
 extern SymbolsState& symbols_state;
+
+// The binding of sym by exactly dir, or null. When there is one it answers
+// both lookups at once: dir is the first scope they try, and a scope holds
+// a name by a binding or by a slot, never both. Inline, as a loop's body
+// reads its variable from the iteration's scope in both passes.
+inline const ScopeBinding* binding_in(Name sym, ScopeId dir) {
+  const ChunkedStore<ScopeBinding, 9>& bindings = symbols_state.nametable.bindings;
+  if (dir >= bindings.size()) return nullptr;
+  const ScopeBinding& b = bindings[dir];
+  return b.name == sym && sym != nullptr ? &b : nullptr;
+}
+
+inline SymbolLookup lookup_in_nametable(Name sym, ScopeId dir) {
+  if (const ScopeBinding* b = binding_in(sym, dir)) return SymbolLookup{nullptr, {}, b->value};
+  return lookup_in_nametable_walked(sym, dir);
+}
+
+inline SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir) {
+  if (const ScopeBinding* b = binding_in(sym, dir)) return SymbolLookup{nullptr, {}, b->value};
+  return lookup_in_nametable_upstream_walked(sym, dir);
+}
 
 // Notes a label definition: `name` at physical address `pc` and logical
 // address `lpc`, in file `fname`.

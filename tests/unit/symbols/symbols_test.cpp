@@ -371,6 +371,19 @@ TEST_F(NameTableTest, ScopesThatCannotBindKeepTheIntegerInASlot) {
   EXPECT_EQ(keys_in_order(),
             (std::vector<std::string>{"(0, 1)label", "(0,)i", "(0, 1)i", "(0, 0)i"}));
   EXPECT_EQ(symbols_state.nametable.entry_count(), 5u);
+  // The scopes before the last one bound bind nothing: no name, not even
+  // none, is found in them.
+  for (ScopeId dir : {ROOT_SCOPE, first, labelled}) {
+    EXPECT_FALSE(lookup_in_nametable(Name(nullptr), dir));
+    EXPECT_FALSE(lookup_in_nametable_upstream(Name(nullptr), dir));
+    EXPECT_FALSE(exists_in_nametable_upstream(Name(nullptr), dir));
+  }
+  // A counter's name is never bound: the counter still answers for it.
+  frame_state.PC = 0x1234;
+  const ScopeId fresh = nametable_level_down(ROOT_SCOPE);
+  add_integer_to_nametable(intern("$PC"), fresh, 5);
+  EXPECT_EQ(lookup_in_nametable_upstream(intern("$PC"), fresh).counter, 0x1234);
+  EXPECT_FALSE(lookup_in_nametable_upstream(intern("$PC"), fresh).integer);
 }
 
 // An entry stored under the bound name in the binding's scope (what a body's
