@@ -290,6 +290,13 @@ static bool can_bind(Name sym, ScopeId scope) {
   return scope >= table.scopes.size() || table.scopes[scope].first == NO_SLOT;
 }
 
+// Notes that the next binding comes after `slots` slots (see BindingMark).
+// Out of line: a loop whose body stores no names notes one in all.
+[[gnu::noinline]] static void add_binding_mark(uint32_t slots) {
+  NameTable& table = symbols_state.nametable;
+  table.binding_marks.push_back(BindingMark{slots, table.binding_count});
+}
+
 // Binds sym to `val` in `scope`, which can take it.
 static void bind(Name sym, ScopeId scope, int64_t val) {
   NameTable& table = symbols_state.nametable;
@@ -297,16 +304,22 @@ static void bind(Name sym, ScopeId scope, int64_t val) {
   if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
   add_holder(interned(sym), NO_SLOT);
   const auto slots = static_cast<uint32_t>(table.slots.size());
-  if (table.binding_marks.empty() || table.binding_marks.back().slots != slots)
-    table.binding_marks.push_back(BindingMark{slots, table.binding_count});
+  if (table.binding_marks.empty() || table.binding_marks.back().slots != slots) [[unlikely]]
+    add_binding_mark(slots);
   ++table.binding_count;
   table.bindings.grow_to(size_t{scope} + 1);
   table.bindings[scope] = ScopeBinding{sym, val};
 }
 
+// The integer as an entry, where the scope cannot bind it. Out of line, so
+// that binding, a loop's every iteration, keeps no registers.
+[[gnu::noinline]] static void add_integer_entry(Name sym, ScopeId scope, int64_t val) {
+  entry_to_store(sym, scope).emplace<1>(std::in_place_index<0>, static_cast<long>(val));
+}
+
 void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
   if (can_bind(sym, sym_scope)) return bind(sym, sym_scope, val);
-  entry_to_store(sym, sym_scope).emplace<1>(std::in_place_index<0>, static_cast<long>(val));
+  add_integer_entry(sym, sym_scope, val);
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/,

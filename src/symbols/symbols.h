@@ -198,7 +198,7 @@ class ChunkedStore {
   void push_back(const T& value) { emplace_back() = value; }
   // Grows to `count` elements (never shrinks).
   void grow_to(size_t count) {
-    while (chunks_.size() << CHUNK_BITS < count) chunks_.push_back(new_chunk());
+    while (chunks_.size() << CHUNK_BITS < count) add_chunk();
     if (size_ < count) size_ = count;
   }
   void clear() {
