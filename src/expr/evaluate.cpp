@@ -49,8 +49,8 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
     // a symbol.
     const Name sym = token.v.name;
     SymbolLookup found = lookup_in_nametable_upstream(sym, dir);
-    if (found.counter) {
-      out.push_back(make_integer(static_cast<long long>(*found.counter), INT_TYPE::DECIMAL));
+    if (const std::optional<int64_t> number = found.number()) {
+      out.push_back(make_integer(static_cast<long long>(*number), INT_TYPE::DECIMAL));
       continue;
     }
     if (found.entry != nullptr) {
@@ -155,8 +155,8 @@ static std::optional<EvalResult> lone_token_value(const Token& t, ScopeId dir) {
       return EvalResult(std::in_place_index<2>, token_text(t));
     case TOKEN::IDENTIFIER: {
       SymbolLookup found = lookup_in_nametable_upstream(t.v.name, dir);
-      if (found.counter)
-        return EvalResult(std::in_place_index<0>, static_cast<signed long>(*found.counter));
+      if (const std::optional<int64_t> number = found.number())
+        return EvalResult(std::in_place_index<0>, static_cast<signed long>(*number));
       if (found.entry == nullptr) return std::nullopt;
       if (const Value* v = std::get_if<Value>(found.entry)) return to_result(*v);
       return std::nullopt;

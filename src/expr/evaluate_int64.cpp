@@ -82,6 +82,10 @@ NameStep word_step(const Token& t) {
 // 64-bit integer and an undefined name stop the walk.
 inline NameStep Int64Walk::name(const Token& t, ScopeId dir, int depth) {
   const SymbolLookup found = lookup_in_nametable_upstream(t.v.name, dir);
+  // A bound integer reads as an entry holding it: -2^63 goes the general road.
+  if (found.integer)
+    return *found.integer == INT64_MIN ? NameStep{NameStep::OTHER}
+                                       : NameStep{NameStep::OPERAND, -1, *found.integer};
   if (found.entry == nullptr) {
     if (found.counter) return {NameStep::OPERAND, -1, *found.counter};
     return word_step(t);

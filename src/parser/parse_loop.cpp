@@ -284,7 +284,7 @@ void parse_assignment(LineParse& p) {
 // what the parse under way holds beyond the count so far.
 static bool over_stored_records(size_t pending) {
   const int64_t kept = parser_state.stored_records +
-                       static_cast<int64_t>(symbols_state.nametable.slots.size()) +
+                       static_cast<int64_t>(symbols_state.nametable.entry_count()) +
                        static_cast<int64_t>(pending);
   return kept > MAX_STORED_RECORDS;
 }

@@ -58,15 +58,17 @@ std::optional<int64_t> small_integer(const Value& v) {
   return z ? mpz_int64(*z) : std::nullopt;
 }
 
-// The value after `value` in a loop of 64-bit end and step, when it is an
-// integer of 64 bits too and so is the sum; else none, and the general road
-// advances it.
-std::optional<int64_t> small_next(const ForInfo& loop, const Value& value) {
-  if (!loop.small) return std::nullopt;
-  const std::optional<int64_t> v = small_integer(value);
+// The value after `v` in a loop of 64-bit end and step, when the sum is an
+// integer of 64 bits too; else none, and the general road advances it.
+std::optional<int64_t> small_next(const ForInfo& loop, int64_t v) {
   int64_t next;
-  if (!v || __builtin_add_overflow(*v, loop.small_step, &next)) return std::nullopt;
+  if (!loop.small || __builtin_add_overflow(v, loop.small_step, &next)) return std::nullopt;
   return next;
+}
+// The same for a variable held as a Value.
+std::optional<int64_t> small_next(const ForInfo& loop, const Value& value) {
+  const std::optional<int64_t> v = loop.small ? small_integer(value) : std::nullopt;
+  return v ? small_next(loop, *v) : std::nullopt;
 }
 
 // The fewest iterations a loop that passed the start and end checks runs.
@@ -216,9 +218,8 @@ void parse_for(LineParse& p) {
   p.emit(std::move(cmd));
 
   p.enter_scope();  // inside `outer`, the scope of the `for`
-  const Entry* var_entry = nullptr;
   if (start.small)
-    var_entry = &add_integer_to_nametable(for_var, p.dir, *start.small);
+    add_integer_to_nametable(for_var, p.dir, *start.small);
   else
     add_to_nametable(for_var, p.dir, p.dir, start.val);
   // A loop reads its body lines again, this one from the token after the
@@ -241,8 +242,6 @@ void parse_for(LineParse& p) {
     loop.small_end = *small_end;
     loop.small_step = *small_step;
   }
-  loop.var_entry = var_entry;
-  loop.var_scope = p.dir;
 }
 
 namespace {
@@ -261,14 +260,6 @@ void begin_iteration(LineParse& p, ForInfo& loop) {
   p.enter_scope();
 }
 
-// The loop variable's entry in scope `dir`, if any: the one this loop stored
-// last when `dir` is its scope (the entry reads whatever the body left in
-// it), else looked up.
-const Entry* loop_variable(const ForInfo& loop, ScopeId dir) {
-  if (loop.var_entry && loop.var_scope == dir) return loop.var_entry;
-  return lookup_in_nametable(loop.for_var, dir).entry;
-}
-
 }  // namespace
 
 // next: advances the innermost loop of this file; while it goes on, the
@@ -279,26 +270,33 @@ LoopBack parse_next(LineParse& p) {
   if (parser_state.for_stack.empty() || parser_state.for_stack.back().file_id != &p.tokenised_lines)
     p.fail("no matching 'for' was found for 'next' directive");
   ForInfo& loop = parser_state.for_stack.back();
-  const Entry* entry = loop_variable(loop, p.dir);
-  const Value* current = entry ? std::get_if<Value>(entry) : nullptr;
+  // What the iteration's scope holds under the name now: the integer this
+  // loop bound, or an entry (whatever the body left in it).
+  const SymbolLookup found = lookup_in_nametable(loop.for_var, p.dir);
+  const Value* current = found.entry ? std::get_if<Value>(found.entry) : nullptr;
   // Only a number can be advanced; a stored expression of that name in a
   // brace block is as wrong as no entry at all.
-  if (current == nullptr || is_text(*current))
+  if (!found.integer && (current == nullptr || is_text(*current)))
     p.fail("can't find 'for' loop variable '" + text_for_message(*loop.for_var) +
            "' (unmatched curly braces in for/next?)");
-  const Value& value = *current;  // entries never move, and none is stored before its last use
 
   p.leave_scope();
-  // Most loops count in integers of 64 bits: no big integer is made but the
-  // one the name table keeps. A step never 0 always changes such a value.
-  if (const std::optional<int64_t> next = small_next(loop, value)) {
-    const bool goes_on = loop.small_step > 0 ? *next <= loop.small_end : loop.small_end <= *next;
+  // Most loops count in integers of 64 bits: no big integer is made.
+  // A step never 0 always changes such a value.
+  const std::optional<int64_t> small =
+      found.integer ? small_next(loop, *found.integer) : small_next(loop, *current);
+  if (small) {
+    const bool goes_on = loop.small_step > 0 ? *small <= loop.small_end : loop.small_end <= *small;
     if (!goes_on) return leave_loop(p);
     begin_iteration(p, loop);
-    loop.var_entry = &add_integer_to_nametable(loop.for_var, p.dir, *next);
-    loop.var_scope = p.dir;
+    add_integer_to_nametable(loop.for_var, p.dir, *small);
     return LoopBack{true, loop.line_i, loop.token_t};
   }
+  // Entries never move, and none is stored before the value's last use.
+  Value bound;
+  const Value& value =
+      found.integer ? (bound = Value(std::in_place_index<0>, static_cast<long>(*found.integer)))
+                    : *current;
   Value next = add(value, loop.for_step);
   const int direction = sign_of(loop.for_step);
   const bool goes_on = (direction > 0 && less_equal(next, loop.for_end)) ||

@@ -167,11 +167,6 @@ struct ForInfo {
   bool small = false;
   int64_t small_end = 0;
   int64_t small_step = 0;
-  // The variable's entry in the scope of the iteration under way, when this
-  // loop stored it there (entries never move); `next` reads it without a
-  // lookup when it is still in that scope. Not part of equality.
-  const Entry* var_entry = nullptr;
-  ScopeId var_scope = ROOT_SCOPE;
   bool operator==(const ForInfo& o) const;
 };
 

@@ -31,31 +31,69 @@ static void print_macro(std::string_view name, const MacroInfo& macro) {
   print_message(" endmacro", stdout);
 }
 
+// A slot's line (a macro's in its own form).
+static void print_slot(const NameSlot& slot) {
+  const std::string& name = *slot.key.name;
+  if (const auto* macro = std::get_if<std::shared_ptr<MacroInfo>>(&slot.entry)) {
+    static const MacroInfo empty;
+    print_macro(name, *macro ? **macro : empty);
+    return;
+  }
+  std::string line(2 * (scope_length(slot.key.scope) - 1), ' ');
+  line += name;
+  line += "=";
+  if (const auto* scoped = std::get_if<ScopedRpn>(&slot.entry)) {
+    const RpnView rpn = scoped->rpn ? *scoped->rpn : RpnView{};
+    line += rpn_to_string(RpnList(rpn.begin(), rpn.end()));
+    line += "(eval scope=" + scope_to_string(scoped->eval_scope) + ")";
+  } else {
+    line += value_text(std::get<Value>(slot.entry));
+  }
+  print_message(line, stdout);
+}
+
+// A binding's line: that of a slot holding its integer.
+static void print_binding(ScopeId scope, const ScopeBinding& binding) {
+  std::string line(2 * (scope_length(scope) - 1), ' ');
+  line += *binding.name;
+  line += "=";
+  line += value_text(Value(mpz_class(static_cast<long>(binding.value))));
+  print_message(line, stdout);
+}
+
 void nametable_pretty_print() {
   const NameTable& table = symbols_state.nametable;
-  if (table.slots.empty()) {
+  if (table.entry_count() == 0) {
     print_message("<empty nametable>\n", stdout);
     return;
   }
-  for (const NameSlot& slot : table.slots) {
-    const std::string& name = *slot.key.name;
-    if (const auto* macro = std::get_if<std::shared_ptr<MacroInfo>>(&slot.entry)) {
-      static const MacroInfo empty;
-      print_macro(name, *macro ? **macro : empty);
-      continue;
-    }
-    std::string line(2 * (scope_length(slot.key.scope) - 1), ' ');
-    line += name;
-    line += "=";
-    if (const auto* scoped = std::get_if<ScopedRpn>(&slot.entry)) {
-      const RpnView rpn = scoped->rpn ? *scoped->rpn : RpnView{};
-      line += rpn_to_string(RpnList(rpn.begin(), rpn.end()));
-      line += "(eval scope=" + scope_to_string(scoped->eval_scope) + ")";
-    } else {
-      line += value_text(std::get<Value>(slot.entry));
-    }
-    print_message(line, stdout);
+  // The slots that bindings moved into show in the bindings' places.
+  std::unordered_set<uint32_t> moved_slots;
+  for (const auto& [scope, slot] : table.moved) moved_slots.insert(slot);
+  size_t k = 0;
+  auto slots_up_to = [&](size_t end) {
+    for (; k < end; ++k)
+      if (!moved_slots.contains(static_cast<uint32_t>(k))) print_slot(table.slots[k]);
+  };
+  // The bindings come in the order of their scopes, each after the slots
+  // that its mark counts.
+  uint32_t binding = 0;
+  size_t mark = 0;
+  for (ScopeId scope = 0; scope < table.bindings.size(); ++scope) {
+    const ScopeBinding& b = table.bindings[scope];
+    const auto moved = table.moved.find(scope);
+    if (b.name == nullptr && moved == table.moved.end()) continue;
+    while (mark + 1 < table.binding_marks.size() &&
+           table.binding_marks[mark + 1].bindings <= binding)
+      ++mark;
+    slots_up_to(table.binding_marks[mark].slots);
+    if (b.name != nullptr)
+      print_binding(scope, b);
+    else
+      print_slot(table.slots[moved->second]);
+    ++binding;
   }
+  slots_up_to(table.slots.size());
 }
 
 }  // namespace vorel

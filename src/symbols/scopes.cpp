@@ -32,8 +32,10 @@ ScopeId scope_from_numbers(const std::vector<int64_t>& numbers) {
   return scope;
 }
 
-ScopeId nametable_level_down(ScopeId dir) {
-  size_t newlen = size_t{node(dir).length} + 1;
+// Opening a scope where the common road below does not hold: the depth
+// limit reached, the counters not sized yet, or the paths indexed for
+// scope_child. Out of line, so that the common road keeps no registers.
+[[gnu::noinline]] static ScopeId level_down_rarely(ScopeId dir, size_t newlen) {
   // The limit is checked before any counter moves.
   if (newlen >= static_cast<size_t>(MAX_SCOPE))
     error("maximum scope depth reached (runaway recursion?)");
@@ -46,6 +48,18 @@ ScopeId nametable_level_down(ScopeId dir) {
   ScopeArena& arena = symbols_state.scopes;
   if (!arena.children.empty()) return scope_child(dir, m);
   arena.nodes.push_back(ScopeNode{dir, static_cast<uint32_t>(newlen), m});
+  return static_cast<ScopeId>(arena.nodes.size() - 1);
+}
+
+ScopeId nametable_level_down(ScopeId dir) {
+  const size_t newlen = size_t{node(dir).length} + 1;
+  std::vector<int64_t>& counters = symbols_state.nametable_next_level;
+  ScopeArena& arena = symbols_state.scopes;
+  if (newlen >= static_cast<size_t>(MAX_SCOPE) || newlen >= counters.size() ||
+      !arena.children.empty()) [[unlikely]]
+    return level_down_rarely(dir, newlen);
+  // A new path, pushed (see level_down_rarely).
+  arena.nodes.push_back(ScopeNode{dir, static_cast<uint32_t>(newlen), counters[newlen]++});
   return static_cast<ScopeId>(arena.nodes.size() - 1);
 }
 

@@ -43,9 +43,38 @@ std::pair<uint32_t, bool> NameIndex::try_emplace(const NameKey& key, uint32_t po
 // ---------------------------------------------------------------------------
 // The table.
 
-// The number of scopes of this table holding sym.
+// The number of scopes of this table holding sym, by a slot or a binding.
 static uint32_t holders(const InternedName& n) {
   return n.table_generation == symbols_state.nametable.generation ? n.holders : 0;
+}
+
+// Counts a new scope holding sym; `slot` is its slot, or NO_SLOT for a
+// binding (a name held in one scope is answered from its record only when
+// that holder is a slot).
+static void add_holder(InternedName& n, uint32_t slot) {
+  if (holders(n) == 0) {
+    n.table_generation = symbols_state.nametable.generation;
+    n.holders = 1;
+    n.first_slot = slot;
+  } else {
+    ++n.holders;
+  }
+}
+
+// What a scope holds under a name: a slot, or the integer it binds (see
+// ScopeBinding); neither for nothing. Two pointers, handed back in registers.
+struct Held {
+  NameSlot* slot = nullptr;
+  const ScopeBinding* binding = nullptr;
+  explicit operator bool() const { return slot != nullptr || binding != nullptr; }
+};
+
+// The binding of sym by exactly `scope`, or null.
+static const ScopeBinding* binding_of(Name sym, ScopeId scope) {
+  const NameTable& table = symbols_state.nametable;
+  if (scope >= table.bindings.size()) return nullptr;
+  const ScopeBinding& b = table.bindings[scope];
+  return b.name == sym ? &b : nullptr;
 }
 
 // The slot of exactly (scope, sym) for a name held in several scopes, from
@@ -69,96 +98,92 @@ static NameSlot* find_in_scope(Name sym, ScopeId scope) {
   }
 }
 
-// The slot of exactly (scope, sym), or null. A name held in one scope is
-// answered from its record, any other from its scope's list or the index.
-static NameSlot* find_slot(Name sym, ScopeId scope) {
-  NameTable& table = symbols_state.nametable;
-  const InternedName& n = interned(sym);
-  switch (holders(n)) {
-    case 0:
-      return nullptr;
-    case 1: {
-      NameSlot& slot = table.slots[n.first_slot];
-      return slot.key.scope == scope ? &slot : nullptr;
-    }
-    default:
-      return find_in_scope(sym, scope);
-  }
+// What exactly `scope` holds under a name held in several scopes (or in one
+// by a binding): a scope holds a name by a binding or by a slot, never both.
+static Held held_in_scope(Name sym, ScopeId scope) {
+  if (const ScopeBinding* b = binding_of(sym, scope)) return Held{nullptr, b};
+  return Held{find_in_scope(sym, scope), nullptr};
 }
 
-// The slot of the innermost of dir and its ancestors holding sym: dir first,
-// the root last and once.
-static NameSlot* walk_upstream(Name sym, ScopeId dir) {
+// What exactly `scope` holds under sym. A name held in one scope by a slot
+// is answered from its record, any other from the bindings and its scope's
+// list or the index.
+static Held find_held(Name sym, ScopeId scope) {
+  NameTable& table = symbols_state.nametable;
   const InternedName& n = interned(sym);
   const uint32_t count = holders(n);
-  if (count == 0) return nullptr;
-  if (count == 1) {
+  if (count == 0) return {};
+  if (count == 1 && n.first_slot != NO_SLOT) {
+    NameSlot& slot = table.slots[n.first_slot];
+    return Held{slot.key.scope == scope ? &slot : nullptr, nullptr};
+  }
+  return held_in_scope(sym, scope);
+}
+
+// What the innermost of dir and its ancestors holding sym holds: dir first,
+// the root last and once.
+static Held walk_upstream(Name sym, ScopeId dir) {
+  const InternedName& n = interned(sym);
+  const uint32_t count = holders(n);
+  if (count == 0) return {};
+  if (count == 1 && n.first_slot != NO_SLOT) {
     // The one holder is found when it is dir or one of its ancestors.
     NameSlot& slot = symbols_state.nametable.slots[n.first_slot];
     for (ScopeId scope = dir;; scope = nametable_level_up(scope)) {
-      if (scope == slot.key.scope) return &slot;
-      if (scope == ROOT_SCOPE) return nullptr;
+      if (scope == slot.key.scope) return Held{&slot, nullptr};
+      if (scope == ROOT_SCOPE) return {};
     }
   }
-  for (ScopeId scope = dir; scope != ROOT_SCOPE; scope = nametable_level_up(scope))
-    if (NameSlot* slot = find_in_scope(sym, scope)) return slot;
-  return find_in_scope(sym, ROOT_SCOPE);
+  for (ScopeId scope = dir;; scope = nametable_level_up(scope)) {
+    if (Held held = held_in_scope(sym, scope)) return held;
+    if (scope == ROOT_SCOPE) return {};
+  }
 }
 
-// walk_upstream through the last hit: slots never move, and a slot stored
-// since forgot it (see entry_to_store). Out of line, so that the common
-// answers below cost no stack frame.
-[[gnu::noinline]] static NameSlot* find_slot_upstream_walked(Name sym, ScopeId dir) {
+// walk_upstream through the last hit: slots never move, and a slot or a
+// binding stored since forgot it (see entry_to_store and bind). Out of line,
+// so that the common answers below cost no stack frame.
+[[gnu::noinline]] static Held find_upstream_walked(Name sym, ScopeId dir) {
   NameTable& table = symbols_state.nametable;
   UpstreamHit& last = table.last_upstream;
-  if (last.sym == sym && last.dir == dir) return last.slot;
-  NameSlot* slot = walk_upstream(sym, dir);
+  if (last.sym == sym && last.dir == dir) return Held{last.slot, nullptr};
+  const Held held = walk_upstream(sym, dir);
   // Only a stored expression is worth keeping: pass 2 replaces it next.
-  if (slot != nullptr && std::holds_alternative<ScopedRpn>(slot->entry))
-    last = UpstreamHit{sym, dir, slot};
-  return slot;
+  if (held.slot != nullptr && std::holds_alternative<ScopedRpn>(held.slot->entry))
+    last = UpstreamHit{sym, dir, held.slot};
+  return held;
 }
 
 // walk_upstream, answering the common cases at once: a name that no scope
 // holds (an operator word, an undefined name), a name of one scope read
 // from that scope or held by the root, which every scope sees (a label),
-// and a name of several scopes that is dir's own newest entry (a loop's
-// variable is the first entry of each iteration's scope, and is read from
-// inside it).
-static NameSlot* find_slot_upstream(Name sym, ScopeId dir) {
+// and a name that dir holds as its newest entry (a loop's variable stored
+// as a slot, read from inside its iteration). A binding of dir itself is
+// answered before the lookups get here (see binding_in), and the walk finds
+// it for the other callers.
+static Held find_upstream(Name sym, ScopeId dir) {
   const InternedName& n = interned(sym);
   const uint32_t count = holders(n);
-  if (count == 0) return nullptr;
+  if (count == 0) return {};
   NameTable& table = symbols_state.nametable;
-  if (count == 1) {
+  if (count == 1 && n.first_slot != NO_SLOT) {
     NameSlot& slot = table.slots[n.first_slot];
-    if (slot.key.scope == dir || slot.key.scope == ROOT_SCOPE) return &slot;
+    if (slot.key.scope == dir || slot.key.scope == ROOT_SCOPE) return Held{&slot, nullptr};
   } else if (dir < table.scopes.size()) {
     const uint32_t newest = table.scopes[dir].first;
-    if (newest != NO_SLOT && table.slots[newest].key.name == sym) return &table.slots[newest];
+    if (newest != NO_SLOT && table.slots[newest].key.name == sym)
+      return Held{&table.slots[newest], nullptr};
   }
-  return find_slot_upstream_walked(sym, dir);
+  return find_upstream_walked(sym, dir);
 }
 
-// The entry under (scope, sym), for the caller to fill in place: a present
-// key keeps its place, a new one goes to the end of the order. Filling in
-// place spares the moves of a value through the layers of the variant.
-static Entry& entry_to_store(Name sym, ScopeId scope) {
+// A new slot under (scope, sym) at the end of the order, linked into its
+// scope's list (and the index, for a scope that outgrows its list).
+[[gnu::always_inline]] inline static NameSlot& new_slot(Name sym, ScopeId scope) {
   NameTable& table = symbols_state.nametable;
-  if (is_anon_label_name(*sym)) ++table.anon_version;
-  if (NameSlot* present = find_slot(sym, scope)) return present->entry;
-  if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
   const auto pos = static_cast<uint32_t>(table.slots.size());
   NameSlot& slot = table.slots.emplace_back();
   slot.key = NameKey{scope, sym};
-  InternedName& n = interned(sym);
-  if (holders(n) == 0) {
-    n.table_generation = table.generation;
-    n.holders = 1;
-    n.first_slot = pos;
-  } else {
-    ++n.holders;
-  }
   table.scopes.grow_to(size_t{scope} + 1);
   ScopeSlots& in_scope = table.scopes[scope];
   const uint32_t count =
@@ -173,7 +198,49 @@ static Entry& entry_to_store(Name sym, ScopeId scope) {
   } else if (count > SMALL_SCOPE + 1) {
     table.index.try_emplace(NameKey{scope, sym}, pos);
   }
-  return slot.entry;
+  return slot;
+}
+
+// The binding of `scope` moved into a new slot, which holds its integer:
+// the scope still holds the name, now as any slot holds one.
+[[gnu::cold]] static NameSlot& move_binding(Name sym, ScopeId scope) {
+  NameTable& table = symbols_state.nametable;
+  ScopeBinding& binding = table.bindings[scope];
+  const auto pos = static_cast<uint32_t>(table.slots.size());
+  NameSlot& slot = new_slot(sym, scope);
+  slot.entry.emplace<1>(std::in_place_index<0>, static_cast<long>(binding.value));
+  binding.name = nullptr;
+  table.moved.emplace(scope, pos);
+  InternedName& n = interned(sym);
+  if (n.holders == 1) n.first_slot = pos;
+  return slot;
+}
+
+// The entry under (scope, sym), for the caller to fill in place: a present
+// key keeps its place (a binding's becomes a slot's), a new one goes to the
+// end of the order. Filling in place spares the moves of a value through
+// the layers of the variant.
+static Entry& entry_to_store(Name sym, ScopeId scope) {
+  NameTable& table = symbols_state.nametable;
+  if (is_anon_label_name(*sym)) ++table.anon_version;
+  const Held present = find_held(sym, scope);
+  if (present.slot != nullptr) return present.slot->entry;
+  if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
+  if (present.binding != nullptr) return move_binding(sym, scope).entry;
+  add_holder(interned(sym), static_cast<uint32_t>(table.slots.size()));
+  return new_slot(sym, scope).entry;
+}
+
+// The scope of a binding of sym found from dir: dir or an ancestor.
+static ScopeId binding_scope(const ScopeBinding* binding, Name sym, ScopeId dir) {
+  while (binding_of(sym, dir) != binding) dir = nametable_level_up(dir);
+  return dir;
+}
+
+// The slot that holds what `held` found from dir, a binding moved into one.
+static NameSlot* slot_of(const Held& held, Name sym, ScopeId dir) {
+  if (held.binding != nullptr) return &move_binding(sym, binding_scope(held.binding, sym, dir));
+  return held.slot;
 }
 
 // Freezes the program counters into an expression about to be stored.
@@ -213,40 +280,46 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value
   entry_to_store(sym, sym_scope).emplace<1>(std::move(val));
 }
 
-// Only from GMP 6.2 on does a number with no limbs of its own (allocated
-// count 0) never free or write the limb it reads: an mpz_init'ed number
-// reads a shared dummy limb the same way.
-static_assert(__GNU_MP_RELEASE >= 60200, "shared limbs need GMP 6.2 or later");
-
-// The shared limb holding `magnitude`, made with its chunk on first use.
-[[gnu::noinline]] static const mp_limb_t* new_shared_limb(uint64_t magnitude) {
-  std::vector<std::unique_ptr<mp_limb_t[]>>& chunks = symbols_state.nametable.limbs.chunks;
-  const size_t c = magnitude / SmallLimbs::CHUNK;
-  if (chunks.size() <= c) chunks.resize(c + 1);
-  chunks[c] = std::make_unique<mp_limb_t[]>(SmallLimbs::CHUNK);
-  for (size_t k = 0; k < SmallLimbs::CHUNK; ++k) chunks[c][k] = c * SmallLimbs::CHUNK + k;
-  return &chunks[c][magnitude % SmallLimbs::CHUNK];
+// Whether `scope` can bind sym (see ScopeBinding): the scope holds no slot
+// and neither it nor a later scope binds a name. A name of the assembler's
+// own ("$" first: the counters, which no scope answers for, and anonymous
+// labels, whose readers walk the slots) is never bound.
+static bool can_bind(Name sym, ScopeId scope) {
+  const NameTable& table = symbols_state.nametable;
+  if (scope == ROOT_SCOPE || scope < table.bindings.size() || sym->starts_with('$')) return false;
+  return scope >= table.scopes.size() || table.scopes[scope].first == NO_SLOT;
 }
 
-// The shared limb holding `magnitude` (below SmallLimbs::LIMIT).
-static const mp_limb_t* shared_limb(uint64_t magnitude) {
-  const std::vector<std::unique_ptr<mp_limb_t[]>>& chunks = symbols_state.nametable.limbs.chunks;
-  const size_t c = magnitude / SmallLimbs::CHUNK;
-  if (c < chunks.size() && chunks[c]) return &chunks[c][magnitude % SmallLimbs::CHUNK];
-  return new_shared_limb(magnitude);
+// Notes that the next binding comes after `slots` slots (see BindingMark).
+// Out of line: a loop whose body stores no names notes one in all.
+[[gnu::noinline]] static void add_binding_mark(uint32_t slots) {
+  NameTable& table = symbols_state.nametable;
+  table.binding_marks.push_back(BindingMark{slots, table.binding_count});
 }
 
-const Entry& add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
-  Entry& entry = entry_to_store(sym, sym_scope);
-  const uint64_t magnitude = val < 0 ? 0 - static_cast<uint64_t>(val) : static_cast<uint64_t>(val);
-  if (magnitude >= SmallLimbs::LIMIT) {
-    entry.emplace<1>(std::in_place_index<0>, static_cast<long>(val));
-    return entry;
-  }
-  // Made without limbs (no allocation), then reading a shared one.
-  mpz_class& number = std::get<mpz_class>(entry.emplace<1>(std::in_place_index<0>));
-  mpz_roinit_n(number.get_mpz_t(), shared_limb(magnitude), val < 0 ? -1 : 1);
-  return entry;
+// Binds sym to `val` in `scope`, which can take it.
+static void bind(Name sym, ScopeId scope, int64_t val) {
+  NameTable& table = symbols_state.nametable;
+  // The binding hides what an upstream lookup of the name found before.
+  if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
+  add_holder(interned(sym), NO_SLOT);
+  const auto slots = static_cast<uint32_t>(table.slots.size());
+  if (table.binding_marks.empty() || table.binding_marks.back().slots != slots) [[unlikely]]
+    add_binding_mark(slots);
+  ++table.binding_count;
+  table.bindings.grow_to(size_t{scope} + 1);
+  table.bindings[scope] = ScopeBinding{sym, val};
+}
+
+// The integer as an entry, where the scope cannot bind it. Out of line, so
+// that binding, a loop's every iteration, keeps no registers.
+[[gnu::noinline]] static void add_integer_entry(Name sym, ScopeId scope, int64_t val) {
+  entry_to_store(sym, scope).emplace<1>(std::in_place_index<0>, static_cast<long>(val));
+}
+
+void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
+  if (can_bind(sym, sym_scope)) return bind(sym, sym_scope, val);
+  add_integer_entry(sym, sym_scope, val);
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/,
@@ -276,7 +349,7 @@ void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scop
 
 bool exists_in_nametable(Name sym, ScopeId dir) {
   if (sym == nullptr) return false;
-  return is_counter_name(*sym) || find_slot(sym, dir) != nullptr;
+  return is_counter_name(*sym) || static_cast<bool>(find_held(sym, dir));
 }
 
 bool exists_in_nametable(std::string_view sym, ScopeId dir) {
@@ -285,7 +358,7 @@ bool exists_in_nametable(std::string_view sym, ScopeId dir) {
 
 bool exists_in_nametable_upstream(Name sym, ScopeId dir) {
   if (sym == nullptr) return false;
-  return is_counter_name(*sym) || find_slot_upstream(sym, dir) != nullptr;
+  return is_counter_name(*sym) || static_cast<bool>(find_upstream(sym, dir));
 }
 
 bool exists_in_nametable_upstream(std::string_view sym, ScopeId dir) {
@@ -301,16 +374,17 @@ static SymbolLookup counter_lookup(std::string_view sym) {
   return found;
 }
 
-static SymbolLookup slot_lookup(const NameSlot* slot) {
+static SymbolLookup held_lookup(const Held& held) {
   SymbolLookup found;
-  if (slot != nullptr) found.entry = &slot->entry;
+  if (held.slot != nullptr) found.entry = &held.slot->entry;
+  if (held.binding != nullptr) found.integer = held.binding->value;
   return found;
 }
 
-SymbolLookup lookup_in_nametable(Name sym, ScopeId dir) {
+SymbolLookup lookup_in_nametable_walked(Name sym, ScopeId dir) {
   if (sym == nullptr) return {};
   if (is_counter_name(*sym)) return counter_lookup(*sym);
-  return slot_lookup(find_slot(sym, dir));
+  return held_lookup(find_held(sym, dir));
 }
 
 SymbolLookup lookup_in_nametable(std::string_view sym, ScopeId dir) {
@@ -318,10 +392,10 @@ SymbolLookup lookup_in_nametable(std::string_view sym, ScopeId dir) {
   return lookup_in_nametable(find_name(sym), dir);
 }
 
-SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir) {
+SymbolLookup lookup_in_nametable_upstream_walked(Name sym, ScopeId dir) {
   if (sym == nullptr) return {};
   if (is_counter_name(*sym)) return counter_lookup(*sym);
-  return slot_lookup(find_slot_upstream(sym, dir));
+  return held_lookup(find_upstream(sym, dir));
 }
 
 SymbolLookup lookup_in_nametable_upstream(std::string_view sym, ScopeId dir) {
@@ -368,7 +442,7 @@ static void replace(NameSlot* slot, Value val) {
 
 void update_in_nametable(Name sym, ScopeId dir, Value val) {
   if (sym == nullptr) return;
-  if (NameSlot* slot = find_slot(sym, dir)) replace(slot, std::move(val));
+  if (const Held held = find_held(sym, dir)) replace(slot_of(held, sym, dir), std::move(val));
 }
 
 void update_in_nametable(std::string_view sym, ScopeId dir, Value val) {
@@ -377,7 +451,7 @@ void update_in_nametable(std::string_view sym, ScopeId dir, Value val) {
 
 void update_in_nametable_upstream(Name sym, ScopeId dir, Value val) {
   if (sym == nullptr) return;
-  if (NameSlot* slot = find_slot_upstream(sym, dir)) replace(slot, std::move(val));
+  if (const Held held = find_upstream(sym, dir)) replace(slot_of(held, sym, dir), std::move(val));
 }
 
 void update_in_nametable_upstream(std::string_view sym, ScopeId dir, Value val) {

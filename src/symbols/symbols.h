@@ -196,13 +196,14 @@ class ChunkedStore {
   const T& operator[](size_t k) const { return chunks_[k >> CHUNK_BITS][k & CHUNK_MASK]; }
   // A new element at the end, as value-made.
   T& emplace_back() {
-    if ((size_ & CHUNK_MASK) == 0) chunks_.push_back(new_chunk());
+    if ((size_ & CHUNK_MASK) == 0) [[unlikely]]
+      add_chunk();
     return (*this)[size_++];
   }
   void push_back(const T& value) { emplace_back() = value; }
   // Grows to `count` elements (never shrinks).
   void grow_to(size_t count) {
-    while (chunks_.size() << CHUNK_BITS < count) chunks_.push_back(new_chunk());
+    while (chunks_.size() << CHUNK_BITS < count) add_chunk();
     if (size_ < count) size_ = count;
   }
   void clear() {
@@ -221,6 +222,8 @@ class ChunkedStore {
       bulk_free(chunk, CHUNK_COUNT * sizeof(T));
     }
   };
+  // Out of line: a store's common growth then keeps no registers.
+  [[gnu::noinline]] void add_chunk() { chunks_.push_back(new_chunk()); }
   static std::unique_ptr<T[], FreeChunk> new_chunk() {
     auto* chunk = static_cast<T*>(bulk_allocate(CHUNK_COUNT * sizeof(T)));
     std::uninitialized_value_construct_n(chunk, CHUNK_COUNT);
@@ -305,18 +308,26 @@ struct UpstreamHit {
   ScopeId dir = ROOT_SCOPE;
   NameSlot* slot = nullptr;
 };
-// The limbs of the small integers that loop variables hold, one per
-// magnitude, made in small chunks on first use. A loop variable's number
-// reads its limb from here instead of owning one: iterations that hold the
-// same number (an inner loop run again by an outer one) share it, and
-// storing one makes no allocation. Such a number has no limbs of its own
-// (GMP's "allocated" count is 0), so GMP never writes to it nor frees its
-// limb, and a write to it would first allocate limbs of its own (GMP 6.2 on;
-// see shared_limb).
-struct SmallLimbs {
-  static constexpr uint64_t LIMIT = uint64_t{1} << 16;  // magnitudes shared
-  static constexpr size_t CHUNK = 64;
-  std::vector<std::unique_ptr<mp_limb_t[]>> chunks;  // by magnitude / CHUNK
+// A loop variable of 64 bits, kept as a binding of its iteration's scope
+// instead of a slot: a loop opens a scope and stores its variable there in
+// every iteration, and a binding costs 16 bytes where a slot, its link and
+// its scope's list cost 64. A scope binds at most one name, only while it
+// holds no slot and no later scope binds one (so bindings are made in the
+// order of their scopes' ids), and never in the root. Storing an entry
+// under the bound name in that scope moves the binding into a slot (see
+// `moved`); it then reads like any other slot.
+struct ScopeBinding {
+  Name name = nullptr;  // null: the scope binds nothing (or no longer)
+  int64_t value = 0;
+};
+// Where the bindings sit among the slots in the order entries were made,
+// run-length coded: binding number `bindings` and those after it, up to the
+// next mark, came when the table held `slots` slots. A mark is added only
+// when slots were stored since the last binding, so a loop whose body
+// stores no names costs one mark in all.
+struct BindingMark {
+  uint32_t slots;
+  uint32_t bindings;
 };
 struct NameTable {
   NameSlots slots;
@@ -327,7 +338,12 @@ struct NameTable {
   AnonLabelIndex anon;
   uint32_t generation = 0;  // the interned records' holder counts of this table
   UpstreamHit last_upstream;
-  SmallLimbs limbs;  // read by the entries' numbers: cleared with them
+  ChunkedStore<ScopeBinding, 9> bindings;  // per scope id, made up to the last binding's
+  uint32_t binding_count = 0;              // bindings made, moved ones included
+  std::vector<BindingMark> binding_marks;
+  // The bindings moved into slots: scope id -> the slot that holds the
+  // entry now, and stands in the binding's place in the order.
+  std::unordered_map<ScopeId, uint32_t> moved;
   void clear() {
     slots.clear();
     next_in_scope.clear();
@@ -337,8 +353,14 @@ struct NameTable {
     anon = AnonLabelIndex{};
     ++generation;
     last_upstream = UpstreamHit{};
-    limbs.chunks.clear();
+    bindings.clear();
+    binding_count = 0;
+    binding_marks.clear();
+    moved.clear();
   }
+  // The entries held, each slot and each binding counted once: what the
+  // bound on the records kept by pass 1 counts.
+  size_t entry_count() const { return slots.size() + binding_count - moved.size(); }
 };
 
 // Scope arena: node 0 is the root path (0). `children` finds a path by
@@ -408,9 +430,10 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&&
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, Value val);
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope,
                       std::shared_ptr<MacroInfo> val);
-// Stores a plain integer value, made in its place (a loop's variable), and
-// gives the entry, which stays where it is until the state is reset.
-const Entry& add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val);
+// Stores a plain integer value (a loop's variable): as a binding of
+// `sym_scope` when the scope can take one (see ScopeBinding), else as an
+// entry. Either reads as an entry holding that integer.
+void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val);
 // The same, interning `sym`.
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val);
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val);
@@ -436,22 +459,32 @@ bool exists_in_nametable_upstream(Name sym, ScopeId dir);
 bool exists_in_nametable_upstream(std::string_view sym, ScopeId dir);
 
 // ---------------------------------------------------------------------------
-// Lookups. For "$PC"/"$LPC": the counter's value at the call. Otherwise the
-// stored entry itself (never a copy; the pointer stays valid for the whole
-// run, and a replacement of the entry shows through it), or none.
+// Lookups. For "$PC"/"$LPC": the counter's value at the call. For a loop
+// variable kept as a binding: its integer, which reads exactly as an entry
+// holding that integer Value would. Otherwise the stored entry itself (never
+// a copy; the pointer stays valid for the whole run, and a replacement of
+// the entry shows through it), or none.
 struct SymbolLookup {
   const Entry* entry = nullptr;
   std::optional<int64_t> counter;
-  bool found() const { return entry != nullptr || counter.has_value(); }
+  std::optional<int64_t> integer;
+  bool found() const { return entry != nullptr || counter.has_value() || integer.has_value(); }
   explicit operator bool() const { return found(); }
+  // The counter or the bound integer: either is a plain integer operand.
+  std::optional<int64_t> number() const { return counter ? counter : integer; }
 };
 
-// The entry of exactly (dir, sym).
-SymbolLookup lookup_in_nametable(Name sym, ScopeId dir);
+// The entry of exactly (dir, sym) (inline below).
+inline SymbolLookup lookup_in_nametable(Name sym, ScopeId dir);
 SymbolLookup lookup_in_nametable(std::string_view sym, ScopeId dir);
-// The entry of the innermost of dir and its ancestors that holds sym.
-SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir);
+// The entry of the innermost of dir and its ancestors that holds sym
+// (inline below).
+inline SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir);
 SymbolLookup lookup_in_nametable_upstream(std::string_view sym, ScopeId dir);
+// The same two lookups by the table's own walk, for a name that dir does
+// not bind.
+SymbolLookup lookup_in_nametable_walked(Name sym, ScopeId dir);
+SymbolLookup lookup_in_nametable_upstream_walked(Name sym, ScopeId dir);
 
 // ---------------------------------------------------------------------------
 // Updates (pass 2): replace a present entry in place; never create one.
@@ -515,6 +548,27 @@ struct SymbolsState {
   std::unordered_map<int64_t, std::vector<LabelAtLPC>> all_labels_lpc;
 };
 extern SymbolsState& symbols_state;
+
+// The binding of sym by exactly dir, or null. When there is one it answers
+// both lookups at once: dir is the first scope they try, and a scope holds
+// a name by a binding or by a slot, never both. Inline, as a loop's body
+// reads its variable from the iteration's scope in both passes.
+inline const ScopeBinding* binding_in(Name sym, ScopeId dir) {
+  const ChunkedStore<ScopeBinding, 9>& bindings = symbols_state.nametable.bindings;
+  if (dir >= bindings.size()) return nullptr;
+  const ScopeBinding& b = bindings[dir];
+  return b.name == sym && sym != nullptr ? &b : nullptr;
+}
+
+inline SymbolLookup lookup_in_nametable(Name sym, ScopeId dir) {
+  if (const ScopeBinding* b = binding_in(sym, dir)) return SymbolLookup{nullptr, {}, b->value};
+  return lookup_in_nametable_walked(sym, dir);
+}
+
+inline SymbolLookup lookup_in_nametable_upstream(Name sym, ScopeId dir) {
+  if (const ScopeBinding* b = binding_in(sym, dir)) return SymbolLookup{nullptr, {}, b->value};
+  return lookup_in_nametable_upstream_walked(sym, dir);
+}
 
 // Notes a label definition: `name` at physical address `pc` and logical
 // address `lpc`, in file `fname`.

@@ -39,6 +39,7 @@ class ParseLoopsTest : public test::Pass1FileTest {
     std::vector<std::string> out;
     auto value_in = [&](ScopeId scope) {
       SymbolLookup v = lookup_in_nametable(var, scope);
+      if (v.integer) out.push_back(std::to_string(*v.integer));
       if (v.entry && std::holds_alternative<Value>(*v.entry))
         out.push_back(test::value_text(std::get<Value>(*v.entry)));
     };
@@ -79,6 +80,11 @@ TEST_F(ParseLoopsTest, IterationValues) {
       {"for i, -5, -5 : next", {"-5"}},
       {"for i, 1 << 70, (1 << 70) + 2 : next",
        {"1180591620717411303424", "1180591620717411303425", "1180591620717411303426"}},
+      // Values that leave the 64-bit integers on the way, either end.
+      {"for i, (1 << 63) - 2, 1 << 63 : next",
+       {"9223372036854775806", "9223372036854775807", "9223372036854775808"}},
+      {"for i, 1 - (1 << 63), -1 - (1 << 63), -1 : next",
+       {"-9223372036854775807", "-9223372036854775808", "-9223372036854775809"}},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -288,6 +294,21 @@ TEST_F(ParseLoopsTest, AllLoopsOfARunShareALimit) {
   test::Outcome o =
       test::capture([&] { r = parse_to_commands(&pass1, lines, 0, r.next_t, r.dir, 0); });
   EXPECT_EQ(o.err, test::error_at("t.asm", 1, over));
+}
+
+// The bound on what pass 1 keeps counts a loop's variable as one entry per
+// iteration however it is kept: the same loop over integers reaches the
+// bound where it does over doubles, whose variables are plain entries.
+TEST_F(ParseLoopsTest, LoopVariablesCountAgainstTheRecordBoundOneEach) {
+  const std::string over = "more than 33554432 records kept in pass 1 (runaway loop or macro?)";
+  ASSERT_EQ(failure("for x, 0.5, 99.5 : next"), "");
+  const int64_t kept =
+      parser_state.stored_records + static_cast<int64_t>(symbols_state.nametable.slots.size());
+  for (int64_t beyond : {0, 1}) {
+    SetUp();
+    parser_state.stored_records = 33554432 - kept + beyond;
+    EXPECT_EQ(failure("for x, 1, 100 : next"), beyond ? over : "") << beyond;
+  }
 }
 
 TEST_F(ParseLoopsTest, ManyIterationsUseSiblingScopes) {

@@ -99,6 +99,50 @@ TEST_F(NametableDump, IndentationFollowsDepthAndOrderIsKept) {
             "g=deep (eval scope=(0, 0, 0))\n");
 }
 
+// Loop variables kept as bindings show where a slot of theirs would: in the
+// order they were stored among the other entries, indented by their scope,
+// in a plain integer's form; one stored over keeps that place.
+TEST_F(NametableDump, LoopVariablesShowInTheOrderTheyWereStored) {
+  add_to_nametable("before", ROOT_SCOPE, ROOT_SCOPE, int_value(1));
+  const ScopeId outer = nametable_level_down(ROOT_SCOPE);
+  const ScopeId d1 = nametable_level_down(outer);
+  add_integer_to_nametable(intern("i"), d1, 0);
+  add_to_nametable("a", d1, d1, int_value(2));
+  add_to_nametable("b", d1, d1, int_value(3));
+  const ScopeId d2 = nametable_level_down(outer);
+  add_integer_to_nametable(intern("i"), d2, 300);
+  const ScopeId inner = nametable_level_down(d2);
+  add_integer_to_nametable(intern("j"), inner, -5);
+  const ScopeId d3 = nametable_level_down(outer);
+  add_integer_to_nametable(intern("i"), d3, INT64_MIN);
+  add_to_nametable("after", ROOT_SCOPE, ROOT_SCOPE, int_value(4));
+  EXPECT_EQ(dump(),
+            "before=$01 (1)\n"
+            "    i=$00 (0)\n"
+            "    a=$02 (2)\n"
+            "    b=$03 (3)\n"
+            "    i=$012c (300)\n"
+            "      j=-5\n"
+            "    i=-9223372036854775808\n"
+            "after=$04 (4)\n");
+  add_to_nametable("i", d2, d2, RpnList{make_integer(7LL)});
+  EXPECT_EQ(dump(),
+            "before=$01 (1)\n"
+            "    i=$00 (0)\n"
+            "    a=$02 (2)\n"
+            "    b=$03 (3)\n"
+            "    i=7 (eval scope=(0, 0, 1))\n"
+            "      j=-5\n"
+            "    i=-9223372036854775808\n"
+            "after=$04 (4)\n");
+  // A table of bindings alone is not empty; a reset one is.
+  reset_state();
+  add_integer_to_nametable(intern("k"), nametable_level_down(ROOT_SCOPE), 9);
+  EXPECT_EQ(dump(), "  k=$09 (9)\n");
+  reset_state();
+  EXPECT_EQ(dump(), "<empty nametable>\n\n");
+}
+
 TEST_F(NametableDump, MacroLines) {
   auto with_params = std::make_shared<MacroInfo>();
   with_params->macro_params = {intern("a"), intern("b")};

@@ -258,92 +258,209 @@ TEST_F(NameTableTest, HandedOutEntriesSurviveGrowthAndShowReplacement) {
 }
 
 // A loop's way of storing: one fresh scope and one integer per iteration,
-// the entry handed out being read back long after. The slots, the scopes'
-// lists and the scope paths each grow in chunks; the counts here cross
-// several chunk edges of each (the 2^k-th elements included).
+// kept as a binding of the scope and read back long after, from the scope
+// itself and from scopes opened inside it. The bindings and the scope paths
+// each grow in chunks; the counts here cross several chunk edges of each
+// (the 2^k-th elements included).
 TEST_F(NameTableTest, LoopVariablesStayFoundAcrossChunkEdgesAndAfterReset) {
-  const Name var = intern("i");
-  auto run_loop = [&](int iterations) {
+  const int iterations = 3000;
+  auto run_loop = [&] {
+    // Interned in each run: a reset empties the pool of names.
+    const Name var = intern("i");
     const ScopeId outer = nametable_level_down(ROOT_SCOPE);
     add_to_nametable("outer", outer, outer, num_value(-1));
-    std::vector<std::pair<ScopeId, const Entry*>> held;
+    std::vector<ScopeId> dirs;
     for (int k = 0; k < iterations; ++k) {
-      const ScopeId dir = nametable_level_down(outer);
-      held.emplace_back(dir, &add_integer_to_nametable(var, dir, k));
+      dirs.push_back(nametable_level_down(outer));
+      add_integer_to_nametable(var, dirs.back(), k);
     }
     for (int k : {0, 1, 254, 255, 256, 257, 511, 512, 1023, 1024, 2047, 2048, iterations - 1}) {
       SCOPED_TRACE(k);
-      const auto [dir, entry] = held[static_cast<size_t>(k)];
-      EXPECT_EQ(std::get<Value>(*entry), num_value(k));
-      EXPECT_EQ(lookup_in_nametable(var, dir).entry, entry);
-      EXPECT_EQ(lookup_in_nametable_upstream(var, dir).entry, entry);
+      const ScopeId dir = dirs[static_cast<size_t>(k)];
+      EXPECT_EQ(lookup_in_nametable(var, dir).integer, k);
+      EXPECT_EQ(lookup_in_nametable(var, dir).entry, nullptr);
+      EXPECT_EQ(lookup_in_nametable_upstream(var, dir).integer, k);
+      EXPECT_TRUE(exists_in_nametable(var, dir));
       EXPECT_EQ(value_of(lookup_in_nametable_upstream("outer", dir)), num_value(-1));
       EXPECT_EQ(scope_length(dir), 3u);
       EXPECT_EQ(nametable_level_up(dir), outer);
+      // A scope opened inside the iteration (a brace block, an inner loop's
+      // iteration) sees the variable without holding it.
+      const ScopeId inner = nametable_level_down(nametable_level_down(dir));
+      EXPECT_EQ(lookup_in_nametable_upstream(var, inner).integer, k);
+      EXPECT_TRUE(exists_in_nametable_upstream("i", inner));
+      EXPECT_TRUE(lookup_in_nametable_upstream("i", inner));
+      EXPECT_FALSE(exists_in_nametable(var, inner));
     }
     // The loop's scope holds no variable of its own.
     EXPECT_FALSE(exists_in_nametable(var, outer));
-    return held;
+    EXPECT_FALSE(lookup_in_nametable_upstream(var, outer));
+    return dirs;
   };
-  const int iterations = 3000;
-  run_loop(iterations);
-  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{1 + iterations});
+  run_loop();
+  // Each binding counts as one entry, and takes no slot.
+  EXPECT_EQ(symbols_state.nametable.entry_count(), size_t{1 + iterations});
+  EXPECT_EQ(symbols_state.nametable.slots.size(), 1u);
 
   // A reset run starts from empty stores: nothing of the first run is found
   // and the same counts work again.
   reset_state();
-  EXPECT_TRUE(symbols_state.nametable.slots.empty());
-  EXPECT_FALSE(exists_in_nametable_upstream(var, scope_from_numbers({0, 0, 5})));
+  EXPECT_EQ(symbols_state.nametable.entry_count(), 0u);
+  EXPECT_FALSE(exists_in_nametable_upstream(intern("i"), scope_from_numbers({0, 0, 5})));
+  EXPECT_FALSE(exists_in_nametable("i", scope_from_numbers({0, 0, 5})));
   enter_builtin_symbols();
-  auto held = run_loop(iterations);
-  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{4 + 1 + iterations});
-  EXPECT_EQ(value_of(lookup_in_nametable_upstream("TRUE", held.back().first)),
-            num_value(TRUE_VALUE));
-  EXPECT_EQ(scope_numbers(held.back().first), (Numbers{0, 0, iterations - 1}));
+  const std::vector<ScopeId> dirs = run_loop();
+  EXPECT_EQ(symbols_state.nametable.entry_count(), size_t{4 + 1 + iterations});
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("TRUE", dirs.back())), num_value(TRUE_VALUE));
+  EXPECT_EQ(scope_numbers(dirs.back()), (Numbers{0, 0, iterations - 1}));
 }
 
-// A loop variable's small number reads a limb shared with every other of
-// the same magnitude; larger ones own theirs. Either kind reads its value,
-// copies of it compute on their own, replacing it frees nothing it does not
-// own, and a reset table makes its limbs afresh.
-TEST_F(NameTableTest, LoopVariableNumbersReadTheirValueWhetherSharedOrOwned) {
-  const int64_t values[] = {0,      1,     -1,     63,      64,        -64,       65535,
-                            -65535, 65536, -65536, 1 << 20, INT64_MAX, INT64_MIN, 7};
-  auto store_all = [&] {
-    std::vector<const Entry*> held;
-    for (int64_t v : values) {
-      const ScopeId dir = nametable_level_down(ROOT_SCOPE);
-      held.push_back(&add_integer_to_nametable(intern("i"), dir, v));
-    }
-    return held;
-  };
-  auto check_all = [&](const std::vector<const Entry*>& held) {
-    for (size_t k = 0; k < held.size(); ++k) {
-      SCOPED_TRACE(values[k]);
-      const mpz_class& n = std::get<mpz_class>(std::get<Value>(*held[k]));
-      EXPECT_EQ(n, mpz_class(std::to_string(values[k])));
-      EXPECT_EQ(sgn(n), values[k] < 0 ? -1 : values[k] > 0);
-      // A copy is a number of its own: computing with it changes no entry.
-      mpz_class copy = n;
-      copy += 3;
-      EXPECT_EQ(n, mpz_class(std::to_string(values[k])));
-    }
-  };
-  check_all(store_all());
-  // The same magnitudes again, and numbers replaced over shared ones.
-  const std::vector<const Entry*> again = store_all();
-  check_all(again);
-  for (size_t k = 0; k < again.size(); k += 2) {
-    const ScopeId dir = nametable_level_down(ROOT_SCOPE);
-    add_integer_to_nametable(intern("i"), dir, values[k]);
-    add_integer_to_nametable(intern("i"), dir, values[k] + 1);
-    EXPECT_EQ(value_of(lookup_in_nametable("i", dir)),
-              Value(mpz_class(std::to_string(values[k])) + 1));
-    update_in_nametable("i", dir, num_value(5));
-    EXPECT_EQ(value_of(lookup_in_nametable("i", dir)), num_value(5));
+// What reads a variable as a number: its integer whichever way it is kept,
+// the lookup's one number, and the value an entry would hold instead.
+void expect_integer(const SymbolLookup& l, int64_t v) {
+  if (l.integer) {
+    EXPECT_EQ(l.entry, nullptr);
+    EXPECT_EQ(*l.integer, v);
+    EXPECT_EQ(l.number(), v);
+  } else {
+    EXPECT_EQ(value_of(l), Value(mpz_class(std::to_string(v))));
+    EXPECT_FALSE(l.number());
   }
-  reset_state();
-  check_all(store_all());
+  EXPECT_FALSE(l.counter);
+}
+
+// Every integer of 64 bits is kept as it is, bound or (where the scope
+// cannot bind) in a slot; the binding is one entry either way.
+TEST_F(NameTableTest, LoopVariableKeepsEveryIntegerOf64Bits) {
+  const int64_t values[] = {0, 1, -1, 255, 65535, 65536, -65536, INT64_MAX, INT64_MIN};
+  const Name i = intern("i");
+  for (int64_t v : values) {
+    SCOPED_TRACE(v);
+    const ScopeId dir = nametable_level_down(ROOT_SCOPE);
+    const size_t count = symbols_state.nametable.entry_count();
+    add_integer_to_nametable(i, dir, v);
+    EXPECT_EQ(lookup_in_nametable(i, dir).integer, v);
+    EXPECT_EQ(lookup_in_nametable_upstream(i, nametable_level_down(dir)).integer, v);
+    EXPECT_EQ(symbols_state.nametable.entry_count(), count + 1);
+    // Stored again in the same scope: the entry replaced keeps its count.
+    add_integer_to_nametable(i, dir, v ^ 1);
+    expect_integer(lookup_in_nametable(i, dir), v ^ 1);
+    EXPECT_EQ(symbols_state.nametable.entry_count(), count + 1);
+  }
+}
+
+// Where a scope cannot bind (the root, a scope that holds a slot, a scope
+// older than the last one bound) the integer goes to a slot, read the same.
+TEST_F(NameTableTest, ScopesThatCannotBindKeepTheIntegerInASlot) {
+  const Name i = intern("i");
+  const ScopeId first = nametable_level_down(ROOT_SCOPE);
+  const ScopeId labelled = nametable_level_down(ROOT_SCOPE);
+  const ScopeId last = nametable_level_down(ROOT_SCOPE);
+  add_to_nametable("label", labelled, labelled, num_value(4));
+  add_integer_to_nametable(i, last, 3);
+  add_integer_to_nametable(i, ROOT_SCOPE, 1);
+  add_integer_to_nametable(i, labelled, 2);
+  add_integer_to_nametable(i, first, 0);
+  EXPECT_EQ(lookup_in_nametable(i, last).integer, 3);
+  for (auto [dir, v] : {std::pair{ROOT_SCOPE, 1}, {labelled, 2}, {first, 0}}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(value_of(lookup_in_nametable(i, dir)), num_value(v));
+    EXPECT_EQ(value_of(lookup_in_nametable_upstream(i, nametable_level_down(dir))), num_value(v));
+  }
+  // A root entry is a slot: the export of root names walks the slots.
+  EXPECT_EQ(keys_in_order(),
+            (std::vector<std::string>{"(0, 1)label", "(0,)i", "(0, 1)i", "(0, 0)i"}));
+  EXPECT_EQ(symbols_state.nametable.entry_count(), 5u);
+  // The scopes before the last one bound bind nothing: no name, not even
+  // none, is found in them.
+  for (ScopeId dir : {ROOT_SCOPE, first, labelled}) {
+    EXPECT_FALSE(lookup_in_nametable(Name(nullptr), dir));
+    EXPECT_FALSE(lookup_in_nametable_upstream(Name(nullptr), dir));
+    EXPECT_FALSE(exists_in_nametable_upstream(Name(nullptr), dir));
+  }
+  // A counter's name is never bound: the counter still answers for it.
+  frame_state.PC = 0x1234;
+  const ScopeId fresh = nametable_level_down(ROOT_SCOPE);
+  add_integer_to_nametable(intern("$PC"), fresh, 5);
+  EXPECT_EQ(lookup_in_nametable_upstream(intern("$PC"), fresh).counter, 0x1234);
+  EXPECT_FALSE(lookup_in_nametable_upstream(intern("$PC"), fresh).integer);
+}
+
+// An entry stored under the bound name in the binding's scope (what a body's
+// assignment or label there would do) takes the binding's place: it is what
+// the scope and the scopes inside it read from then on, and the other
+// iterations keep their integers.
+TEST_F(NameTableTest, EntryStoredOverABindingReplacesIt) {
+  const Name i = intern("i");
+  const ScopeId outer = nametable_level_down(ROOT_SCOPE);
+  const ScopeId d1 = nametable_level_down(outer);
+  add_integer_to_nametable(i, d1, 1);
+  add_to_nametable("a", d1, d1, num_value(10));
+  const ScopeId d2 = nametable_level_down(outer);
+  add_integer_to_nametable(i, d2, 2);
+  const ScopeId inside = nametable_level_down(d1);
+  const size_t count = symbols_state.nametable.entry_count();
+
+  add_to_nametable("i", d1, d1, RpnList{integer(7)});
+  for (ScopeId dir : {d1, inside}) {
+    const SymbolLookup l = lookup_in_nametable_upstream(i, dir);
+    EXPECT_FALSE(l.integer);
+    ASSERT_NE(l.entry, nullptr);
+    ASSERT_TRUE(std::holds_alternative<ScopedRpn>(*l.entry));
+    EXPECT_EQ(tokens_of(std::get<ScopedRpn>(*l.entry).rpn), RpnList{integer(7)});
+  }
+  EXPECT_EQ(lookup_in_nametable(i, d2).integer, 2);
+  EXPECT_EQ(symbols_state.nametable.entry_count(), count);
+  // Stored again: the same slot is replaced, the count still the same.
+  add_to_nametable("i", d1, d1, Value(2.5));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream(i, inside)), Value(2.5));
+  EXPECT_EQ(symbols_state.nametable.entry_count(), count);
+  // A name held once, by a binding that moved into a slot, is found from
+  // that slot alone.
+  const ScopeId d3 = nametable_level_down(outer);
+  add_integer_to_nametable(intern("j"), d3, 5);
+  add_to_nametable("j", d3, d3, num_value(6));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream("j", nametable_level_down(d3))), num_value(6));
+  EXPECT_FALSE(exists_in_nametable("j", d2));
+}
+
+// The pass-2 updates replace a bound integer like any entry: the innermost
+// holder only, from its own scope or from one inside it.
+TEST_F(NameTableTest, UpdatesReplaceABindingFromItsScopeOrInside) {
+  const Name i = intern("i");
+  const ScopeId outer = nametable_level_down(ROOT_SCOPE);
+  add_integer_to_nametable(i, outer, 1);
+  const ScopeId inner = nametable_level_down(outer);
+  add_integer_to_nametable(i, inner, 2);
+  const ScopeId deep = nametable_level_down(nametable_level_down(inner));
+  update_in_nametable_upstream(i, deep, num_value(20));
+  EXPECT_EQ(value_of(lookup_in_nametable(i, inner)), num_value(20));
+  EXPECT_EQ(lookup_in_nametable(i, outer).integer, 1);
+  update_in_nametable("i", outer, num_value(10));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream(i, outer)), num_value(10));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream(i, deep)), num_value(20));
+  EXPECT_EQ(symbols_state.nametable.entry_count(), 2u);
+}
+
+// An upstream lookup that found a stored expression remembers it; a binding
+// made since between the scope asked from and the holder hides it and must
+// be read instead, whether the name is held once or more.
+TEST_F(NameTableTest, BindingHidesTheLastUpstreamHit) {
+  for (bool held_twice : {false, true}) {
+    SCOPED_TRACE(held_twice);
+    reset_state();
+    const ScopeId outer = nametable_level_down(ROOT_SCOPE);
+    add_to_nametable("i", outer, outer, RpnList{integer(7)});
+    if (held_twice) add_to_nametable("i", nametable_level_down(outer), outer, RpnList{integer(8)});
+    const ScopeId dir = nametable_level_down(outer);
+    const ScopeId inside = nametable_level_down(dir);
+    const SymbolLookup before = lookup_in_nametable_upstream(intern("i"), inside);
+    ASSERT_NE(before.entry, nullptr);
+    EXPECT_TRUE(std::holds_alternative<ScopedRpn>(*before.entry));
+    add_integer_to_nametable(intern("i"), dir, 5);
+    EXPECT_EQ(lookup_in_nametable_upstream(intern("i"), inside).integer, 5);
+    EXPECT_EQ(lookup_in_nametable_upstream(intern("i"), dir).integer, 5);
+  }
 }
 
 // A scope id far beyond the last one holding an entry: the scopes between
