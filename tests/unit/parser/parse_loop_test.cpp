@@ -471,12 +471,13 @@ TEST_F(ParseLoopTest, ALoopBackCountsTheEmptyRestOfItsForLine) {
     }
     if (kept)
       parser_state.stored_records =
-          *kept - static_cast<int64_t>(symbols_state.nametable.slots.size());
+          *kept - static_cast<int64_t>(symbols_state.nametable.entry_count());
     interrupt_pending = interrupt;
     return test::capture([&] { result = parse_to_commands(&pass1, lines, 2, 0, dir, 0); });
   };
   auto kept_now = [] {
-    return parser_state.stored_records + static_cast<int64_t>(symbols_state.nametable.slots.size());
+    return parser_state.stored_records +
+           static_cast<int64_t>(symbols_state.nametable.entry_count());
   };
   const std::string ends = "for i, 1, 3\nequb i\nnext";
   ASSERT_EQ(next(ends, MAX_STORED_RECORDS - 100).status, 0);
