@@ -70,6 +70,12 @@ struct Int64Walk {
   NameStep stored(const ScopedRpn& stored, Name sym, ScopeId dir, int depth);
 };
 
+// Whether an expression is one integer literal of 64 bits, as most operands
+// and stored expressions are: its value needs no walk.
+inline bool lone_literal(RpnView rpn) {
+  return rpn.size() == 1 && rpn[0].kind == TOKEN::INTEGER && !rpn[0].big;
+}
+
 // A word that names no operand: an operator word, else the end of the walk.
 NameStep word_step(const Token& t) {
   const int op = token_operator_index(t);
@@ -111,7 +117,7 @@ NameStep Int64Walk::stored(const ScopedRpn& s, Name sym, ScopeId dir, int depth)
   // Most stored expressions are one literal, which needs no walk.
   const RpnView list = *s.rpn;
   int64_t v;
-  if (list.size() == 1 && list[0].kind == TOKEN::INTEGER && !list[0].big)
+  if (lone_literal(list))
     v = list[0].v.i;
   else if (!pooled(s.rpn, s.eval_scope, depth + 1, v))
     return {NameStep::OTHER};
@@ -286,7 +292,7 @@ bool Int64Walk::learn(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
 [[gnu::noinline]] std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir) {
   // Most operands are one token: a literal, or a name whose value is read
   // without setting up a walk's stack (an operator word alone is no value).
-  if (rpn.size() == 1 && rpn[0].kind == TOKEN::INTEGER && !rpn[0].big) return rpn[0].v.i;
+  if (lone_literal(rpn)) return rpn[0].v.i;
   Int64Walk walk;
   if (rpn.size() == 1 && rpn[0].kind == TOKEN::IDENTIFIER) {
     const NameStep s = walk.name(rpn[0], dir, 0);

@@ -148,8 +148,8 @@ inline bool mpz_equals_int64(const mpz_class& z, int64_t v) {
 
 inline void emit_small_byte(const ByteDataCmd& c, int64_t v, const LineContext& ctx) {
   if (c.pass1_val) {
-    // A recorded integer of 64 bits is compared without GMP; only a larger
-    // one (which a 64-bit value never equals) or -2^63 needs it.
+    // A recorded integer is compared in GMP's own form, without a call into
+    // GMP; one wider than 64 bits never equals a 64-bit value.
     const mpz_class* recorded = std::get_if<mpz_class>(&*c.pass1_val);
     if (recorded == nullptr || !mpz_equals_int64(*recorded, v)) byte_value_changed(c, ctx);
   }

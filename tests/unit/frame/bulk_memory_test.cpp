@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -147,6 +148,90 @@ TEST(BulkMemory, AFreedBlockNextToTheRoomJoinsIt) {
   bulk_free(a.p, a.bytes);  // just before b, now part of the room
   EXPECT_EQ(take_bulk(3 * 65536).p, a.p);
   bulk_free(region.p, region.bytes);
+}
+
+// The blocks held in a mixed run, by first byte, each with the room it takes
+// (its size rounded to the unit) and the byte it was filled with.
+struct HeldBlock {
+  size_t room;
+  unsigned char tag;
+};
+using HeldBlocks = std::map<unsigned char*, HeldBlock>;
+
+// Whether [p, p + bytes) shares a byte with a held block.
+bool overlaps_held(const HeldBlocks& held, const void* at, size_t bytes) {
+  auto* p = static_cast<unsigned char*>(const_cast<void*>(at));
+  auto after = held.lower_bound(p);
+  if (after != held.end() && after->first < p + bytes) return true;
+  if (after == held.begin()) return false;
+  --after;
+  return after->first + after->second.room > p;
+}
+
+// Stores take and free blocks of every size in any order. However a long run
+// mixes them, no block handed out shares a byte with one still held, and
+// what the bookkeeping keeps as free (the listed blocks, the rooms) is apart
+// from every held block, larger free blocks known alike by address and by
+// size and never side by side (they would have been joined).
+TEST(BulkMemory, AMixedRunKeepsHeldBlocksApartFromEachOtherAndFromFreeRoom) {
+  if (!BULK_MEMORY_POOLED) GTEST_SKIP() << "blocks come from operator new";
+  frame_state.bulk = BulkMemory{};
+  constexpr size_t UNIT = BulkMemory::UNIT;
+  HeldBlocks held;
+  std::vector<unsigned char*> order;  // the held blocks, to pick one to free
+  uint64_t seed = 0x5eed;
+  auto draw = [&seed](uint64_t n) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return (seed >> 33) % n;
+  };
+  auto release = [&](size_t k) {
+    unsigned char* p = order[k];
+    const HeldBlock b = held.at(p);
+    ASSERT_TRUE(holds_bulk({p, b.room}, b.tag)) << "a held block was overwritten";
+    bulk_free(p, b.room);
+    held.erase(p);
+    order[k] = order.back();
+    order.pop_back();
+  };
+  for (int step = 0; step < 20000; ++step) {
+    if (!order.empty() && draw(2) == 0) {
+      release(draw(order.size()));
+      continue;
+    }
+    // Mostly small blocks, many larger ones up to about a region's twentieth,
+    // a few up to most of a region.
+    const uint64_t kind = draw(100);
+    const size_t bytes = kind < 60   ? 1 + draw(BulkMemory::SMALL_BYTES)
+                         : kind < 98 ? BulkMemory::SMALL_BYTES + 1 + draw(100000)
+                                     : 200000 + draw(BULK_REGION_BYTES - 200000);
+    const size_t room = (bytes + UNIT - 1) / UNIT * UNIT;
+    auto* p = static_cast<unsigned char*>(bulk_allocate(bytes));
+    ASSERT_FALSE(overlaps_held(held, p, room)) << "step " << step;
+    const auto tag = static_cast<unsigned char>(step);
+    fill_bulk({p, room}, tag);
+    held.emplace(p, HeldBlock{room, tag});
+    order.push_back(p);
+  }
+
+  const BulkMemory& bulk = frame_state.bulk;
+  EXPECT_FALSE(overlaps_held(held, bulk.next, static_cast<size_t>(bulk.end - bulk.next)));
+  EXPECT_FALSE(
+      overlaps_held(held, bulk.small_next, static_cast<size_t>(bulk.small_end - bulk.small_next)));
+  EXPECT_EQ(bulk.free_at.size(), bulk.free_by_size.size());
+  const char* last_end = nullptr;
+  for (const auto& [at, bytes] : bulk.free_at) {
+    EXPECT_EQ(bulk.free_by_size.count({bytes, at}), 1u);
+    EXPECT_FALSE(overlaps_held(held, at, bytes));
+    EXPECT_TRUE(last_end == nullptr || last_end < at) << "free blocks side by side or crossing";
+    last_end = at + bytes;
+  }
+  for (size_t k = 0; k < bulk.small_free.size(); ++k) {
+    for (void* f = bulk.small_free[k]; f != nullptr;) {
+      EXPECT_FALSE(overlaps_held(held, f, (k + 1) * UNIT));
+      std::memcpy(&f, f, sizeof f);  // a free block starts with the link to the next
+    }
+  }
+  while (!order.empty()) release(order.size() - 1);
 }
 
 TEST(BulkMemory, BlocksLargerThanARegionAreMappingsOfTheirOwn) {
