@@ -84,16 +84,23 @@ uint64_t seen_at(const LineParse& p) {
   return p.line.spliced() ? KeptConversion::NOT_SEEN_STORED : p.tokenised_lines.rewrites;
 }
 
+// The comparison of still_reads, kept out of line: a loop's later
+// iterations mostly pass its first test, and a call that saves registers for
+// the comparison would cost them more than the test itself.
+[[gnu::noinline]] bool reads_same_tokens(const LineParse& p, KeptConversion& kept, size_t k) {
+  if (!same_tokens(p, kept, k)) return false;
+  kept.rewrites = seen_at(p);
+  return true;
+}
+
 // Whether `kept` holds a conversion that read what the line holds now from
 // position k on.
-bool still_reads(const LineParse& p, KeptConversion& kept, size_t k) {
+inline bool still_reads(const LineParse& p, KeptConversion& kept, size_t k) {
   if (!kept.rpn) return false;
   // Read from the stored line, and no line of the file rewritten since they
   // were last compared: the same tokens are at the same place.
   if (!p.line.spliced() && kept.rewrites == p.tokenised_lines.rewrites) return true;
-  if (!same_tokens(p, kept, k)) return false;
-  kept.rewrites = seen_at(p);
-  return true;
+  return reads_same_tokens(p, kept, k);
 }
 
 // Keeps a conversion that read `count` tokens from position k.
