@@ -472,8 +472,9 @@ static bool replay(LineParse& p, const LineTemplate& t) {
 // The end of a parse at a `next` that loops. Pass 1 goes on with the rest of
 // the `for` line, which most loops end; that parse would find nothing, so it
 // is counted here, after the interrupt poll that pass 1 makes before every
-// parse, and pass 1 adds its entry without it.
-static ParseResult finish_loop_back(LineParse& p) {
+// parse, and pass 1 adds its entry without it. Inline, like finish: it ends
+// the parse of every looping `next`.
+[[gnu::always_inline]] inline ParseResult finish_loop_back(LineParse& p) {
   ParseResult r = finish(p, p.loop_back.next_i, p.loop_back.next_t);
   const size_t line = static_cast<size_t>(r.next_i);
   if (finds_nothing(p.tokenised_lines, line, static_cast<size_t>(r.next_t))) {

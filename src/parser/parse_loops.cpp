@@ -254,7 +254,9 @@ LoopBack leave_loop(LineParse& p) {
 }
 
 // The bounds on iterations, then the scope of the next iteration, entered.
-void begin_iteration(LineParse& p, ForInfo& loop) {
+// Inline: every looping `next` runs it, and a call of its own would cost
+// about as much as its checks.
+[[gnu::always_inline]] inline void begin_iteration(LineParse& p, ForInfo& loop) {
   if (++loop.iterations > MAX_FOR_ITERATIONS) too_many_iterations(p);
   if (++parser_state.loop_iterations > MAX_TOTAL_ITERATIONS) too_many_iterations_in_total(p);
   p.enter_scope();
