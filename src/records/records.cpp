@@ -94,16 +94,17 @@ static size_t stored_count(CommandSpan records) {
   group_first_.push_back(record_count_);
 }
 
-// The line's scope change when that is all its records come to and the
-// entry can hold it.
-static std::optional<DirLevelCmd> lone_scope_change(CommandSpan records) {
+// The line's last scope change when that is all its records come to (a
+// pair entering a child counts as one from the parent) and the entry can
+// hold it; else null.
+static const DirLevelCmd* lone_scope_change(CommandSpan records) {
   const DirLevelCmd* change = nullptr;
   if (records.size() == 1)
     change = command_shape<DirLevelCmd>(records[0]);
   else if (records.size() == 2 && enters_child(records[0], records[1]))
     change = command_shape<DirLevelCmd>(records[1]);
-  if (!change || change->dir >= CommandLines::IN_ENTRY_SCOPES) return std::nullopt;
-  return DirLevelCmd{change->dir, change->from_parent || records.size() == 2};
+  if (!change || change->dir >= CommandLines::IN_ENTRY_SCOPES) return nullptr;
+  return change;
 }
 
 // Copies a line's records after those kept so far, its scope changes into a
@@ -133,8 +134,10 @@ static std::optional<DirLevelCmd> lone_scope_change(CommandSpan records) {
 // The word of an entry with records, its records stored unless they come
 // to a lone scope change.
 uint32_t CommandLines::entry_word(CommandSpan records) {
-  if (std::optional<DirLevelCmd> change = lone_scope_change(records))
-    return Entry::SCOPE_CHANGE | (change->from_parent ? Entry::FROM_PARENT : 0) | change->dir;
+  if (const DirLevelCmd* change = lone_scope_change(records)) {
+    const bool from_parent = change->from_parent || records.size() == 2;
+    return Entry::SCOPE_CHANGE | (from_parent ? Entry::FROM_PARENT : 0) | change->dir;
+  }
   return store_records(records);
 }
 
