@@ -293,11 +293,14 @@ static bool over_stored_records(size_t pending) {
             " records kept in pass 1 (runaway loop or macro?)",
         fname, line_nr);
 }
-static void check_stored_records(const LineParse& p, size_t pending) {
+// Inline, like the count below: every parse ends with the check, and a loop
+// iteration with the count as well.
+[[gnu::always_inline]] static inline void check_stored_records(const LineParse& p, size_t pending) {
   if (over_stored_records(pending)) too_many_stored_records(p.fname, p.line_nr);
 }
 // A parse of line `line` that finds nothing keeps its entry alone.
-static void count_parse_of_nothing(const SourceLines& lines, size_t line) {
+[[gnu::always_inline]] static inline void count_parse_of_nothing(const SourceLines& lines,
+                                                                 size_t line) {
   ++parser_state.stored_records;
   if (over_stored_records(0)) too_many_stored_records(lines.fname, lines.line_nr(line));
 }
