@@ -59,31 +59,53 @@ struct Run {
 // What a scan of a list without writing found.
 enum class FOLDS : uint8_t { NONE, WHOLE, SOME };
 
+// The value of `info` over the topmost of `size` values at `top_end`, into
+// `r`; false where the operator takes more or the 64-bit computation refuses
+// (as Run::fold).
+inline bool fold_values(const Operator& info, const int64_t* top_end, size_t size, int64_t& r,
+                        size_t& arity) {
+  arity = info.has(OP_BINARY) ? 2 : 1;
+  if (size < arity) return false;
+  const bool ok = arity == 2 ? small_binary(info.op, top_end[-2], top_end[-1], r)
+                             : small_unary(info.op, top_end[-1], r);
+  return ok && r != INT64_MIN;
+}
+
 // The list scanned for folds, nothing written: most lists fold whole (an
 // operand of literals) or not at all (a name and a literal), and neither
-// needs a copy. `whole` gets the value of a list that folds whole.
-FOLDS scan(RpnView rpn, int64_t& whole) {
-  Run run;
+// needs a copy. `whole` gets the value of a list that folds whole. The
+// run's values alone are kept here; a run longer than its room is no
+// whole fold.
+[[gnu::always_inline]] inline FOLDS scan(RpnView rpn, int64_t& whole) {
+  int64_t run[Run::ROOM];
+  size_t size = 0;
   bool folds = false;
   bool constant = true;  // no token but literals and folded operators
   for (const Token& t : rpn) {
     if (t.kind == TOKEN::INTEGER && !t.big) {
-      run.push(FoldedConstant{t.v.i, 0});
+      if (size == Run::ROOM) {
+        size = 0;
+        constant = false;
+      }
+      run[size++] = t.v.i;
       continue;
     }
-    const Operator* info = folding_operator(t);
-    FoldedConstant c;
-    if (info && run.fold(*info, c)) {
-      run.push(c);
-      folds = true;
-      continue;
+    if (const Operator* info = folding_operator(t)) {
+      int64_t r;
+      size_t arity;
+      if (fold_values(*info, run + size, size, r, arity)) {
+        size -= arity - 1;
+        run[size - 1] = r;
+        folds = true;
+        continue;
+      }
     }
-    run.size = 0;
+    size = 0;
     constant = false;
   }
   if (!folds) return FOLDS::NONE;
-  if (!constant || run.size != 1) return FOLDS::SOME;
-  whole = run.at[0].value;
+  if (!constant || size != 1) return FOLDS::SOME;
+  whole = run[0];
   return FOLDS::WHOLE;
 }
 
