@@ -22,46 +22,12 @@ const Operator* folding_operator(const Token& t) {
   return &operators[op];
 }
 
-// The run: the constants on top of the evaluation stack since the last
-// token the fold cannot see through. A literal pushes exactly one value and
-// an operator told by its kind takes a fixed number, whatever the names
-// around them turn out to be, so a fold within the run is the same
-// subexpression the calculator would compute. A run longer than its room
-// starts over, which only folds less.
-struct Run {
-  static constexpr size_t ROOM = 32;
-  FoldedConstant at[ROOM];
-  size_t size = 0;
-
-  void push(FoldedConstant c) {
-    if (size == ROOM) size = 0;
-    at[size++] = c;
-  }
-  // The value of `info` over the topmost constants, which it takes off, into
-  // `result`; false where the run holds fewer operands than it takes or the
-  // 64-bit computation refuses (an overflow, a division, a shift out of
-  // range): that operator stays, and so does its message.
-  bool fold(const Operator& info, FoldedConstant& result) {
-    const size_t arity = info.has(OP_BINARY) ? 2 : 1;
-    if (size < arity) return false;
-    const FoldedConstant* a = &at[size - arity];
-    int64_t r;
-    const bool ok = arity == 2 ? small_binary(info.op, a[0].value, a[1].value, r)
-                               : small_unary(info.op, a[0].value, r);
-    // -2^63 is left to the operators, as the integer walk leaves it.
-    if (!ok || r == INT64_MIN) return false;
-    result = FoldedConstant{r, a[0].start};
-    size -= arity;
-    return true;
-  }
-};
-
-// What a scan of a list without writing found.
-enum class FOLDS : uint8_t { NONE, WHOLE, SOME };
-
-// The value of `info` over the topmost of `size` values at `top_end`, into
-// `r`; false where the operator takes more or the 64-bit computation refuses
-// (as Run::fold).
+// The value of `info` over the topmost of `size` values, which end before
+// `top_end`, into `r`, with the number of operands it takes in `arity`;
+// false where it takes more than there are or the 64-bit computation
+// refuses (an overflow, a division, a shift out of range): that operator
+// stays, and so does its message. -2^63 is left to the operators, as the
+// integer walk leaves it.
 inline bool fold_values(const Operator& info, const int64_t* top_end, size_t size, int64_t& r,
                         size_t& arity) {
   arity = info.has(OP_BINARY) ? 2 : 1;
@@ -70,6 +36,38 @@ inline bool fold_values(const Operator& info, const int64_t* top_end, size_t siz
                              : small_unary(info.op, top_end[-1], r);
   return ok && r != INT64_MIN;
 }
+
+// The run: the constants on top of the evaluation stack since the last
+// token the fold cannot see through. A literal pushes exactly one value and
+// an operator told by its kind takes a fixed number, whatever the names
+// around them turn out to be, so a fold within the run is the same
+// subexpression the calculator would compute. A run longer than its room
+// starts over, which only folds less.
+struct Run {
+  static constexpr size_t ROOM = 32;
+  int64_t values[ROOM];
+  size_t starts[ROOM];  // where each value's tokens begin in the folded list
+  size_t size = 0;
+
+  void push(int64_t value, size_t start) {
+    if (size == ROOM) size = 0;
+    values[size] = value;
+    starts[size++] = start;
+  }
+  // The value of `info` over the topmost constants, which it takes off, into
+  // `result` (see fold_values).
+  bool fold(const Operator& info, FoldedConstant& result) {
+    int64_t r;
+    size_t arity;
+    if (!fold_values(info, values + size, size, r, arity)) return false;
+    size -= arity;
+    result = FoldedConstant{r, starts[size]};
+    return true;
+  }
+};
+
+// What a scan of a list without writing found.
+enum class FOLDS : uint8_t { NONE, WHOLE, SOME };
 
 // The list scanned for folds, nothing written: most lists fold whole (an
 // operand of literals) or not at all (a name and a literal), and neither
@@ -115,14 +113,14 @@ void fold_into(RpnView rpn, RpnList& out) {
   out.clear();
   for (const Token& t : rpn) {
     if (t.kind == TOKEN::INTEGER && !t.big) {
-      run.push(FoldedConstant{t.v.i, out.size()});
+      run.push(t.v.i, out.size());
     } else if (const Operator* info = folding_operator(t)) {
       FoldedConstant c;
       if (run.fold(*info, c)) {
         // The operands' tokens give way to one literal of their value.
         out.resize(c.start);
         out.push_back(make_integer(static_cast<long long>(c.value)));
-        run.push(c);
+        run.push(c.value, c.start);
         continue;
       }
       run.size = 0;
