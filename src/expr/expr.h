@@ -59,6 +59,15 @@ bool token_is_function(std::string_view str_lower);
 
 // ---- Conversion to reverse Polish order ------------------------------------
 
+// A converted list with each constant subexpression (integer literals of 64
+// bits under operators told by their kind, which the integer walk computes
+// exactly as the calculator does) replaced by one integer literal of its
+// value. Words, names, doubles, texts and functions are never folded, nor is
+// any operation the walk refuses, so every value and message stays as the
+// unfolded list gives it. `rpn` itself when nothing folds, else a view of
+// the state's list, valid until the next fold.
+RpnView fold_constants(RpnView rpn);
+
 // The result of one conversion. `rpn` is the expression in reverse Polish
 // order (empty for an empty token sequence), or nullopt when a closing
 // bracket found nothing to close while matching was not required. `step` is
@@ -236,6 +245,13 @@ struct Pending {
   int op;
 };
 
+// A constant on the run of fold_constants: its value and where its tokens
+// begin in the folded list.
+struct FoldedConstant {
+  int64_t value;
+  size_t start;
+};
+
 // One entry of the operand stack: a 64-bit integer held as such, or any
 // Value.
 struct Operand {
@@ -295,6 +311,7 @@ struct ExprState {
   RandomGenerator random;
   std::vector<Pending> op_stack;  // shunting_yard
   RpnList rpn_output;             // shunting_yard
+  RpnList folded;                 // fold_constants
   Flattener flattener;            // rpn_flatten, rpn_evaluate
   RpnList flat_rpn;               // rpn_evaluate
   std::vector<Operand> stack;     // rpn_calculate

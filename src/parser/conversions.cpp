@@ -124,7 +124,10 @@ void keep(KeptConversion& kept, const LineParse& p, size_t k, size_t count, cons
 // than the sharing saves.
 // The list is the caller's (a conversion's own output): a pooled one met
 // before costs no copy, any other is copied once, into the pool.
-inline SharedRpn record_rpn(const LineParse& p, const RpnList& rpn) {
+// Constant subexpressions are folded first, so that an operand such as
+// `#0 & &FF` is kept as one pooled literal.
+inline SharedRpn record_rpn(const LineParse& p, const RpnList& converted) {
+  const RpnView rpn = fold_constants(converted);
   if (p.line.held() != 0 || rpn.size() == 1) return intern_rpn(rpn);
   return share_rpn(rpn);
 }

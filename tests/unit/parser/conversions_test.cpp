@@ -69,10 +69,12 @@ TEST_F(ConversionsTest, ALaterParseReadsTheLineAsItIsThen) {
 // Equal operands in a line holding macro expansions, which come back alike
 // call after call, are one pooled list; elsewhere a multi-token operand keeps
 // a list of its own. Either way the record holds a copy of the conversion's
-// output, which the next conversion overwrites.
+// output, which the next conversion overwrites. A constant operand is folded
+// to one literal first, and a lone token is pooled wherever it is.
 TEST_F(ConversionsTest, MacroExpansionsShareTheirOperands) {
   lines = test::tokenised(
-      "macro m : lda #1 + 2 : endmacro\nm : m : lda #3 + 4\nlda #1 + 2 : lda #1 + 2");
+      "macro m : lda #a + 2 : endmacro\nm : m : lda #b + 4\nlda #a + 2 : lda #a + 2\n"
+      "lda #1 + 2 : lda #(5 - 2) & 255");
   auto operands_of_line = [&](int k) {
     std::vector<SharedRpn> found;
     ParseResult r = parse_to_commands(&pass1, lines, k, 0, ROOT_SCOPE, 0);
@@ -85,14 +87,18 @@ TEST_F(ConversionsTest, MacroExpansionsShareTheirOperands) {
     const std::vector<SharedRpn> expanded = operands_of_line(1);
     ASSERT_EQ(expanded.size(), 3u);
     EXPECT_EQ(expanded[0].get(), expanded[1].get());
-    EXPECT_EQ(test::join(expanded[0]), "1 2 +");
-    EXPECT_EQ(test::join(expanded[2]), "3 4 +");
+    EXPECT_EQ(test::join(expanded[0]), "a 2 +");
+    EXPECT_EQ(test::join(expanded[2]), "b 4 +");
     const std::vector<SharedRpn> plain = operands_of_line(2);
     ASSERT_EQ(plain.size(), 2u);
     EXPECT_NE(plain[0].get(), plain[1].get());
     EXPECT_NE(plain[0].get(), expanded[0].get());
-    EXPECT_EQ(test::join(plain[0]), "1 2 +");
-    EXPECT_EQ(test::join(plain[1]), "1 2 +");
+    EXPECT_EQ(test::join(plain[0]), "a 2 +");
+    EXPECT_EQ(test::join(plain[1]), "a 2 +");
+    const std::vector<SharedRpn> constant = operands_of_line(3);
+    ASSERT_EQ(constant.size(), 2u);
+    EXPECT_EQ(constant[0].get(), constant[1].get());
+    EXPECT_EQ(test::join(constant[0]), "3");
   });
   EXPECT_EQ(o.status, 0) << o.err;
 }
