@@ -324,8 +324,9 @@ struct ShapeList {
   using at = std::tuple_element_t<I, std::tuple<Shapes...>>;
   template <class Shape>
   static constexpr size_t index_of() {
+    // Counts the shapes before the first match; the fold stops there.
     size_t k = 0;
-    ((std::is_same_v<Shape, Shapes> ? false : (++k, true)) && ...);
+    (void)((std::is_same_v<Shape, Shapes> ? false : (++k, true)) && ...);
     return k;
   }
 };
