@@ -69,14 +69,6 @@ struct Held {
   explicit operator bool() const { return slot != nullptr || binding != nullptr; }
 };
 
-// The binding of sym by exactly `scope`, or null.
-static const ScopeBinding* binding_of(Name sym, ScopeId scope) {
-  const NameTable& table = symbols_state.nametable;
-  if (scope >= table.bindings.size()) return nullptr;
-  const ScopeBinding& b = table.bindings[scope];
-  return b.name == sym ? &b : nullptr;
-}
-
 // The slot of exactly (scope, sym) for a name held in several scopes, from
 // the scope's list or the index.
 static NameSlot* find_in_scope(Name sym, ScopeId scope) {
@@ -101,7 +93,7 @@ static NameSlot* find_in_scope(Name sym, ScopeId scope) {
 // What exactly `scope` holds under a name held in several scopes (or in one
 // by a binding): a scope holds a name by a binding or by a slot, never both.
 static Held held_in_scope(Name sym, ScopeId scope) {
-  if (const ScopeBinding* b = binding_of(sym, scope)) return Held{nullptr, b};
+  if (const ScopeBinding* b = binding_in(sym, scope)) return Held{nullptr, b};
   return Held{find_in_scope(sym, scope), nullptr};
 }
 
@@ -233,7 +225,7 @@ static Entry& entry_to_store(Name sym, ScopeId scope) {
 
 // The scope of a binding of sym found from dir: dir or an ancestor.
 static ScopeId binding_scope(const ScopeBinding* binding, Name sym, ScopeId dir) {
-  while (binding_of(sym, dir) != binding) dir = nametable_level_up(dir);
+  while (binding_in(sym, dir) != binding) dir = nametable_level_up(dir);
   return dir;
 }
 
