@@ -31,6 +31,14 @@ static void print_macro(std::string_view name, const MacroInfo& macro) {
   print_message(" endmacro", stdout);
 }
 
+// "name=", indented by the depth of its scope: how a line of a value starts.
+static std::string line_start(ScopeId scope, const std::string& name) {
+  std::string line(2 * (scope_length(scope) - 1), ' ');
+  line += name;
+  line += "=";
+  return line;
+}
+
 // A slot's line (a macro's in its own form).
 static void print_slot(const NameSlot& slot) {
   const std::string& name = *slot.key.name;
@@ -39,9 +47,7 @@ static void print_slot(const NameSlot& slot) {
     print_macro(name, *macro ? **macro : empty);
     return;
   }
-  std::string line(2 * (scope_length(slot.key.scope) - 1), ' ');
-  line += name;
-  line += "=";
+  std::string line = line_start(slot.key.scope, name);
   if (const auto* scoped = std::get_if<ScopedRpn>(&slot.entry)) {
     const RpnView rpn = scoped->rpn ? *scoped->rpn : RpnView{};
     line += rpn_to_string(RpnList(rpn.begin(), rpn.end()));
@@ -54,9 +60,7 @@ static void print_slot(const NameSlot& slot) {
 
 // A binding's line: that of a slot holding its integer.
 static void print_binding(ScopeId scope, const ScopeBinding& binding) {
-  std::string line(2 * (scope_length(scope) - 1), ' ');
-  line += *binding.name;
-  line += "=";
+  std::string line = line_start(scope, *binding.name);
   line += value_text(Value(mpz_class(static_cast<long>(binding.value))));
   print_message(line, stdout);
 }
