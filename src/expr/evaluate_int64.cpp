@@ -78,7 +78,7 @@ inline bool lone_literal(RpnView rpn) {
 
 // A word that names no operand: an operator word, else the end of the walk.
 NameStep word_step(const Token& t) {
-  const int op = token_operator_index(t);
+  const int op = name_operator_index(t.v.name);
   if (op < 0) return {NameStep::OTHER};
   return {NameStep::OPERATOR, op};
 }

@@ -245,13 +245,6 @@ struct Pending {
   int op;
 };
 
-// A constant on the run of fold_constants: its value and where its tokens
-// begin in the folded list.
-struct FoldedConstant {
-  int64_t value;
-  size_t start;
-};
-
 // One entry of the operand stack: a 64-bit integer held as such, or any
 // Value.
 struct Operand {

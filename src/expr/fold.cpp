@@ -12,6 +12,13 @@ namespace vorel {
 
 namespace {
 
+// A constant on the run: its value and where its tokens begin in the folded
+// list.
+struct FoldedConstant {
+  int64_t value;
+  size_t start;
+};
+
 // The operator of a token told by its kind alone, and computed by the
 // integer walk's own rules: a word (AND, DIV, MOD ...) may name a symbol in
 // some scope, and a function may draw a random number or read a text, so
