@@ -111,7 +111,7 @@ struct Bound {
 Bound read_bound(LineParse& p, ScopeId outer) {
   ConvertedRpn c = convert_expression(p, p.i);
   Bound b{std::move(c.rpn), std::nullopt, Value()};
-  if (!b.rpn->empty()) b.small = evaluate_int64(*b.rpn, outer);
+  if (!b.rpn->empty()) b.small = evaluate_int64(b.rpn, outer);
   if (!b.small) {
     std::optional<Value> v = accepted_value(evaluate_general(*b.rpn, outer, p.fname, p.line_nr),
                                             p.fname, p.line_nr, false);
