@@ -20,7 +20,7 @@ struct Condition {
 Condition condition(ConvertedRpn c, ScopeId dir, Name fname, int line_nr, Directive d) {
   // Most conditions are integers of 64 bits: recorded without a big integer.
   if (!c.rpn->empty())
-    if (const std::optional<int64_t> n = evaluate_int64(*c.rpn, dir))
+    if (const std::optional<int64_t> n = evaluate_int64(c.rpn, dir))
       return Condition{std::move(c.rpn), RecordedValue::integer(*n), *n != 0, c.step};
   auto word = [d] { return std::string(directive_word(d)); };
   std::optional<Value> val =

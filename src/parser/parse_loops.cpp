@@ -111,7 +111,7 @@ struct Bound {
 Bound read_bound(LineParse& p, ScopeId outer) {
   ConvertedRpn c = convert_expression(p, p.i);
   Bound b{std::move(c.rpn), std::nullopt, Value()};
-  if (!b.rpn->empty()) b.small = evaluate_int64(*b.rpn, outer);
+  if (!b.rpn->empty()) b.small = evaluate_int64(b.rpn, outer);
   if (!b.small) {
     std::optional<Value> v = accepted_value(evaluate_general(*b.rpn, outer, p.fname, p.line_nr),
                                             p.fname, p.line_nr, false);
@@ -174,10 +174,6 @@ void parse_for(LineParse& p) {
     step = read_bound(p, outer);
   } else if (start.small && end.small) {
     step.small = 1;
-  } else {
-    start.make_value();
-    end.make_value();
-    step.val = both_int(start.val, end.val) ? Value(mpz_class(1)) : Value(1.0);
   }
   // Most loops count in integers of 64 bits, checked without big integers.
   std::optional<double> small_least;
@@ -186,7 +182,11 @@ void parse_for(LineParse& p) {
   start.make_value();
   end.make_value();
   step.make_value();
-  if (!step_given) step.rpn = share_rpn(literal_to_rpn(step.val));
+  // A step left out is 1, a double where a bound is one.
+  if (!step_given) {
+    if (!step.small) step.val = both_int(start.val, end.val) ? Value(mpz_class(1)) : Value(1.0);
+    step.rpn = share_rpn(literal_to_rpn(step.val));
+  }
   if (small_least) {
     const int64_t s = *start.small, e = *end.small, st = *step.small;
     check_bounds(p, st == 0, st > 0 && e < s, st < 0 && s < e, *small_least);

@@ -41,15 +41,15 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
 
 // Runs the handler of one DIRECTIVE record. Every directive belongs to
 // exactly one record shape, so the shape and then the directive pick the
-// handler.
+// handler. The shapes run_records reads in place never come here.
 static void assemble_directive(const Command& cmd, LineContext& ctx) {
   struct Dispatch {
     LineContext& ctx;
     void operator()(const InstructionCmd&) const {}
     void operator()(const DirLevelCmd&) const {}
+    void operator()(const ByteDataCmd&) const {}
     void operator()(const IntCmd& c) const { assemble_int_directive(c, ctx); }
     void operator()(const OrgCmd& c) const { assemble_org(c, ctx); }
-    void operator()(const ByteDataCmd& c) const { assemble_byte_data(c, ctx); }
     void operator()(const ExprCmd& c) const {
       switch (c.directive) {
         case Directive::WARN:
