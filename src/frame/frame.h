@@ -256,6 +256,17 @@ inline std::optional<int64_t> mpz_int64(const mpz_class& z) {
   return mpz_sgn(p) < 0 ? -m : m;
 }
 
+// Whether `z` is the integer `v` (any of 64 bits, -2^63 included), read in
+// GMP's own form: the sign and size, then the magnitude in its one limb
+// (none for 0).
+inline bool mpz_equals_int64(const mpz_class& z, int64_t v) {
+  const mpz_srcptr p = z.get_mpz_t();
+  const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  const int size = v < 0 ? -1 : v > 0 ? 1 : 0;
+  static_assert(sizeof(mp_limb_t) == sizeof(uint64_t));
+  return p->_mp_size == size && (size == 0 || p->_mp_d[0] == magnitude);
+}
+
 // ---------------------------------------------------------------------------
 // Interned names. Symbol names, identifier texts and file names are interned
 // once per run, so a name is one pointer: cheap to copy, hash and compare.

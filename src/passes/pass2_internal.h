@@ -129,16 +129,6 @@ inline void emit_data_byte(uint8_t byte, const LineContext& ctx) {
   advance_counters(1, ctx);
 }
 
-// Whether `z` is the integer `v`, read in GMP's own form: the sign and
-// size, then the magnitude in its one limb (none for 0).
-inline bool mpz_equals_int64(const mpz_class& z, int64_t v) {
-  const mpz_srcptr p = z.get_mpz_t();
-  const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  const int size = v < 0 ? -1 : v > 0 ? 1 : 0;
-  static_assert(sizeof(mp_limb_t) == sizeof(uint64_t));
-  return p->_mp_size == size && (size == 0 || p->_mp_d[0] == magnitude);
-}
-
 // equb and equs: a byte read as an integer of 64 bits, the common case, is
 // compared with pass 1's value and emitted here, inline in the record loop;
 // any other value (a text, a double, a wider integer, an unresolved
