@@ -108,13 +108,12 @@ void for_each_file_line(const std::string& path, F f) {
   for_each_source_line(text, f);
 }
 
-// Gathers a file's tokenised lines line by line. A chunk's tokens gather
-// in one buffer and move to a block of their exact size when the chunk is
-// full, so that no block keeps spare room.
+// Gathers a file's tokenised lines line by line, and hands them to the
+// file's lines a chunk at a time: packing them all at once costs less.
 struct LineGatherer {
   SourceLines lines;
-  std::vector<Token> buffer;
-  LineChunk open;
+  std::vector<Token> buffer;  // the tokens of the lines gathered
+  std::vector<LineChunk::Line> ends;
   int line_nr = 0;
 
   void add(std::string_view source_line, bool ascii) {
@@ -122,22 +121,19 @@ struct LineGatherer {
     const size_t before = buffer.size();
     tokenise_into(source_line, lines.fname, ++line_nr, buffer, ascii);
     if (buffer.size() == before) return;  // only lines with tokens are kept
-    open.lines.push_back(LineChunk::Line{static_cast<uint32_t>(buffer.size()), line_nr});
-    ++lines.count;
-    if (open.lines.size() == SourceLines::LINES_PER_CHUNK) close_chunk();
+    ends.push_back(LineChunk::Line{static_cast<uint32_t>(buffer.size()), line_nr});
+    if (ends.size() == SourceLines::LINES_PER_CHUNK) hand_over();
   }
 
-  void close_chunk() {
-    open.tokens.assign(std::make_move_iterator(buffer.begin()),
-                       std::make_move_iterator(buffer.end()));
-    open.lines.shrink_to_fit();
+  void hand_over() {
+    append_lines(lines, buffer, ends);
     buffer.clear();
-    lines.chunks.push_back(std::move(open));
-    open = LineChunk{};
+    ends.clear();
   }
 
   SourceLines finish() {
-    if (!open.lines.empty()) close_chunk();
+    if (!ends.empty()) hand_over();
+    lines.finish_packing();
     return std::move(lines);
   }
 };
@@ -152,33 +148,6 @@ std::vector<std::string> split_source_lines(std::string_view text) {
   for_each_source_line(
       text, [&](std::string_view line, bool) { append_valid_utf8(lines.emplace_back(), line); });
   return lines;
-}
-
-// ---------------------------------------------------------------------------
-// A file's tokenised lines.
-
-TokenView SourceLines::rewritten_tokens(const LineChunk& c, size_t k) {
-  auto it = c.rewritten.find(static_cast<uint32_t>(k));
-  return it != c.rewritten.end() ? TokenView(it->second) : stored_tokens(c, k);
-}
-
-void SourceLines::rewrite(size_t i, std::vector<Token> tokens) {
-  ++rewrites;
-  chunks[i / LINES_PER_CHUNK].rewritten[static_cast<uint32_t>(i % LINES_PER_CHUNK)] =
-      std::move(tokens);
-}
-
-void SourceLines::release_before(size_t i) {
-  const size_t end = std::min(i / LINES_PER_CHUNK, chunks.size());
-  for (; released < end; ++released) chunks[released] = LineChunk{};
-}
-
-void append_line(SourceLines& lines, int line_nr, TokenView tokens) {
-  if (lines.count % SourceLines::LINES_PER_CHUNK == 0) lines.chunks.emplace_back();
-  LineChunk& c = lines.chunks.back();
-  c.tokens.insert(c.tokens.end(), tokens.data, tokens.data + tokens.size);
-  c.lines.push_back(LineChunk::Line{static_cast<uint32_t>(c.tokens.size()), line_nr});
-  ++lines.count;
 }
 
 SourceLines tokenise_source(std::string_view text, Name fname) {

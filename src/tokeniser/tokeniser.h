@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -227,28 +228,79 @@ void append_valid_utf8(std::string& out, std::string_view bytes);
 // ---------------------------------------------------------------------------
 // A source file's tokenised lines.
 
-// Consecutive lines whose tokens lie in one block: a line costs its tokens
-// and eight bytes, where a block of its own would cost a heap block and a
-// record of its own. The blocks are bulk memory: a large file's tokens take
-// megabytes, and the room they free as pass 1 drops them serves the records.
+// A chunk's tokens as they wait to be read: eight bytes a token where a
+// Token takes 16. A word holds the kind and `sub` in its low two bytes, the
+// column in the next two and a value of 32 bits in its high four, which
+// gives the token's value sign-extended: an integer, a character's code,
+// no value, or for a name its distance from `name_base` (names are interned
+// into a few blocks, so the names of a chunk lie close together). A token
+// whose fields do not fit (a payload, a larger value or column) is kept
+// whole in `held`, its word holding kind 0 and its index there.
+struct PackedLines {
+  std::vector<uint64_t, BulkAllocator<uint64_t>> words;
+  std::vector<Token> held;
+  uintptr_t name_base = 0;  // the chunk's first name, once `has_name_base`
+  bool has_name_base = false;
+};
+
+// Bulk memory for a chunk's unpacked tokens, where resize() leaves the new
+// tokens unmade: unpacking makes every one of them in place right after,
+// and making each one twice would cost a fifth of the unpacking.
+template <class T>
+struct UnmadeAllocator : BulkAllocator<T> {
+  UnmadeAllocator() = default;
+  template <class U>
+  UnmadeAllocator(const UnmadeAllocator<U>&) {}
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using UnpackedTokens = std::vector<Token, UnmadeAllocator<Token>>;
+
+// Consecutive lines stored together: a line costs eight bytes and its
+// packed tokens, where a block of its own would cost a heap block and a
+// record of its own. The tokens stay packed until a line of the chunk is
+// first asked for; then the whole chunk is unpacked into `tokens`, which
+// stay until the chunk is dropped, so a view of a line lasts as long as its
+// chunk and a loop that comes back to its lines unpacks them once. The
+// blocks are bulk memory: the room the chunks free as pass 1 goes serves
+// the records.
 struct LineChunk {
   struct Line {
     uint32_t end;  // one past the line's last token in `tokens`
     int32_t line_nr;
   };
-  std::vector<Token, BulkAllocator<Token>> tokens;
   std::vector<Line, BulkAllocator<Line>> lines;
+  // Unpacked on the first read, which may come through a const SourceLines.
+  mutable PackedLines packed;  // emptied once unpacked
+  mutable UnpackedTokens tokens;
+  mutable bool unpacked = false;
+  // Unpacked, and no line rewritten: a line reads its place in `tokens`.
+  mutable bool reads_stored = false;
   // The lines a macro splice rewrote, by index in the chunk: a new line
   // rarely fits where the old one was.
   std::unordered_map<uint32_t, std::vector<Token>> rewritten;
 };
 
+// The words of a file's last chunk while its lines are appended: the room
+// grows as a whole, `used` words hold tokens.
+struct LinePacker {
+  static constexpr size_t NONE = SIZE_MAX;
+  std::vector<uint64_t> room;
+  size_t used = 0;
+  size_t chunk = NONE;  // the chunk whose words `room` holds
+};
+
 // The lines of a file that have tokens, indexed from 0 in file order, in
 // chunks of LINES_PER_CHUNK lines. A file is tokenised whole before its
 // first line is parsed (an error anywhere in it comes first, and a macro
-// defined late still shapes how earlier lines read), so pass 1 drops each
-// chunk as soon as no open loop can return to its lines: the file then
-// never holds much more than the lines still ahead of it.
+// defined late still shapes how earlier lines read), so its lines wait
+// packed, and pass 1 drops each chunk as soon as no open loop can return to
+// its lines: the file then never holds much more than the packed lines
+// still ahead of it and the unpacked ones a loop may return to.
 struct SourceLines {
   static constexpr size_t LINES_PER_CHUNK = 1024;
   Name fname = nullptr;
@@ -258,16 +310,26 @@ struct SourceLines {
   // Lines rewritten so far: a line's tokens change nowhere else, so an
   // unchanged count shows that every line still holds what it held.
   uint64_t rewrites = 0;
+  // Packing the last chunk as lines are appended; a read of that chunk
+  // finishes it.
+  mutable LinePacker packer;
+  // The unpacked tokens' block of the last chunk dropped, for the next
+  // chunk unpacked: flat code then unpacks chunk after chunk into one room.
+  mutable UnpackedTokens spare_tokens;
 
   size_t size() const { return count; }
   bool empty() const { return count == 0; }
   // Line i must not have been released.
-  int line_nr(size_t i) const { return chunk_of(i).lines[i % LINES_PER_CHUNK].line_nr; }
+  int line_nr(size_t i) const {
+    return chunks[i / LINES_PER_CHUNK].lines[i % LINES_PER_CHUNK].line_nr;
+  }
   TokenView tokens(size_t i) const {
-    const LineChunk& c = chunk_of(i);
+    const LineChunk& c = chunks[i / LINES_PER_CHUNK];
     const size_t k = i % LINES_PER_CHUNK;
-    // Only a loop's macro calls rewrite lines: most chunks have none.
-    if (!c.rewritten.empty()) return rewritten_tokens(c, k);
+    // Only a loop's macro calls rewrite lines, and a chunk is unpacked
+    // once: most reads take neither turn.
+    if (!c.reads_stored) [[unlikely]]
+      return unpacked_tokens(c, k);
     return stored_tokens(c, k);
   }
   // Line i from now on reads `tokens`.
@@ -277,18 +339,26 @@ struct SourceLines {
   bool can_release_before(size_t i) const { return i >= (released + 1) * LINES_PER_CHUNK; }
   // Drops the chunks whose lines all lie before line i.
   void release_before(size_t i);
+  // Ends the packing of the last chunk and frees the room it took: when no
+  // line follows for a while (the end of a file). Lines may still follow.
+  void finish_packing();
 
  private:
-  const LineChunk& chunk_of(size_t i) const { return chunks[i / LINES_PER_CHUNK]; }
+  // Line k of chunk c, which may be packed still or rewritten.
+  TokenView unpacked_tokens(const LineChunk& c, size_t k) const;
+  void unpack(const LineChunk& c) const;
   static TokenView stored_tokens(const LineChunk& c, size_t k) {
     const uint32_t begin = k == 0 ? 0 : c.lines[k - 1].end;
     return TokenView(c.tokens.data() + begin, c.lines[k].end - begin);
   }
-  static TokenView rewritten_tokens(const LineChunk& c, size_t k);
 };
 
 // Appends line `line_nr` with a copy of `tokens` to `lines`.
 void append_line(SourceLines& lines, int line_nr, TokenView tokens);
+// Appends lines whose tokens lie in one run, in order: line j has the
+// tokens of `tokens` from where line j - 1 ends up to ends[j].end, and
+// number ends[j].line_nr. Lines given at once cost less than one by one.
+void append_lines(SourceLines& lines, TokenView tokens, std::span<const LineChunk::Line> ends);
 
 // Debug dump of a file's tokenised lines.
 void tokeniser_pretty_print(const SourceLines& lines);
