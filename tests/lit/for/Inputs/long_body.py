@@ -1,0 +1,14 @@
+# Writes a program whose loop body starts in the first thousand-odd lines of
+# the file and ends past them, with strings, integers beyond 32 and 64 bits,
+# a float and a line wider than 65535 columns in it.
+lines = ['org &2000', '.start']
+lines += ['x%d = %d' % (k, k) for k in range(1000)]
+lines += ['for i, 0, 2']
+for k in range(20):
+    lines += ['  equs "ab", i+65',
+              '  equb (&1000000000000000000 >> 72) + i',
+              '  equb (&10000000000 >> 40) + i + x%d' % k,
+              '  equb 2.5*2',
+              ' ' * 70000 + 'equb 7']
+lines += ['next', '.end', 'save "code.bin", start, end']
+print('\n'.join(lines))
