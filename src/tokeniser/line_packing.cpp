@@ -134,11 +134,13 @@ size_t append_unpacked(LineChunk& c, TokenView tokens) {
 }
 
 // Opens chunk k, after the last one, which is full: its packing ends and
-// its line table is trimmed.
+// its line table is trimmed. A chunk before `packed_from` holds its tokens
+// unpacked from the start.
 void open_chunk(SourceLines& lines) {
   close_packing(lines);
   if (!lines.chunks.empty()) lines.chunks.back().lines.shrink_to_fit();
-  lines.chunks.emplace_back();
+  LineChunk& c = lines.chunks.emplace_back();
+  if (lines.chunks.size() <= lines.packed_from) c.unpacked = c.reads_stored = true;
 }
 
 // ---- Unpacking ----------------------------------------------------------

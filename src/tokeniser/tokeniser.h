@@ -303,7 +303,13 @@ struct LinePacker {
 // still ahead of it and the unpacked ones a loop may return to.
 struct SourceLines {
   static constexpr size_t LINES_PER_CHUNK = 1024;
+  // Packing pays only for the memory of a large file, and pass 1 reads and
+  // drops a file's first chunks first: those of a file of a few thousand
+  // lines go unpacked, which spares the packing and unpacking of every one
+  // of its tokens.
+  static constexpr size_t PACKED_FROM = 32;
   Name fname = nullptr;
+  size_t packed_from = PACKED_FROM;  // the first chunk that is packed
   size_t count = 0;
   std::vector<LineChunk> chunks;  // chunk k holds the lines from k * LINES_PER_CHUNK
   size_t released = 0;            // chunks dropped, all at the front

@@ -1,4 +1,4 @@
-; A loop whose body runs on past the file's first thousand-odd lines comes
+; A loop whose body runs on across the blocks of a large file's lines comes
 ; back to lines read long before its last ones: each iteration reads every
 ; line as the first did, whatever its tokens hold (strings, integers beyond
 ; 32 and 64 bits, a float, a column past 65535).

@@ -22,6 +22,14 @@ class LinePackingTest : public ::testing::Test {
   void SetUp() override { reset_state(); }
 };
 
+// Lines packed from the first chunk on, as a large file's are past its
+// first ones.
+SourceLines packed_lines() {
+  SourceLines lines;
+  lines.packed_from = 0;
+  return lines;
+}
+
 // A token with fields set by hand, as no maker gives them.
 Token odd_token(TOKEN kind, uint8_t sub, int32_t column, int64_t value) {
   Token t = make_token(kind);
@@ -112,7 +120,7 @@ void expect_line(const SourceLines& lines, size_t i, const std::vector<Token>& w
 
 TEST_F(LinePackingTest, EveryTokenComesBackWithEveryField) {
   const std::vector<Token> all = every_kind_of_token();
-  SourceLines lines;
+  SourceLines lines = packed_lines();
   std::vector<std::vector<Token>> want;
   // Three chunks, the names of each first met at a different place: the
   // third starts with a null name, so no other name of it lies near it.
@@ -143,7 +151,7 @@ TEST_F(LinePackingTest, PayloadsKeepTheirHolders) {
   const Token text = make_string("held");
   const Token big = make_integer(mpz_class("100000000000000000000"));
   auto holders = [](const Token& t) { return t.payload()->holders; };
-  SourceLines lines;
+  SourceLines lines = packed_lines();
   for (size_t i = 0; i < CHUNK + 2; ++i)
     append_line(lines, static_cast<int>(i + 1), std::vector<Token>{text, big});
   EXPECT_EQ(holders(text), CHUNK + 3);  // the token's own, one a line
@@ -164,10 +172,13 @@ TEST_F(LinePackingTest, PayloadsKeepTheirHolders) {
 // leaves the chunk's other lines as they were; released lines make room
 // and the later lines still read.
 TEST_F(LinePackingTest, ReadsRewritesAndReleasesInAnyOrder) {
-  std::string text;
-  for (int nr = 1; nr <= 3500; ++nr)
-    text += "lda #" + std::to_string(nr) + " : equs \"s" + std::to_string(nr) + "\"\n";
-  SourceLines lines = tokenise_source(text, intern("f.asm"));
+  SourceLines lines = packed_lines();
+  for (int nr = 1; nr <= 3500; ++nr) {
+    const std::string text =
+        "lda #" + std::to_string(nr) + " : equs \"s" + std::to_string(nr) + "\"";
+    append_line(lines, nr, tokenise(text, intern("f.asm"), nr).tokens);
+  }
+  lines.finish_packing();
   ASSERT_EQ(lines.size(), 3500u);
   auto value_of_line = [&](size_t i) { return lines.tokens(i)[2].v.i; };
 
@@ -198,7 +209,7 @@ TEST_F(LinePackingTest, ReadsRewritesAndReleasesInAnyOrder) {
 // lines appended after the packing ended take it up again.
 TEST_F(LinePackingTest, LinesAppendedAfterReadsAndPauses) {
   const std::vector<Token> all = every_kind_of_token();
-  SourceLines lines;
+  SourceLines lines = packed_lines();
   std::vector<std::vector<Token>> want;
   auto append = [&](int nr) {
     for (auto& line : append_as_lines(lines, all, nr)) want.push_back(std::move(line));
@@ -212,6 +223,28 @@ TEST_F(LinePackingTest, LinesAppendedAfterReadsAndPauses) {
   lines.finish_packing();
   append(100000);
   for (size_t i = 0; i < lines.size(); ++i) expect_line(lines, i, want[i]);
+}
+
+// A file's first chunks hold their tokens unpacked from the start; the
+// later ones wait packed, and both read the same.
+TEST_F(LinePackingTest, OnlyALargeFilesLaterChunksArePacked) {
+  const size_t n = (SourceLines::PACKED_FROM + 1) * CHUNK + 5;
+  std::string text;
+  for (size_t nr = 1; nr <= n; ++nr) text += "equs \"t" + std::to_string(nr) + "\", 7\n";
+  SourceLines lines = tokenise_source(text, intern("f.asm"));
+  ASSERT_EQ(lines.size(), n);
+  const LineChunk& first = lines.chunks[0];
+  const LineChunk& last_unpacked = lines.chunks[SourceLines::PACKED_FROM - 1];
+  const LineChunk& packed = lines.chunks[SourceLines::PACKED_FROM];
+  EXPECT_TRUE(first.unpacked && last_unpacked.unpacked);
+  EXPECT_TRUE(first.packed.words.empty());
+  EXPECT_FALSE(packed.unpacked);
+  EXPECT_FALSE(packed.packed.words.empty());
+  for (size_t i :
+       {size_t{0}, SourceLines::PACKED_FROM * CHUNK - 1, SourceLines::PACKED_FROM * CHUNK, n - 1}) {
+    EXPECT_EQ(token_text(lines.tokens(i)[1]), "t" + std::to_string(i + 1)) << "line " << i;
+    EXPECT_EQ(lines.tokens(i)[3].v.i, 7);
+  }
 }
 
 }  // namespace
