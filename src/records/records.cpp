@@ -86,12 +86,22 @@ static size_t stored_count(CommandSpan records) {
 // every chunk of entries starts a group; entries are plain bytes, each
 // written when added. Out of line: one entry in a group gets here.
 [[gnu::noinline]] void CommandLines::start_group() {
-  if ((size_ & ENTRY_MASK) == 0) {
+  if ((slots_ & ENTRY_MASK) == 0) {
     constexpr size_t bytes = (ENTRY_MASK + 1) * sizeof(Entry);
     entries_ = static_cast<Entry*>(bulk_allocate(bytes));
     entry_chunks_.emplace_back(entries_, BulkDeleter{bytes});
   }
-  group_first_.push_back(record_count_);
+  groups_.push_back(Group{record_count_, data_scope_, size_});
+}
+
+// A new pair of `directive` and `rpn`, or DATA_PAIRS when no more can be
+// made. Out of line: a loop's lines find theirs in the cache. A pair that
+// the cache has lost is made again: the table is bounded, and the lines of a
+// loop body, the ones that repeat, stay in the cache.
+[[gnu::noinline]] uint32_t CommandLines::new_data_pair(Directive directive, SharedRpn rpn) {
+  if (data_pairs_.size() == DATA_PAIRS) return DATA_PAIRS;
+  data_pairs_.push_back(DataPair{directive, rpn});
+  return static_cast<uint32_t>(data_pairs_.size() - 1);
 }
 
 // The line's last scope change when that is all its records come to (a
@@ -136,19 +146,37 @@ static const DirLevelCmd* lone_scope_change(CommandSpan records) {
 uint32_t CommandLines::entry_word(CommandSpan records) {
   if (const DirLevelCmd* change = lone_scope_change(records)) {
     const bool from_parent = change->from_parent || records.size() == 2;
+    data_scope_ = change->dir;
     return Entry::SCOPE_CHANGE | (from_parent ? Entry::FROM_PARENT : 0) | change->dir;
   }
   return store_records(records);
 }
 
-// The end is only compared by position. Any other entry starts from its
-// group's first record and the counts of the entries before it in the group.
+// The end is only compared by position. Any other entry is found from the
+// last group that starts at or before it, going through the group's stored
+// entries as ++ does.
 CommandLines::const_iterator::const_iterator(const CommandLines* lines, size_t k)
     : lines_(lines), k_(k) {
   if (k >= lines->size_) return;
-  e_ = lines->entry_chunks_[k >> ENTRY_CHUNK_BITS].get() + (k & ENTRY_MASK);
-  rec_ = lines->group_first_[k >> ENTRY_GROUP_BITS];
-  for (const Entry* g = e_ - (k & ENTRY_GROUP_MASK); g != e_; ++g) rec_ += g->records();
+  const std::vector<Group>& groups = lines->groups_;
+  auto after = std::upper_bound(groups.begin(), groups.end(), k,
+                                [](size_t v, const Group& g) { return v < g.first_entry; });
+  const Group& group = *(after - 1);
+  slot_ = static_cast<size_t>(after - 1 - groups.begin()) << ENTRY_GROUP_BITS;
+  e_ = lines->entry_chunks_[slot_ >> ENTRY_CHUNK_BITS].get() + (slot_ & ENTRY_MASK);
+  rec_ = group.first_record;
+  scope_ = group.scope;
+  for (size_t at = group.first_entry; at != k;) {
+    if (e_->word & Entry::FOLDED && ++at == k) {
+      folded_ = true;
+      break;
+    }
+    if (e_->word & Entry::SCOPE_CHANGE) scope_ = e_->change().dir;
+    rec_ += e_->records();
+    ++slot_;
+    ++e_;
+    ++at;
+  }
   to_chunk_of(rec_);
 }
 

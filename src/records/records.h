@@ -449,17 +449,17 @@ class CommandSpan : public std::span<const Command> {
 
 // One entry of the command lines as read back: the location of the parsed
 // line and the records of one parse of it (possibly none). Records kept in
-// the command lines are read in place; an entry whose only record is a scope
-// change keeps that change in the entry itself, and its one record is made
-// when the entry is read and held here, so its span is good for as long as
-// this LineCommands (a copy holds its own).
+// the command lines are read in place; an entry that keeps its one record in
+// itself (a lone scope change, a data byte in the current scope) has that
+// record made when the entry is read and held here, so its span is good for
+// as long as this LineCommands (a copy holds its own).
 struct LineCommands {
   Name fname = nullptr;
   int line_nr = 0;
   CommandSpan commands;
 
   LineCommands(Name f, int n, CommandSpan records) : fname(f), line_nr(n), commands(records) {}
-  LineCommands(Name f, int n, DirLevelCmd change) : fname(f), line_nr(n) { hold(change); }
+  LineCommands(Name f, int n, const Command& own) : fname(f), line_nr(n) { hold(own); }
   LineCommands(const LineCommands& o) : fname(o.fname), line_nr(o.line_nr), commands(o.commands) {
     if (o.holds_own()) hold(o.own_);
   }
@@ -483,6 +483,18 @@ struct LineCommands {
   };
 };
 
+// A data byte whose record its entry keeps in itself (see CommandLines), as
+// read back: the record's fields, its pass-1 value a small integer.
+struct InlineDataByte {
+  Directive directive;
+  SharedRpn rpn;
+  ScopeId eval_scope;
+  int32_t pass1_val;
+  ByteDataCmd record() const {
+    return ByteDataCmd{directive, rpn, RecordedValue::integer(pass1_val), eval_scope};
+  }
+};
+
 // The command lines of one source file: one entry per parse of a line, in
 // parse order. Every entry names the file itself, and the records of all
 // entries are numbered in one sequence, so an entry costs its line number and
@@ -493,6 +505,16 @@ struct LineCommands {
 // needs the second. An entry whose records come to that one scope change
 // (the `next` of every iteration) keeps it in place of its count and has no
 // record in the sequence.
+//
+// Loops make most entries, and an iteration's entries are alike but for the
+// scope and the values: two kinds of entry cost no room of their own. An
+// entry without records (the rest of a `for` line that the looping `next`
+// returns to, an empty line) is kept in the entry before it, when their line
+// numbers are close. A line whose one record is a data byte whose pass-1
+// value is a small integer, evaluated in the scope that the last lone scope
+// change made current (ROOT_SCOPE before any), keeps in its entry the value
+// and the number of its directive and expression in a table of such pairs;
+// the record is made again when the entry is read.
 //
 // Entries and records are kept in chunks that are never moved nor grown, so
 // a long pass 1 costs no copying of what it has already kept and no room
@@ -505,20 +527,30 @@ class CommandLines {
 
  public:
   // Records per chunk: a chunk takes 96 KB of bulk memory (bulk_allocate).
-  // Entries per chunk: 128 KB, a power of two so that an entry is found with
-  // a shift and a mask.
+  // Stored entries per chunk: 128 KB, a power of two so that an entry is
+  // found with a shift and a mask.
   static constexpr uint32_t RECORD_CHUNK = 4096;
   static constexpr unsigned ENTRY_CHUNK_BITS = 14;
-  // Entries per group, whose first record's number is kept so that an entry
-  // read by index costs at most a group's counts to add up.
+  // Stored entries per group, whose first record's number, first entry's
+  // index and scope in force are kept so that an entry read by index costs
+  // at most a group's entries to go through.
   static constexpr unsigned ENTRY_GROUP_BITS = 6;
   // Scope changes kept in an entry name a scope below this; one beyond it
   // is kept as a record.
-  static constexpr ScopeId IN_ENTRY_SCOPES = ScopeId{1} << 30;
+  static constexpr ScopeId IN_ENTRY_SCOPES = ScopeId{1} << 29;
+  // Data bytes kept in an entry: at most this many pairs of directive and
+  // expression, values from DATA_VALUE_MIN to DATA_VALUE_MAX.
+  static constexpr uint32_t DATA_PAIRS = uint32_t{1} << 11;
+  static constexpr int32_t DATA_VALUE_MAX = (int32_t{1} << 17) - 1;
+  static constexpr int32_t DATA_VALUE_MIN = -DATA_VALUE_MAX - 1;
+  // An empty entry is kept in the one before it when that one's line is
+  // below FOLD_LINES and theirs differ by no more than FOLD_REACH either way.
+  static constexpr int FOLD_LINES = 1 << 24;
+  static constexpr int FOLD_REACH = 127;
 
-  // Walks the entries in order, keeping its place in both kinds of chunk and
-  // the number of the entry's first record, so that reading an entry costs
-  // no search.
+  // Walks the entries in order, keeping its place in both kinds of chunk,
+  // the number of the entry's first record and the scope in force, so that
+  // reading an entry costs no search.
   class const_iterator {
    public:
     using value_type = LineCommands;
@@ -526,16 +558,30 @@ class CommandLines {
     const_iterator() = default;
     const_iterator(const CommandLines* lines, size_t k);
     LineCommands operator*() const {
-      if (e_->word & Entry::SCOPE_CHANGE)
-        return LineCommands(lines_->fname_, e_->line_nr, e_->change());
-      return LineCommands(lines_->fname_, e_->line_nr, {data_ + (rec_ - data_first_), e_->word});
+      if (folded_) return LineCommands(lines_->fname_, e_->folded_line(), CommandSpan());
+      const uint32_t word = e_->word;
+      if (word & Entry::SCOPE_CHANGE)
+        return LineCommands(lines_->fname_, e_->line_nr(), e_->change());
+      if (word & Entry::DATA)
+        return LineCommands(lines_->fname_, e_->line_nr(),
+                            lines_->data_byte(word, scope_).record());
+      return LineCommands(lines_->fname_, e_->line_nr(),
+                          {data_ + (rec_ - data_first_), e_->records()});
     }
     const_iterator& operator++() {
-      rec_ += e_->records();
       ++k_;
+      // An entry kept in the one before it comes next.
+      if (!folded_ && (e_->word & Entry::FOLDED)) {
+        folded_ = true;
+        return *this;
+      }
+      folded_ = false;
+      if (e_->word & Entry::SCOPE_CHANGE) scope_ = e_->change().dir;
+      rec_ += e_->records();
+      ++slot_;
       ++e_;
-      if ((k_ & ENTRY_MASK) == 0 && k_ < lines_->size_)
-        e_ = lines_->entry_chunks_[k_ >> ENTRY_CHUNK_BITS].get();
+      if ((slot_ & ENTRY_MASK) == 0 && slot_ < lines_->slots_)
+        e_ = lines_->entry_chunks_[slot_ >> ENTRY_CHUNK_BITS].get();
       if (rec_ >= next_chunk_first_) to_chunk_of(rec_);
       return *this;
     }
@@ -549,9 +595,12 @@ class CommandLines {
    private:
     void to_chunk_of(uint32_t first);
     const CommandLines* lines_ = nullptr;
-    size_t k_ = 0;
-    const Entry* e_ = nullptr;  // entry k_
-    uint32_t rec_ = 0;          // the number of its first record
+    size_t k_ = 0;                // the entry's index
+    size_t slot_ = 0;             // the stored entry that holds it
+    const Entry* e_ = nullptr;    // stored entry slot_
+    bool folded_ = false;         // the empty entry kept in e_
+    uint32_t rec_ = 0;            // the number of its first record
+    ScopeId scope_ = ROOT_SCOPE;  // made current by the last lone scope change
     // The record chunk of record rec_: its records and the number of the
     // first, then the number of the next chunk's first record (or the
     // largest).
@@ -568,13 +617,17 @@ class CommandLines {
   CommandLines& operator=(CommandLines&& o) noexcept {
     fname_ = o.fname_;
     size_ = std::exchange(o.size_, 0);
+    slots_ = std::exchange(o.slots_, 0);
     entry_chunks_ = std::move(o.entry_chunks_);
-    group_first_ = std::move(o.group_first_);
+    groups_ = std::move(o.groups_);
     record_chunks_ = std::move(o.record_chunks_);
     record_count_ = std::exchange(o.record_count_, 0);
     room_ = std::exchange(o.room_, nullptr);
     room_end_ = std::exchange(o.room_end_, nullptr);
     entries_ = std::exchange(o.entries_, nullptr);
+    data_pairs_ = std::move(o.data_pairs_);
+    data_pair_cache_ = std::exchange(o.data_pair_cache_, {});
+    data_scope_ = std::exchange(o.data_scope_, ROOT_SCOPE);
     return *this;
   }
 
@@ -584,24 +637,25 @@ class CommandLines {
   // change, which need neither the joining of scope changes nor a new chunk.
   void add(Name fname, int line_nr, CommandSpan records) {
     fname_ = fname;
-    if ((size_ & ENTRY_GROUP_MASK) == 0) start_group();
+    if (records.empty() && fold_empty(line_nr)) return;
+    if ((slots_ & ENTRY_GROUP_MASK) == 0) start_group();
     uint32_t word = 0;  // no records
-    if (records.size() == 1 && room_ != room_end_ && !is_scope_change(records[0])) {
-      std::construct_at(room_++, records[0]);
-      ++record_count_;
-      word = 1;
+    if (records.size() == 1 && !is_scope_change(records[0])) {
+      word = data_word(records[0]);
+      if (word == 0) word = room_ != room_end_ ? keep_one(records[0]) : entry_word(records);
     } else if (!records.empty()) {
       word = entry_word(records);
     }
     // The chunk is raw room: the entry is made in it, and counted once made.
-    std::construct_at(&entries_[size_ & ENTRY_MASK], Entry{line_nr, word});
+    std::construct_at(&entries_[slots_ & ENTRY_MASK], Entry{line_nr, word});
+    ++slots_;
     ++size_;
   }
   // Chunks need no room set aside; only the lists of chunks and groups are
   // sized.
   void reserve(size_t entries) {
     entry_chunks_.reserve((entries >> ENTRY_CHUNK_BITS) + 1);
-    group_first_.reserve((entries >> ENTRY_GROUP_BITS) + 1);
+    groups_.reserve((entries >> ENTRY_GROUP_BITS) + 1);
   }
 
   size_t size() const { return size_; }
@@ -610,28 +664,37 @@ class CommandLines {
   Name fname() const { return fname_; }
 
   // Walks the entries in order for a reader of them all: on_records(line
-  // number, records) for an entry with records, on_scope(scope) for a lone
-  // scope change; entries without records are passed over. Cheaper than the
-  // iterator, as it goes chunk by chunk and looks for the record chunk only
-  // at an entry with records.
-  template <class OnRecords, class OnScope>
-  void for_each_entry(OnRecords&& on_records, OnScope&& on_scope) const {
-    uint32_t rec = 0;  // the number of the next entry's first record
+  // number, records) for an entry with records kept among them,
+  // on_data(line number, InlineDataByte) for one that keeps its data byte in
+  // itself, on_scope(scope) for a lone scope change; entries without records
+  // are passed over. Cheaper than the iterator, as it goes chunk by chunk,
+  // looks for the record chunk only at an entry with records kept among them
+  // and makes no record of an entry's own.
+  template <class OnRecords, class OnData, class OnScope>
+  void for_each_entry(OnRecords&& on_records, OnData&& on_data, OnScope&& on_scope) const {
+    uint32_t rec = 0;            // the number of the next entry's first record
+    ScopeId scope = ROOT_SCOPE;  // made current by the last lone scope change
     // The record chunk of the records read last: its records and the number
     // of its first, then that of the next chunk's first (or the largest).
     size_t chunk = 0;
     const Command* data = nullptr;
     uint32_t first = 0, next_first = 0;
-    for (size_t k = 0; k < size_; k += ENTRY_MASK + 1) {
+    for (size_t k = 0; k < slots_; k += ENTRY_MASK + 1) {
       const Entry* e = entry_chunks_[k >> ENTRY_CHUNK_BITS].get();
-      const Entry* const end = e + std::min<size_t>(size_ - k, ENTRY_MASK + 1);
+      const Entry* const end = e + std::min<size_t>(slots_ - k, ENTRY_MASK + 1);
       for (; e != end; ++e) {
         const uint32_t word = e->word;
         if (word & Entry::SCOPE_CHANGE) {
-          on_scope(e->change().dir);
+          scope = e->change().dir;
+          on_scope(scope);
           continue;
         }
-        if (word == 0) continue;
+        if (word & Entry::DATA) {
+          on_data(e->line_nr(), data_byte(word, scope));
+          continue;
+        }
+        const uint32_t count = word & Entry::COUNT_MASK;
+        if (count == 0) continue;
         // A line's records never straddle two chunks: those past the
         // current chunk's records start a later one.
         while (rec >= next_first) {
@@ -639,8 +702,8 @@ class CommandLines {
           first = record_chunks_[chunk].first;
           next_first = ++chunk < record_chunks_.size() ? record_chunks_[chunk].first : UINT32_MAX;
         }
-        on_records(e->line_nr, CommandSpan(data + (rec - first), word));
-        rec += word;
+        on_records(e->line_nr(), CommandSpan(data + (rec - first), count));
+        rec += count;
       }
     }
   }
@@ -654,41 +717,140 @@ class CommandLines {
   static constexpr size_t ENTRY_MASK = (size_t{1} << ENTRY_CHUNK_BITS) - 1;
   static constexpr size_t ENTRY_GROUP_MASK = (size_t{1} << ENTRY_GROUP_BITS) - 1;
   static_assert(ENTRY_GROUP_BITS <= ENTRY_CHUNK_BITS, "a chunk of entries starts a group");
-  // An entry's records follow those of the entries before it; `word` is
-  // their count, or, with SCOPE_CHANGE set, the entry's lone scope change:
-  // the scope, and FROM_PARENT for a change that stands for two. The bound
-  // on the records that pass 1 keeps holds a count far below SCOPE_CHANGE.
+  // A stored entry. Its records follow those of the entries before it;
+  // `word` is their count; or, with SCOPE_CHANGE set, the entry's lone scope
+  // change: the scope, and FROM_PARENT for a change that stands for two; or,
+  // with DATA set, its data byte: the pair's number and the value. FOLDED
+  // marks an empty entry kept in this one: `line` then holds this entry's
+  // line in its low FOLD_BITS and the other's, less this one's, plus
+  // FOLD_REACH above them. The bound on the records that pass 1 keeps holds
+  // a count far below FOLDED.
   struct Entry {
     static constexpr uint32_t SCOPE_CHANGE = uint32_t{1} << 31;
-    static constexpr uint32_t FROM_PARENT = uint32_t{1} << 30;
-    int line_nr;
+    static constexpr uint32_t FROM_PARENT = uint32_t{1} << 30;  // with SCOPE_CHANGE
+    static constexpr uint32_t DATA = uint32_t{1} << 30;         // without it
+    static constexpr uint32_t FOLDED = uint32_t{1} << 29;
+    static constexpr uint32_t COUNT_MASK = FOLDED - 1;
+    static constexpr unsigned VALUE_BITS = 18;
+    static constexpr unsigned FOLD_BITS = 24;
+    int line;
     uint32_t word;
-    uint32_t records() const { return word & SCOPE_CHANGE ? 0 : word; }
+    int line_nr() const {
+      return word & FOLDED ? static_cast<int>(static_cast<uint32_t>(line) & (FOLD_LINES - 1))
+                           : line;
+    }
+    int folded_line() const {
+      return line_nr() + static_cast<int>(static_cast<uint32_t>(line) >> FOLD_BITS) - FOLD_REACH;
+    }
+    uint32_t records() const { return word & (SCOPE_CHANGE | DATA) ? 0 : word & COUNT_MASK; }
     DirLevelCmd change() const {
       return DirLevelCmd{word & (IN_ENTRY_SCOPES - 1), (word & FROM_PARENT) != 0};
     }
   };
-  static_assert(IN_ENTRY_SCOPES == Entry::FROM_PARENT);
+  static_assert(IN_ENTRY_SCOPES == Entry::FOLDED && FOLD_LINES == 1 << Entry::FOLD_BITS &&
+                2 * FOLD_REACH < 1 << (32 - Entry::FOLD_BITS));
+  static_assert(DATA_PAIRS << Entry::VALUE_BITS == Entry::FOLDED &&
+                DATA_VALUE_MAX == (1 << (Entry::VALUE_BITS - 1)) - 1);
   // Consecutive records from number `first` on; records are plain bytes, so
   // a chunk is raw room that they are copied into.
   struct RecordChunk {
     std::unique_ptr<Command, BulkDeleter> data;
     uint32_t first;
   };
+  // What a reader by index starts from at the first stored entry of a
+  // group: the number of its first record, its index among the entries and
+  // the scope made current by the last lone scope change before it.
+  struct Group {
+    uint32_t first_record;
+    ScopeId scope;
+    size_t first_entry;
+  };
+  // The directive and expression of data bytes kept in entries.
+  struct DataPair {
+    Directive directive;
+    SharedRpn rpn;
+  };
+  // Slots of the cache of pairs by expression: a power of two.
+  static constexpr size_t DATA_PAIR_CACHE = 256;
 
   static bool is_scope_change(const Command& record) {
     return record.index() == CommandShapes::index_of<DirLevelCmd>();
   }
+  // The data byte of an entry's word, in the scope `scope`. Inline: pass 2
+  // reads one for nearly every byte of a loop.
+  InlineDataByte data_byte(uint32_t word, ScopeId scope) const {
+    const DataPair& pair = data_pairs_[(word & Entry::COUNT_MASK) >> Entry::VALUE_BITS];
+    // The value's bits, sign-extended.
+    const auto value =
+        static_cast<int32_t>(word << (32 - Entry::VALUE_BITS)) >> (32 - Entry::VALUE_BITS);
+    return InlineDataByte{pair.directive, pair.rpn, scope, value};
+  }
+  // The word of an entry that keeps its data byte in itself, or 0 when the
+  // record must be kept among the records: no data byte, another scope, a
+  // pass-1 value that is none, no integer or too wide, or no pair left.
+  // Inline, as add() is: a loop keeps one for every byte.
+  uint32_t data_word(const Command& record) {
+    const ByteDataCmd* data = command_shape<ByteDataCmd>(record);
+    if (!data || data->eval_scope != data_scope_ || !data->pass1_val) return 0;
+    const mpz_class* z = std::get_if<mpz_class>(&*data->pass1_val);
+    if (!z) return 0;
+    // Read from GMP's own form: no more than one limb (a size from -1 to 1),
+    // the value within the range.
+    const mpz_srcptr p = z->get_mpz_t();
+    const int size = p->_mp_size;
+    if (static_cast<unsigned>(size + 1) > 2) return 0;
+    const uint64_t magnitude = size == 0 ? 0 : p->_mp_d[0];
+    const uint64_t value = size < 0 ? 0 - magnitude : magnitude;
+    if (value - static_cast<uint64_t>(int64_t{DATA_VALUE_MIN}) >
+        uint64_t{DATA_VALUE_MAX} - DATA_VALUE_MIN)
+      return 0;
+    // The pair is most often the one the cache holds.
+    uint16_t& slot = data_pair_cache_[data_pair_slot(data->directive, data->rpn)];
+    uint32_t pair = slot;
+    if (pair >= data_pairs_.size() || data_pairs_[pair].rpn.get() != data->rpn.get() ||
+        data_pairs_[pair].directive != data->directive) {
+      pair = new_data_pair(data->directive, data->rpn);
+      if (pair == DATA_PAIRS) return 0;
+      slot = static_cast<uint16_t>(pair);
+    }
+    const auto bits = static_cast<uint32_t>(value) & ((uint32_t{1} << Entry::VALUE_BITS) - 1);
+    return Entry::DATA | pair << Entry::VALUE_BITS | bits;
+  }
+  static size_t data_pair_slot(Directive directive, SharedRpn rpn) {
+    const auto at = reinterpret_cast<uintptr_t>(rpn.get());
+    return ((at >> 3) ^ static_cast<uintptr_t>(directive)) & (DATA_PAIR_CACHE - 1);
+  }
+  // Keeps an empty entry in the last one stored when it can hold it.
+  bool fold_empty(int line_nr) {
+    if (slots_ == 0) return false;
+    Entry& last = entries_[(slots_ - 1) & ENTRY_MASK];
+    // Unsigned, so that one test takes each range: a line from 0 below
+    // FOLD_LINES, a difference from -FOLD_REACH to FOLD_REACH.
+    const auto at = static_cast<uint32_t>(last.line);
+    const uint64_t reach = static_cast<uint64_t>(int64_t{line_nr} - last.line + FOLD_REACH);
+    if ((last.word & Entry::FOLDED) || at >= uint32_t{FOLD_LINES} || reach > 2 * FOLD_REACH)
+      return false;
+    last.line = static_cast<int>(at | static_cast<uint32_t>(reach) << Entry::FOLD_BITS);
+    last.word |= Entry::FOLDED;
+    ++size_;
+    return true;
+  }
+  uint32_t keep_one(const Command& record) {
+    std::construct_at(room_++, record);
+    ++record_count_;
+    return 1;
+  }
   Command* start_record_chunk(size_t count);
   void start_group();
+  uint32_t new_data_pair(Directive directive, SharedRpn rpn);
   uint32_t entry_word(CommandSpan records);
   uint32_t store_records(CommandSpan records);
 
   Name fname_ = nullptr;
-  size_t size_ = 0;
+  size_t size_ = 0;   // entries
+  size_t slots_ = 0;  // stored entries
   std::vector<std::unique_ptr<Entry[], BulkDeleter>> entry_chunks_;
-  // The number of the first record of each group of entries.
-  std::vector<uint32_t> group_first_;
+  std::vector<Group> groups_;
   std::vector<RecordChunk> record_chunks_;
   uint32_t record_count_ = 0;
   // Free room in the last record chunk.
@@ -696,6 +858,12 @@ class CommandLines {
   Command* room_end_ = nullptr;
   // The last entry chunk.
   Entry* entries_ = nullptr;
+  // The pairs of data bytes kept in entries, and by a hash of the
+  // expression the number of the pair found there last.
+  std::vector<DataPair> data_pairs_;
+  std::array<uint16_t, DATA_PAIR_CACHE> data_pair_cache_{};
+  // The scope that the last lone scope change made current.
+  ScopeId data_scope_ = ROOT_SCOPE;
 };
 
 }  // namespace vorel
