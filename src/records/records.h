@@ -484,7 +484,8 @@ struct LineCommands {
 };
 
 // A data byte whose record its entry keeps in itself (see CommandLines), as
-// read back: the record's fields, its pass-1 value a small integer.
+// read back: the record's fields, its expression never empty and its pass-1
+// value a small integer.
 struct InlineDataByte {
   Directive directive;
   SharedRpn rpn;
@@ -497,24 +498,26 @@ struct InlineDataByte {
 
 // The command lines of one source file: one entry per parse of a line, in
 // parse order. Every entry names the file itself, and the records of all
-// entries are numbered in one sequence, so an entry costs its line number and
-// how many records it has, and a parse costs no list of its own. A scope
-// change that enters a child of the scope that the record before it made
-// current is kept in one record with that one (`from_parent`): every
-// iteration of a loop leaves its scope and enters the next, and pass 2 only
-// needs the second. An entry whose records come to that one scope change
-// (the `next` of every iteration) keeps it in place of its count and has no
-// record in the sequence.
+// entries are numbered in one sequence, so an entry costs one word and a
+// parse costs no list of its own. A scope change that enters a child of the
+// scope that the record before it made current is kept in one record with
+// that one (`from_parent`): every iteration of a loop leaves its scope and
+// enters the next, and pass 2 only needs the second. An entry whose records
+// come to that one scope change (the `next` of every iteration) keeps it in
+// place of its count and has no record in the sequence.
 //
 // Loops make most entries, and an iteration's entries are alike but for the
-// scope and the values: two kinds of entry cost no room of their own. An
-// entry without records (the rest of a `for` line that the looping `next`
-// returns to, an empty line) is kept in the entry before it, when their line
-// numbers are close. A line whose one record is a data byte whose pass-1
+// scope and the values, so a word holds an entry's line as the difference
+// from the line of the entry before it and a lone scope change as the
+// difference from the last one. An entry without records (the rest of a
+// `for` line that the looping `next` returns to, an empty line) is kept in
+// the entry before it. A line whose one record is a data byte whose pass-1
 // value is a small integer, evaluated in the scope that the last lone scope
 // change made current (ROOT_SCOPE before any), keeps in its entry the value
-// and the number of its directive and expression in a table of such pairs;
-// the record is made again when the entry is read.
+// and the number of its line, directive and expression in a table of such
+// triples; the record is made again when the entry is read. An entry whose
+// differences do not fit its word is kept whole in a table of long entries
+// and its word holds the number there.
 //
 // Entries and records are kept in chunks that are never moved nor grown, so
 // a long pass 1 costs no copying of what it has already kept and no room
@@ -523,34 +526,59 @@ struct InlineDataByte {
 // in what is left of the current chunk starts the next one, and a line with
 // more records than a chunk holds gets a chunk of its own size.
 class CommandLines {
-  struct Entry;
-
  public:
   // Records per chunk: a chunk takes 96 KB of bulk memory (bulk_allocate).
-  // Stored entries per chunk: 128 KB, a power of two so that an entry is
+  // Stored entries per chunk: 64 KB, a power of two so that an entry is
   // found with a shift and a mask.
   static constexpr uint32_t RECORD_CHUNK = 4096;
   static constexpr unsigned ENTRY_CHUNK_BITS = 14;
   // Stored entries per group, whose first record's number, first entry's
-  // index and scope in force are kept so that an entry read by index costs
-  // at most a group's entries to go through.
+  // index, last line and scope in force are kept so that an entry read by
+  // index costs at most a group's entries to go through.
   static constexpr unsigned ENTRY_GROUP_BITS = 6;
   // Scope changes kept in an entry name a scope below this; one beyond it
   // is kept as a record.
   static constexpr ScopeId IN_ENTRY_SCOPES = ScopeId{1} << 29;
-  // Data bytes kept in an entry: at most this many pairs of directive and
-  // expression, values from DATA_VALUE_MIN to DATA_VALUE_MAX.
-  static constexpr uint32_t DATA_PAIRS = uint32_t{1} << 11;
+  // Data bytes kept in an entry: at most this many triples of line,
+  // directive and expression, values from DATA_VALUE_MIN to DATA_VALUE_MAX.
+  static constexpr uint32_t DATA_TRIPLES = uint32_t{1} << 12;
   static constexpr int32_t DATA_VALUE_MAX = (int32_t{1} << 17) - 1;
   static constexpr int32_t DATA_VALUE_MIN = -DATA_VALUE_MAX - 1;
-  // An empty entry is kept in the one before it when that one's line is
-  // below FOLD_LINES and theirs differ by no more than FOLD_REACH either way.
-  static constexpr int FOLD_LINES = 1 << 24;
-  static constexpr int FOLD_REACH = 127;
+  // The differences a word holds, from -(N + 1) to N: lines of an entry
+  // with records (from the line before) and of a lone scope change, the
+  // line of an empty entry kept in either (from that entry's line), the
+  // scope of a lone scope change (from the last one) and the count of
+  // records.
+  static constexpr int RECORDS_LINE_REACH = 127;
+  static constexpr int SCOPE_LINE_REACH = 31;
+  static constexpr int FOLD_REACH = 31;
+  static constexpr int64_t SCOPE_REACH = 32767;
+  static constexpr uint32_t MAX_SHORT_COUNT = 32767;
 
+ private:
+  // One entry's word as read: its kind and what it holds, the line
+  // difference and scope difference already added.
+  struct Decoded {
+    enum Kind : uint8_t { RECORDS, SCOPE, DATA } kind = RECORDS;
+    bool from_parent = false;  // SCOPE
+    bool folded = false;       // an empty entry is kept in it
+    int line = 0;
+    int folded_line = 0;
+    uint32_t count = 0;          // records kept among the records
+    ScopeId scope = ROOT_SCOPE;  // SCOPE: made current; DATA: evaluated in
+    uint32_t triple = 0;         // DATA
+    int32_t value = 0;           // DATA
+  };
+  // What reading an entry's word needs of the entries before it.
+  struct Cursor {
+    int line = 0;                // the line of the last entry stored
+    ScopeId scope = ROOT_SCOPE;  // made current by the last lone scope change
+  };
+
+ public:
   // Walks the entries in order, keeping its place in both kinds of chunk,
-  // the number of the entry's first record and the scope in force, so that
-  // reading an entry costs no search.
+  // the number of the entry's first record and what its word is read
+  // against, so that reading an entry costs no search.
   class const_iterator {
    public:
     using value_type = LineCommands;
@@ -558,31 +586,30 @@ class CommandLines {
     const_iterator() = default;
     const_iterator(const CommandLines* lines, size_t k);
     LineCommands operator*() const {
-      if (folded_) return LineCommands(lines_->fname_, e_->folded_line(), CommandSpan());
-      const uint32_t word = e_->word;
-      if (word & Entry::SCOPE_CHANGE)
-        return LineCommands(lines_->fname_, e_->line_nr(), e_->change());
-      if (word & Entry::DATA)
-        return LineCommands(lines_->fname_, e_->line_nr(),
-                            lines_->data_byte(word, scope_).record());
-      return LineCommands(lines_->fname_, e_->line_nr(),
-                          {data_ + (rec_ - data_first_), e_->records()});
+      if (folded_) return LineCommands(lines_->fname_, cur_.folded_line, CommandSpan());
+      switch (cur_.kind) {
+        case Decoded::SCOPE:
+          return LineCommands(lines_->fname_, cur_.line, DirLevelCmd{cur_.scope, cur_.from_parent});
+        case Decoded::DATA:
+          return LineCommands(lines_->fname_, cur_.line, lines_->data_byte(cur_).record());
+        default:
+          return LineCommands(lines_->fname_, cur_.line,
+                              {data_ + (rec_ - data_first_), cur_.count});
+      }
     }
     const_iterator& operator++() {
       ++k_;
       // An entry kept in the one before it comes next.
-      if (!folded_ && (e_->word & Entry::FOLDED)) {
+      if (!folded_ && cur_.folded) {
         folded_ = true;
         return *this;
       }
       folded_ = false;
-      if (e_->word & Entry::SCOPE_CHANGE) scope_ = e_->change().dir;
-      rec_ += e_->records();
-      ++slot_;
-      ++e_;
-      if ((slot_ & ENTRY_MASK) == 0 && slot_ < lines_->slots_)
-        e_ = lines_->entry_chunks_[slot_ >> ENTRY_CHUNK_BITS].get();
-      if (rec_ >= next_chunk_first_) to_chunk_of(rec_);
+      rec_ += cur_.count;
+      if (++slot_ < lines_->slots_) {
+        if (rec_ >= next_chunk_first_) to_chunk_of(rec_);
+        cur_ = lines_->decode(lines_->word(slot_), cursor_);
+      }
       return *this;
     }
     const_iterator operator++(int) {
@@ -595,12 +622,12 @@ class CommandLines {
    private:
     void to_chunk_of(uint32_t first);
     const CommandLines* lines_ = nullptr;
-    size_t k_ = 0;                // the entry's index
-    size_t slot_ = 0;             // the stored entry that holds it
-    const Entry* e_ = nullptr;    // stored entry slot_
-    bool folded_ = false;         // the empty entry kept in e_
-    uint32_t rec_ = 0;            // the number of its first record
-    ScopeId scope_ = ROOT_SCOPE;  // made current by the last lone scope change
+    size_t k_ = 0;         // the entry's index
+    size_t slot_ = 0;      // the stored entry that holds it
+    Decoded cur_;          // its word, read
+    Cursor cursor_;        // what the next word is read against
+    bool folded_ = false;  // the empty entry kept in cur_
+    uint32_t rec_ = 0;     // the number of its first record
     // The record chunk of record rec_: its records and the number of the
     // first, then the number of the next chunk's first record (or the
     // largest).
@@ -625,9 +652,11 @@ class CommandLines {
     room_ = std::exchange(o.room_, nullptr);
     room_end_ = std::exchange(o.room_end_, nullptr);
     entries_ = std::exchange(o.entries_, nullptr);
-    data_pairs_ = std::move(o.data_pairs_);
-    data_pair_cache_ = std::exchange(o.data_pair_cache_, {});
-    data_scope_ = std::exchange(o.data_scope_, ROOT_SCOPE);
+    long_entries_ = std::move(o.long_entries_);
+    triples_ = std::move(o.triples_);
+    triple_cache_ = std::exchange(o.triple_cache_, {});
+    last_ = std::exchange(o.last_, Cursor{});
+    fold_at_ = std::exchange(o.fold_at_, NO_FOLD);
     return *this;
   }
 
@@ -639,15 +668,20 @@ class CommandLines {
     fname_ = fname;
     if (records.empty() && fold_empty(line_nr)) return;
     if ((slots_ & ENTRY_GROUP_MASK) == 0) start_group();
-    uint32_t word = 0;  // no records
+    uint32_t word;
+    fold_at_ = NO_FOLD;
     if (records.size() == 1 && !is_scope_change(records[0])) {
-      word = data_word(records[0]);
-      if (word == 0) word = room_ != room_end_ ? keep_one(records[0]) : entry_word(records);
-    } else if (!records.empty()) {
-      word = entry_word(records);
+      word = data_word(records[0], line_nr);
+      if (word == 0)
+        word = room_ != room_end_ ? records_word(line_nr, keep_one(records[0]))
+                                  : entry_word(line_nr, records);
+    } else {
+      word = entry_word(line_nr, records);
     }
-    // The chunk is raw room: the entry is made in it, and counted once made.
-    std::construct_at(&entries_[slots_ & ENTRY_MASK], Entry{line_nr, word});
+    // The chunk is raw room: the word is written in it, and counted once
+    // written.
+    entries_[slots_ & ENTRY_MASK] = word;
+    last_.line = line_nr;
     ++slots_;
     ++size_;
   }
@@ -672,29 +706,27 @@ class CommandLines {
   // and makes no record of an entry's own.
   template <class OnRecords, class OnData, class OnScope>
   void for_each_entry(OnRecords&& on_records, OnData&& on_data, OnScope&& on_scope) const {
-    uint32_t rec = 0;            // the number of the next entry's first record
-    ScopeId scope = ROOT_SCOPE;  // made current by the last lone scope change
+    uint32_t rec = 0;  // the number of the next entry's first record
+    Cursor cursor;
     // The record chunk of the records read last: its records and the number
     // of its first, then that of the next chunk's first (or the largest).
     size_t chunk = 0;
     const Command* data = nullptr;
     uint32_t first = 0, next_first = 0;
     for (size_t k = 0; k < slots_; k += ENTRY_MASK + 1) {
-      const Entry* e = entry_chunks_[k >> ENTRY_CHUNK_BITS].get();
-      const Entry* const end = e + std::min<size_t>(slots_ - k, ENTRY_MASK + 1);
-      for (; e != end; ++e) {
-        const uint32_t word = e->word;
-        if (word & Entry::SCOPE_CHANGE) {
-          scope = e->change().dir;
-          on_scope(scope);
+      const uint32_t* w = entry_chunks_[k >> ENTRY_CHUNK_BITS].get();
+      const uint32_t* const end = w + std::min<size_t>(slots_ - k, ENTRY_MASK + 1);
+      for (; w != end; ++w) {
+        const Decoded e = decode(*w, cursor);
+        if (e.kind == Decoded::SCOPE) {
+          on_scope(e.scope);
           continue;
         }
-        if (word & Entry::DATA) {
-          on_data(e->line_nr(), data_byte(word, scope));
+        if (e.kind == Decoded::DATA) {
+          on_data(e.line, data_byte(e));
           continue;
         }
-        const uint32_t count = word & Entry::COUNT_MASK;
-        if (count == 0) continue;
+        if (e.count == 0) continue;
         // A line's records never straddle two chunks: those past the
         // current chunk's records start a later one.
         while (rec >= next_first) {
@@ -702,8 +734,8 @@ class CommandLines {
           first = record_chunks_[chunk].first;
           next_first = ++chunk < record_chunks_.size() ? record_chunks_[chunk].first : UINT32_MAX;
         }
-        on_records(e->line_nr(), CommandSpan(data + (rec - first), count));
-        rec += count;
+        on_records(e.line, CommandSpan(data + (rec - first), e.count));
+        rec += e.count;
       }
     }
   }
@@ -717,40 +749,57 @@ class CommandLines {
   static constexpr size_t ENTRY_MASK = (size_t{1} << ENTRY_CHUNK_BITS) - 1;
   static constexpr size_t ENTRY_GROUP_MASK = (size_t{1} << ENTRY_GROUP_BITS) - 1;
   static_assert(ENTRY_GROUP_BITS <= ENTRY_CHUNK_BITS, "a chunk of entries starts a group");
-  // A stored entry. Its records follow those of the entries before it;
-  // `word` is their count; or, with SCOPE_CHANGE set, the entry's lone scope
-  // change: the scope, and FROM_PARENT for a change that stands for two; or,
-  // with DATA set, its data byte: the pair's number and the value. FOLDED
-  // marks an empty entry kept in this one: `line` then holds this entry's
-  // line in its low FOLD_BITS and the other's, less this one's, plus
-  // FOLD_REACH above them. The bound on the records that pass 1 keeps holds
-  // a count far below FOLDED.
-  struct Entry {
-    static constexpr uint32_t SCOPE_CHANGE = uint32_t{1} << 31;
-    static constexpr uint32_t FROM_PARENT = uint32_t{1} << 30;  // with SCOPE_CHANGE
-    static constexpr uint32_t DATA = uint32_t{1} << 30;         // without it
-    static constexpr uint32_t FOLDED = uint32_t{1} << 29;
-    static constexpr uint32_t COUNT_MASK = FOLDED - 1;
+  // The kinds of word, in its top two bits, and their fields (the signed
+  // ones in two's complement):
+  //   RECORDS  FOLDED, line difference (8 bits), folded line difference (6),
+  //            count (15)
+  //   SCOPE    FOLDED, FROM_PARENT, line difference (6), folded line
+  //            difference (6), scope difference (16)
+  //   DATA     triple (12 bits), value (18)
+  //   LONG     FOLDED, the number of the long entry (29 bits)
+  struct Word {
+    static constexpr uint32_t KIND = uint32_t{3} << 30;
+    static constexpr uint32_t LONG = 0;
+    static constexpr uint32_t RECORDS = uint32_t{1} << 30;
+    static constexpr uint32_t SCOPE = uint32_t{2} << 30;
+    static constexpr uint32_t DATA = uint32_t{3} << 30;
+    static constexpr uint32_t FOLDED = uint32_t{1} << 29;       // but in DATA
+    static constexpr uint32_t FROM_PARENT = uint32_t{1} << 28;  // SCOPE
     static constexpr unsigned VALUE_BITS = 18;
-    static constexpr unsigned FOLD_BITS = 24;
+    static constexpr unsigned TRIPLE_BITS = 12;
+    static constexpr uint32_t LONG_INDEX = FOLDED - 1;
+  };
+  // The signed field of `bits` bits at `shift`.
+  static int32_t field(uint32_t word, unsigned shift, unsigned bits) {
+    return static_cast<int32_t>(word << (32 - shift - bits)) >> (32 - bits);
+  }
+  // The difference of two lines or scopes, modulo 2^32, and whether it fits
+  // a signed field of `bits` bits: read back modulo 2^32 as well, it gives
+  // the line or scope exactly, however far apart the two are.
+  static uint32_t difference(int to, int from) {
+    return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
+  }
+  static bool fits(uint32_t difference, unsigned bits) {
+    const uint32_t half = uint32_t{1} << (bits - 1);
+    return difference + half < 2 * half;
+  }
+  // A line moved by a difference read from a word.
+  static int moved(int line, int32_t difference) {
+    return static_cast<int>(static_cast<uint32_t>(line) + static_cast<uint32_t>(difference));
+  }
+  static_assert(RECORDS_LINE_REACH == 127 && SCOPE_LINE_REACH == 31 && FOLD_REACH == 31 &&
+                SCOPE_REACH == 32767 && MAX_SHORT_COUNT == 32767 && DATA_TRIPLES == 1 << 12 &&
+                DATA_VALUE_MAX == (1 << 17) - 1 && IN_ENTRY_SCOPES == Word::FOLDED);
+  // An entry whose word cannot hold it: its line, its count or its lone
+  // scope change (SCOPE_CHANGE set, FROM_PARENT, the scope), and the line of
+  // the empty entry kept in it, if any.
+  struct LongEntry {
+    static constexpr uint32_t SCOPE_CHANGE = uint32_t{1} << 31;
+    static constexpr uint32_t FROM_PARENT = uint32_t{1} << 30;
     int line;
     uint32_t word;
-    int line_nr() const {
-      return word & FOLDED ? static_cast<int>(static_cast<uint32_t>(line) & (FOLD_LINES - 1))
-                           : line;
-    }
-    int folded_line() const {
-      return line_nr() + static_cast<int>(static_cast<uint32_t>(line) >> FOLD_BITS) - FOLD_REACH;
-    }
-    uint32_t records() const { return word & (SCOPE_CHANGE | DATA) ? 0 : word & COUNT_MASK; }
-    DirLevelCmd change() const {
-      return DirLevelCmd{word & (IN_ENTRY_SCOPES - 1), (word & FROM_PARENT) != 0};
-    }
+    int folded_line;
   };
-  static_assert(IN_ENTRY_SCOPES == Entry::FOLDED && FOLD_LINES == 1 << Entry::FOLD_BITS &&
-                2 * FOLD_REACH < 1 << (32 - Entry::FOLD_BITS));
-  static_assert(DATA_PAIRS << Entry::VALUE_BITS == Entry::FOLDED &&
-                DATA_VALUE_MAX == (1 << (Entry::VALUE_BITS - 1)) - 1);
   // Consecutive records from number `first` on; records are plain bytes, so
   // a chunk is raw room that they are copied into.
   struct RecordChunk {
@@ -759,39 +808,93 @@ class CommandLines {
   };
   // What a reader by index starts from at the first stored entry of a
   // group: the number of its first record, its index among the entries and
-  // the scope made current by the last lone scope change before it.
+  // what its word is read against.
   struct Group {
     uint32_t first_record;
-    ScopeId scope;
-    size_t first_entry;
+    uint32_t first_entry;  // the bound on what pass 1 keeps holds it far below 2^32
+    Cursor cursor;
   };
-  // The directive and expression of data bytes kept in entries.
-  struct DataPair {
+  // The line, directive and expression of data bytes kept in entries.
+  struct Triple {
+    int line;
     Directive directive;
     SharedRpn rpn;
   };
-  // Slots of the cache of pairs by expression: a power of two.
-  static constexpr size_t DATA_PAIR_CACHE = 256;
+  // Slots of the cache of triples by expression: a power of two. A slot
+  // holds the triple itself, compared without reading the table.
+  static constexpr size_t TRIPLE_CACHE = 256;
+  struct CachedTriple {
+    const RpnHead* rpn;
+    int line;
+    Directive directive;
+    uint16_t number;
+  };
 
   static bool is_scope_change(const Command& record) {
     return record.index() == CommandShapes::index_of<DirLevelCmd>();
   }
-  // The data byte of an entry's word, in the scope `scope`. Inline: pass 2
-  // reads one for nearly every byte of a loop.
-  InlineDataByte data_byte(uint32_t word, ScopeId scope) const {
-    const DataPair& pair = data_pairs_[(word & Entry::COUNT_MASK) >> Entry::VALUE_BITS];
-    // The value's bits, sign-extended.
-    const auto value =
-        static_cast<int32_t>(word << (32 - Entry::VALUE_BITS)) >> (32 - Entry::VALUE_BITS);
-    return InlineDataByte{pair.directive, pair.rpn, scope, value};
+  uint32_t word(size_t slot) const {
+    return entry_chunks_[slot >> ENTRY_CHUNK_BITS][slot & ENTRY_MASK];
+  }
+  // Reads an entry's word against the entries before it, and moves the
+  // cursor past it. Inline: pass 2 reads every entry.
+  Decoded decode(uint32_t w, Cursor& cursor) const {
+    Decoded e;
+    switch (w & Word::KIND) {
+      case Word::DATA: {
+        e.kind = Decoded::DATA;
+        e.triple = (w >> Word::VALUE_BITS) & (DATA_TRIPLES - 1);
+        e.value = field(w, 0, Word::VALUE_BITS);
+        e.line = triples_[e.triple].line;
+        e.scope = cursor.scope;
+        break;
+      }
+      case Word::SCOPE:
+        e.kind = Decoded::SCOPE;
+        e.from_parent = (w & Word::FROM_PARENT) != 0;
+        e.line = moved(cursor.line, field(w, 22, 6));
+        e.folded_line = moved(e.line, field(w, 16, 6));
+        e.scope = cursor.scope + static_cast<ScopeId>(field(w, 0, 16));
+        cursor.scope = e.scope;
+        break;
+      case Word::RECORDS:
+        e.line = moved(cursor.line, field(w, 21, 8));
+        e.folded_line = moved(e.line, field(w, 15, 6));
+        e.count = w & MAX_SHORT_COUNT;
+        break;
+      default: {
+        const LongEntry& l = long_entries_[w & Word::LONG_INDEX];
+        e.line = l.line;
+        e.folded_line = l.folded_line;
+        if (l.word & LongEntry::SCOPE_CHANGE) {
+          e.kind = Decoded::SCOPE;
+          e.from_parent = (l.word & LongEntry::FROM_PARENT) != 0;
+          e.scope = l.word & (IN_ENTRY_SCOPES - 1);
+          cursor.scope = e.scope;
+        } else {
+          e.count = l.word;
+        }
+      }
+    }
+    e.folded = e.kind != Decoded::DATA && (w & Word::FOLDED) != 0;
+    cursor.line = e.line;
+    return e;
+  }
+  // The data byte of an entry read. Inline: pass 2 reads one for nearly
+  // every byte of a loop.
+  InlineDataByte data_byte(const Decoded& e) const {
+    const Triple& t = triples_[e.triple];
+    return InlineDataByte{t.directive, t.rpn, e.scope, e.value};
   }
   // The word of an entry that keeps its data byte in itself, or 0 when the
-  // record must be kept among the records: no data byte, another scope, a
-  // pass-1 value that is none, no integer or too wide, or no pair left.
-  // Inline, as add() is: a loop keeps one for every byte.
-  uint32_t data_word(const Command& record) {
+  // record must be kept among the records: no data byte, another scope, no
+  // expression, a pass-1 value that is none, no integer or too wide, or no
+  // triple left. Inline, as add() is: a loop keeps one for every byte.
+  uint32_t data_word(const Command& record, int line_nr) {
     const ByteDataCmd* data = command_shape<ByteDataCmd>(record);
-    if (!data || data->eval_scope != data_scope_ || !data->pass1_val) return 0;
+    if (!data || data->eval_scope != last_.scope || !data->pass1_val || !data->rpn ||
+        data->rpn->empty())
+      return 0;
     const mpz_class* z = std::get_if<mpz_class>(&*data->pass1_val);
     if (!z) return 0;
     // Read from GMP's own form: no more than one limb (a size from -1 to 1),
@@ -804,34 +907,43 @@ class CommandLines {
     if (value - static_cast<uint64_t>(int64_t{DATA_VALUE_MIN}) >
         uint64_t{DATA_VALUE_MAX} - DATA_VALUE_MIN)
       return 0;
-    // The pair is most often the one the cache holds.
-    uint16_t& slot = data_pair_cache_[data_pair_slot(data->directive, data->rpn)];
-    uint32_t pair = slot;
-    if (pair >= data_pairs_.size() || data_pairs_[pair].rpn.get() != data->rpn.get() ||
-        data_pairs_[pair].directive != data->directive) {
-      pair = new_data_pair(data->directive, data->rpn);
-      if (pair == DATA_PAIRS) return 0;
-      slot = static_cast<uint16_t>(pair);
+    // The triple is most often the one the cache holds (the slots are
+    // zero at first, and the expression is never null).
+    CachedTriple& slot = triple_cache_[triple_slot(line_nr, data->rpn)];
+    uint32_t triple = slot.number;
+    if (slot.rpn != data->rpn.get() || slot.line != line_nr || slot.directive != data->directive) {
+      triple = new_triple(line_nr, data->directive, data->rpn);
+      if (triple == DATA_TRIPLES) return 0;
+      slot = CachedTriple{data->rpn.get(), line_nr, data->directive, static_cast<uint16_t>(triple)};
     }
-    const auto bits = static_cast<uint32_t>(value) & ((uint32_t{1} << Entry::VALUE_BITS) - 1);
-    return Entry::DATA | pair << Entry::VALUE_BITS | bits;
+    const auto bits = static_cast<uint32_t>(value) & ((uint32_t{1} << Word::VALUE_BITS) - 1);
+    return Word::DATA | triple << Word::VALUE_BITS | bits;
   }
-  static size_t data_pair_slot(Directive directive, SharedRpn rpn) {
+  // A line's expression is most often its own.
+  static size_t triple_slot(int line_nr, SharedRpn rpn) {
     const auto at = reinterpret_cast<uintptr_t>(rpn.get());
-    return ((at >> 3) ^ static_cast<uintptr_t>(directive)) & (DATA_PAIR_CACHE - 1);
+    return ((at >> 3) ^ static_cast<uint32_t>(line_nr)) & (TRIPLE_CACHE - 1);
+  }
+  // The word of an entry with `count` records kept among the records.
+  uint32_t records_word(int line_nr, uint32_t count) {
+    const uint32_t lines = difference(line_nr, last_.line);
+    if (count > MAX_SHORT_COUNT || !fits(lines, 8)) return long_word(line_nr, count);
+    fold_at_ = 15;
+    return Word::RECORDS | (lines & 0xff) << 21 | count;
   }
   // Keeps an empty entry in the last one stored when it can hold it.
   bool fold_empty(int line_nr) {
-    if (slots_ == 0) return false;
-    Entry& last = entries_[(slots_ - 1) & ENTRY_MASK];
-    // Unsigned, so that one test takes each range: a line from 0 below
-    // FOLD_LINES, a difference from -FOLD_REACH to FOLD_REACH.
-    const auto at = static_cast<uint32_t>(last.line);
-    const uint64_t reach = static_cast<uint64_t>(int64_t{line_nr} - last.line + FOLD_REACH);
-    if ((last.word & Entry::FOLDED) || at >= uint32_t{FOLD_LINES} || reach > 2 * FOLD_REACH)
-      return false;
-    last.line = static_cast<int>(at | static_cast<uint32_t>(reach) << Entry::FOLD_BITS);
-    last.word |= Entry::FOLDED;
+    if (fold_at_ == NO_FOLD) return false;
+    uint32_t& last = entries_[(slots_ - 1) & ENTRY_MASK];
+    if (fold_at_ == LONG_FOLD) {
+      long_entries_[last & Word::LONG_INDEX].folded_line = line_nr;
+    } else {
+      const uint32_t lines = difference(line_nr, last_.line);
+      if (!fits(lines, 6)) return false;
+      last |= (lines & 0x3f) << fold_at_;
+    }
+    last |= Word::FOLDED;
+    fold_at_ = NO_FOLD;
     ++size_;
     return true;
   }
@@ -842,14 +954,17 @@ class CommandLines {
   }
   Command* start_record_chunk(size_t count);
   void start_group();
-  uint32_t new_data_pair(Directive directive, SharedRpn rpn);
-  uint32_t entry_word(CommandSpan records);
+  uint32_t new_triple(int line_nr, Directive directive, SharedRpn rpn);
+  uint32_t long_word(int line_nr, uint32_t word);
+  uint32_t scope_word(int line_nr, const DirLevelCmd& change, bool from_parent);
+  uint32_t entry_word(int line_nr, CommandSpan records);
+  uint32_t stored_word(int line_nr, CommandSpan records);
   uint32_t store_records(CommandSpan records);
 
   Name fname_ = nullptr;
   size_t size_ = 0;   // entries
   size_t slots_ = 0;  // stored entries
-  std::vector<std::unique_ptr<Entry[], BulkDeleter>> entry_chunks_;
+  std::vector<std::unique_ptr<uint32_t[], BulkDeleter>> entry_chunks_;
   std::vector<Group> groups_;
   std::vector<RecordChunk> record_chunks_;
   uint32_t record_count_ = 0;
@@ -857,13 +972,20 @@ class CommandLines {
   Command* room_ = nullptr;
   Command* room_end_ = nullptr;
   // The last entry chunk.
-  Entry* entries_ = nullptr;
-  // The pairs of data bytes kept in entries, and by a hash of the
-  // expression the number of the pair found there last.
-  std::vector<DataPair> data_pairs_;
-  std::array<uint16_t, DATA_PAIR_CACHE> data_pair_cache_{};
-  // The scope that the last lone scope change made current.
-  ScopeId data_scope_ = ROOT_SCOPE;
+  uint32_t* entries_ = nullptr;
+  std::vector<LongEntry> long_entries_;
+  // The triples of data bytes kept in entries, and by a hash of the line and
+  // expression the number of the triple found there last.
+  std::vector<Triple> triples_;
+  std::array<CachedTriple, TRIPLE_CACHE> triple_cache_{};
+  // What the next word is written against.
+  Cursor last_;
+  // Where the last word stored keeps the line of an empty entry kept in it:
+  // the shift of the field, LONG_FOLD for a long entry, NO_FOLD when it
+  // cannot keep one.
+  static constexpr unsigned NO_FOLD = 0;
+  static constexpr unsigned LONG_FOLD = 1;
+  unsigned fold_at_ = NO_FOLD;
 };
 
 }  // namespace vorel

@@ -438,7 +438,7 @@ TEST_F(CommandRecordsTest, EmptyEntriesKeptInTheEntryBefore) {
   constexpr int E = 1 << CommandLines::ENTRY_CHUNK_BITS;
   constexpr int G = 1 << CommandLines::ENTRY_GROUP_BITS;
   constexpr int R = CommandLines::FOLD_REACH;
-  constexpr int TOP = CommandLines::FOLD_LINES;
+  constexpr int TOP = 1 << 24;
   const SharedRpn rpn = share_rpn({});
   // Each entry: its line and its count of records (-1: one lone scope change).
   using Lines = std::vector<std::pair<int, int>>;
@@ -516,6 +516,126 @@ TEST_F(CommandRecordsTest, EmptyEntriesKeptInTheEntryBefore) {
     EXPECT_EQ(k, given.size());
     EXPECT_EQ(want, n);
     EXPECT_THROW(lines.at(given.size()), std::out_of_range);
+  }
+}
+
+// An entry's word holds its line, its count, its lone scope change and the
+// line of an empty entry kept in it as differences of a few bits; at the edges
+// of each field and beyond (where the entry is kept whole elsewhere), every
+// entry reads back as given, in order, by index, through at() and in pass 2's
+// walk.
+TEST_F(CommandRecordsTest, EntryWordsAtTheEdgesOfTheirFields) {
+  constexpr int RL = CommandLines::RECORDS_LINE_REACH;
+  constexpr int SL = CommandLines::SCOPE_LINE_REACH;
+  constexpr int F = CommandLines::FOLD_REACH;
+  constexpr int64_t SR = CommandLines::SCOPE_REACH;
+  constexpr int C = static_cast<int>(CommandLines::MAX_SHORT_COUNT);
+  constexpr ScopeId BASE = 1 << 20;
+  // An entry: its line, and a count of records (0: none) or, with `scope`
+  // set, a lone scope change.
+  struct Line {
+    int line;
+    int count = 0;
+    int64_t scope = -1;
+    bool from_parent = false;
+  };
+  auto scope = [&](int line, int64_t s, bool from_parent = false) {
+    return Line{line, 0, s, from_parent};
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> entries;
+  };
+  const Case cases[] = {
+      {"line differences of records",
+       {{100, 1}, {100 + RL, 1}, {100, 1}, {100 + RL + 1, 1}, {100 - 1, 1}, {99 - RL - 1, 2}}},
+      {"line differences of scope changes",
+       {{500, 1},
+        scope(500 + SL, BASE),
+        scope(500 + SL - SL - 1, BASE + 1),
+        scope(500 + 2 * SL + 1, BASE + 2, true),
+        {300, 1},
+        scope(300 - SL - 2, BASE + 3)}},
+      {"scope differences",
+       {scope(1, BASE), scope(2, BASE + SR), scope(3, BASE), scope(4, BASE + SR + 1, true),
+        scope(5, BASE + 1), scope(6, BASE + 1 - SR - 1), scope(7, BASE - SR), scope(8, 0),
+        scope(9, CommandLines::IN_ENTRY_SCOPES - 1, true), scope(10, 7)}},
+      {"empty entries at the edges of the reach",
+       {{50, 1},
+        {50 + F},
+        {60, 1},
+        {60 - F - 1},
+        scope(70, BASE),
+        {70 - F - 1},
+        scope(80, BASE + 1),
+        {80 - F},
+        {90, 1},
+        {90 + F + 1},
+        {95},
+        {95 + F}}},
+      {"empty entries kept in long entries",
+       {{10, 1},
+        {10 + RL + 1, 1},
+        {-1000},
+        scope(20, BASE, true),
+        scope(20, 3 * BASE),
+        {INT32_MAX},
+        {INT32_MIN, 1},
+        {INT32_MAX},
+        scope(INT32_MAX, BASE),
+        {INT32_MIN}}},
+      {"counts", {{1, C}, {2, C + 1}, {3}, {4, 1}, {5, C + 1}, {6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandLines lines;
+    int64_t n = 0;
+    for (const Line& l : c.entries) {
+      std::vector<Command> records;
+      if (l.scope >= 0)
+        records.push_back(DirLevelCmd{static_cast<ScopeId>(l.scope), l.from_parent});
+      for (int j = 0; j < l.count; ++j)
+        records.push_back(IntCmd{Directive::SKIP, share_rpn({}), n++, ROOT_SCOPE});
+      lines.add(intern("f.asm"), l.line, records);
+    }
+    ASSERT_EQ(lines.size(), c.entries.size());
+    int64_t want = 0;
+    auto check = [&](const LineCommands& entry, size_t k, bool count_records) {
+      const Line& l = c.entries[k];
+      ASSERT_EQ(entry.line_nr, l.line) << k;
+      if (l.scope >= 0) {
+        ASSERT_EQ(entry.commands.size(), 1u) << k;
+        const DirLevelCmd* change = command_shape<DirLevelCmd>(entry.commands[0]);
+        ASSERT_NE(change, nullptr) << k;
+        EXPECT_EQ(change->dir, static_cast<ScopeId>(l.scope)) << k;
+        EXPECT_EQ(change->from_parent, l.from_parent) << k;
+        return;
+      }
+      ASSERT_EQ(entry.commands.size(), static_cast<size_t>(l.count)) << k;
+      if (!count_records) return;
+      for (const Command& r : entry.commands)
+        ASSERT_EQ(command_shape<IntCmd>(r)->pass1_val, want++);
+    };
+    size_t k = 0;
+    for (const LineCommands& entry : lines) check(entry, k++, true);
+    EXPECT_EQ(want, n);
+    for (k = 0; k < lines.size(); ++k) {
+      check(lines[k], k, false);
+      check(lines.at(k), k, false);
+    }
+    // Pass 2's walk sees every entry with records or a scope change.
+    std::vector<std::string> walked, expected;
+    for (const Line& l : c.entries) {
+      if (l.scope >= 0) expected.push_back("scope " + std::to_string(l.scope));
+      if (l.count > 0) expected.push_back(std::to_string(l.line) + ": " + std::to_string(l.count));
+    }
+    lines.for_each_entry(
+        [&](int line, CommandSpan records) {
+          walked.push_back(std::to_string(line) + ": " + std::to_string(records.size()));
+        },
+        [&](int, const InlineDataByte&) { walked.push_back("data"); },
+        [&](ScopeId s) { walked.push_back("scope " + std::to_string(s)); });
+    EXPECT_EQ(walked, expected);
   }
 }
 
@@ -674,23 +794,23 @@ TEST_F(CommandRecordsTest, DataBytesReadBackInTheirIterationsScope) {
   for (size_t k = lines.size(); k-- > 0 && !HasFailure();) check(lines.at(k), k);
 }
 
-// The table of pairs of directive and expression is bounded: once it is
-// full, data bytes are kept as records; and expressions that share a slot of
-// its cache take turns there without mixing up their pairs.
-TEST_F(CommandRecordsTest, DataBytesBeyondThePairsKept) {
-  constexpr size_t PAIRS = CommandLines::DATA_PAIRS;
+// The table of triples of line, directive and expression is bounded: once
+// it is full, data bytes are kept as records; and triples that share a slot
+// of its cache take turns there without mixing up.
+TEST_F(CommandRecordsTest, DataBytesBeyondTheTriplesKept) {
+  constexpr size_t PAIRS = CommandLines::DATA_TRIPLES;
   std::vector<SharedRpn> rpns;
   for (size_t k = 0; k < PAIRS + 300; ++k)
     rpns.push_back(share_rpn(RpnList{make_integer(static_cast<int64_t>(k))}));
   CommandLines lines;
   // Every expression twice, the second round in reverse, so that the cache
-  // loses pairs and finds them again.
+  // loses triples and finds them again; on one line, then on another.
   std::vector<size_t> order;
   for (size_t k = 0; k < rpns.size(); ++k) order.push_back(k);
   for (size_t k = rpns.size(); k-- > 0;) order.push_back(k);
   for (size_t k = 0; k < order.size(); ++k) {
     const Directive d = order[k] % 2 ? Directive::EQUS : Directive::EQUB;
-    lines.add(intern("f.asm"), static_cast<int>(k + 1),
+    lines.add(intern("f.asm"), static_cast<int>(order[k] % 3 + k / rpns.size() + 1),
               std::vector<Command>{ByteDataCmd{
                   d, rpns[order[k]], RecordedValue::integer(int64_t(k % 700) - 350), ROOT_SCOPE}});
   }
@@ -701,6 +821,7 @@ TEST_F(CommandRecordsTest, DataBytesBeyondThePairsKept) {
     EXPECT_EQ(data->rpn.get(), rpns[order[k]].get()) << k;
     EXPECT_EQ(data->directive, order[k] % 2 ? Directive::EQUS : Directive::EQUB) << k;
     EXPECT_TRUE(data->pass1_val == Value(mpz_class(int64_t(k % 700) - 350))) << k;
+    EXPECT_EQ(entry.line_nr, static_cast<int>(order[k] % 3 + k / rpns.size() + 1)) << k;
     if (testing::Test::HasFailure()) break;
     ++k;
   }
