@@ -792,6 +792,27 @@ TEST_F(CommandRecordsTest, DataBytesReadBackInTheirIterationsScope) {
   for (const LineCommands& entry : lines) check(entry, at++);
   for (size_t k = 0; k < lines.size() && !HasFailure(); ++k) check(lines[k], k);
   for (size_t k = lines.size(); k-- > 0 && !HasFailure();) check(lines.at(k), k);
+  // Pass 2's walk: each iteration's scope change, then its byte in that scope.
+  int scopes = 0, bytes = 0, guards = 0;
+  lines.for_each_entry(
+      [&](int line, CommandSpan records) {
+        EXPECT_EQ(line, 3);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(command_scope(records[0]), loop);
+        ++guards;
+      },
+      [&](int line, const InlineDataByte& data) {
+        EXPECT_EQ(line, 3);
+        EXPECT_EQ(data.eval_scope, iteration(bytes)) << bytes;
+        EXPECT_EQ(data.pass1_val, bytes % 1000 - 500) << bytes;
+        EXPECT_EQ(data.rpn.get(), rpn.get());
+        EXPECT_EQ(scopes, bytes + 1);
+        ++bytes;
+      },
+      [&](ScopeId s) { EXPECT_EQ(s, iteration(scopes++)); });
+  EXPECT_EQ(scopes, ITERATIONS);
+  EXPECT_EQ(bytes, ITERATIONS);
+  EXPECT_EQ(guards, ITERATIONS);
 }
 
 // The table of triples of line, directive and expression is bounded: once
