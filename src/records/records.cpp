@@ -92,7 +92,10 @@ static size_t stored_count(CommandSpan records) {
     entries_ = static_cast<uint32_t*>(bulk_allocate(bytes));
     entry_chunks_.emplace_back(entries_, BulkDeleter{bytes});
   }
-  groups_.push_back(Group{record_count_, static_cast<uint32_t>(size_), last_});
+  // A reader has read the last scope change kept as one by now.
+  const uint32_t last_scope_word = pending_scope_ ? *pending_scope_ : scope_word_before_;
+  groups_.push_back(Group{record_count_, static_cast<uint32_t>(size_),
+                          Cursor{last_.line, last_.scope, last_scope_word}});
 }
 
 // A new triple of `line_nr`, `directive` and `rpn`, or DATA_TRIPLES when no
@@ -125,6 +128,9 @@ inline uint32_t CommandLines::scope_word(int line_nr, const DirLevelCmd& change,
     return long_word(
         line_nr, LongEntry::SCOPE_CHANGE | (from_parent ? LongEntry::FROM_PARENT : 0) | change.dir);
   fold_at_ = 16;
+  if (pending_scope_) scope_word_before_ = *pending_scope_;
+  pending_scope_ = &entries_[slots_ & ENTRY_MASK];
+  pending_after_ = slots_ + 1;
   return Word::SCOPE | (from_parent ? Word::FROM_PARENT : 0) | (lines & 0x3f) << 22 |
          (scopes & 0xffff);
 }
@@ -193,16 +199,14 @@ CommandLines::const_iterator::const_iterator(const CommandLines* lines, size_t k
   slot_ = static_cast<size_t>(after - 1 - groups.begin()) << ENTRY_GROUP_BITS;
   rec_ = group.first_record;
   cursor_ = group.cursor;
-  cur_ = lines->decode(lines->word(slot_), cursor_);
-  for (size_t at = group.first_entry; at != k;) {
-    if (cur_.folded && ++at == k) {
-      folded_ = true;
-      break;
-    }
+  read(lines->word(slot_));
+  size_t at = group.first_entry;  // the index of the first entry the word holds
+  while (k - at >= part_count_) {
+    at += part_count_;
     rec_ += cur_.count;
-    cur_ = lines->decode(lines->word(++slot_), cursor_);
-    ++at;
+    read(lines->word(++slot_));
   }
+  part_ = static_cast<uint8_t>(k - at);
   to_chunk_of(rec_);
 }
 

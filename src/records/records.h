@@ -542,7 +542,7 @@ class CommandLines {
   // Data bytes kept in an entry: at most this many triples of line,
   // directive and expression, values from DATA_VALUE_MIN to DATA_VALUE_MAX.
   static constexpr uint32_t DATA_TRIPLES = uint32_t{1} << 12;
-  static constexpr int32_t DATA_VALUE_MAX = (int32_t{1} << 17) - 1;
+  static constexpr int32_t DATA_VALUE_MAX = (int32_t{1} << 16) - 1;
   static constexpr int32_t DATA_VALUE_MIN = -DATA_VALUE_MAX - 1;
   // The differences a word holds, from -(N + 1) to N: lines of an entry
   // with records (from the line before) and of a lone scope change, the
@@ -568,12 +568,20 @@ class CommandLines {
     ScopeId scope = ROOT_SCOPE;  // SCOPE: made current; DATA: evaluated in
     uint32_t triple = 0;         // DATA
     int32_t value = 0;           // DATA
+    // A data byte that follows a lone scope change like the last one: that
+    // change, read as an entry of its own, comes first.
+    bool repeats = false;
   };
   // What reading an entry's word needs of the entries before it.
   struct Cursor {
-    int line = 0;                // the line of the last entry stored
-    ScopeId scope = ROOT_SCOPE;  // made current by the last lone scope change
+    int line = 0;                  // the line of the last entry stored
+    ScopeId scope = ROOT_SCOPE;    // made current by the last lone scope change
+    uint32_t last_scope_word = 0;  // that change's word, when it was one
   };
+  // The entries a stored word holds, in order: its scope change repeated,
+  // the empty entry kept in that, the word's own entry and the empty entry
+  // kept in it.
+  enum Part : uint8_t { REPEATED, REPEATED_FOLDED, OWN, FOLDED };
 
  public:
   // Walks the entries in order, keeping its place in both kinds of chunk,
@@ -586,29 +594,26 @@ class CommandLines {
     const_iterator() = default;
     const_iterator(const CommandLines* lines, size_t k);
     LineCommands operator*() const {
-      if (folded_) return LineCommands(lines_->fname_, cur_.folded_line, CommandSpan());
-      switch (cur_.kind) {
+      const Decoded& e = parts_[part_] < OWN ? repeated_ : cur_;
+      if (parts_[part_] == REPEATED_FOLDED || parts_[part_] == FOLDED)
+        return LineCommands(lines_->fname_, e.folded_line, CommandSpan());
+      switch (e.kind) {
         case Decoded::SCOPE:
-          return LineCommands(lines_->fname_, cur_.line, DirLevelCmd{cur_.scope, cur_.from_parent});
+          return LineCommands(lines_->fname_, e.line, DirLevelCmd{e.scope, e.from_parent});
         case Decoded::DATA:
-          return LineCommands(lines_->fname_, cur_.line, lines_->data_byte(cur_).record());
+          return LineCommands(lines_->fname_, e.line, lines_->data_byte(e).record());
         default:
-          return LineCommands(lines_->fname_, cur_.line,
-                              {data_ + (rec_ - data_first_), cur_.count});
+          return LineCommands(lines_->fname_, e.line, {data_ + (rec_ - data_first_), e.count});
       }
     }
     const_iterator& operator++() {
       ++k_;
-      // An entry kept in the one before it comes next.
-      if (!folded_ && cur_.folded) {
-        folded_ = true;
-        return *this;
-      }
-      folded_ = false;
+      // The next entry the same word holds, else the next word.
+      if (++part_ < part_count_) return *this;
       rec_ += cur_.count;
       if (++slot_ < lines_->slots_) {
         if (rec_ >= next_chunk_first_) to_chunk_of(rec_);
-        cur_ = lines_->decode(lines_->word(slot_), cursor_);
+        read(lines_->word(slot_));
       }
       return *this;
     }
@@ -621,13 +626,28 @@ class CommandLines {
 
    private:
     void to_chunk_of(uint32_t first);
+    // Reads the word of slot_ and lists the entries it holds.
+    void read(uint32_t w) {
+      cur_ = lines_->decode(w, cursor_, &repeated_);
+      part_ = part_count_ = 0;
+      if (cur_.repeats) {
+        parts_[part_count_++] = REPEATED;
+        if (repeated_.folded) parts_[part_count_++] = REPEATED_FOLDED;
+      }
+      parts_[part_count_++] = OWN;
+      if (cur_.folded) parts_[part_count_++] = FOLDED;
+    }
     const CommandLines* lines_ = nullptr;
-    size_t k_ = 0;         // the entry's index
-    size_t slot_ = 0;      // the stored entry that holds it
-    Decoded cur_;          // its word, read
-    Cursor cursor_;        // what the next word is read against
-    bool folded_ = false;  // the empty entry kept in cur_
-    uint32_t rec_ = 0;     // the number of its first record
+    size_t k_ = 0;      // the entry's index
+    size_t slot_ = 0;   // the stored entry that holds it
+    Decoded cur_;       // its word, read
+    Decoded repeated_;  // the scope change it repeats, if any
+    Cursor cursor_;     // what the next word is read against
+    // The entries the word holds, and which of them this is.
+    std::array<Part, 3> parts_{};
+    uint8_t part_count_ = 0;
+    uint8_t part_ = 0;
+    uint32_t rec_ = 0;  // the number of its first record
     // The record chunk of record rec_: its records and the number of the
     // first, then the number of the next chunk's first record (or the
     // largest).
@@ -657,6 +677,9 @@ class CommandLines {
     triple_cache_ = std::exchange(o.triple_cache_, {});
     last_ = std::exchange(o.last_, Cursor{});
     fold_at_ = std::exchange(o.fold_at_, NO_FOLD);
+    pending_scope_ = std::exchange(o.pending_scope_, nullptr);
+    pending_after_ = std::exchange(o.pending_after_, NO_PENDING);
+    scope_word_before_ = std::exchange(o.scope_word_before_, 0);
     return *this;
   }
 
@@ -667,23 +690,25 @@ class CommandLines {
   void add(Name fname, int line_nr, CommandSpan records) {
     fname_ = fname;
     if (records.empty() && fold_empty(line_nr)) return;
-    if ((slots_ & ENTRY_GROUP_MASK) == 0) start_group();
-    uint32_t word;
     fold_at_ = NO_FOLD;
-    if (records.size() == 1 && !is_scope_change(records[0])) {
-      word = data_word(records[0], line_nr);
-      if (word == 0)
-        word = room_ != room_end_ ? records_word(line_nr, keep_one(records[0]))
-                                  : entry_word(line_nr, records);
-    } else {
-      word = entry_word(line_nr, records);
-    }
+    const bool one = records.size() == 1 && !is_scope_change(records[0]);
+    uint32_t word = one ? data_word(records[0], line_nr) : 0;
+    if (word != 0 && repeat_scope_change(word, line_nr)) return;
+    if ((slots_ & ENTRY_GROUP_MASK) == 0) start_group();
+    if (word == 0)
+      word = one && room_ != room_end_ ? records_word(line_nr, keep_one(records[0]))
+                                       : entry_word(line_nr, records);
     // The chunk is raw room: the word is written in it, and counted once
     // written.
     entries_[slots_ & ENTRY_MASK] = word;
     last_.line = line_nr;
     ++slots_;
     ++size_;
+  }
+  // The same for an entry without records: the rest of a `for` line that a
+  // looping `next` returns to, most often kept in the entry before it.
+  void add_empty(Name fname, int line_nr) {
+    if (!fold_empty(line_nr)) add(fname, line_nr, {});
   }
   // Chunks need no room set aside; only the lists of chunks and groups are
   // sized.
@@ -717,12 +742,14 @@ class CommandLines {
       const uint32_t* w = entry_chunks_[k >> ENTRY_CHUNK_BITS].get();
       const uint32_t* const end = w + std::min<size_t>(slots_ - k, ENTRY_MASK + 1);
       for (; w != end; ++w) {
-        const Decoded e = decode(*w, cursor);
+        Decoded repeated;
+        const Decoded e = decode(*w, cursor, &repeated);
         if (e.kind == Decoded::SCOPE) {
           on_scope(e.scope);
           continue;
         }
         if (e.kind == Decoded::DATA) {
+          if (e.repeats) on_scope(repeated.scope);
           on_data(e.line, data_byte(e));
           continue;
         }
@@ -755,7 +782,8 @@ class CommandLines {
   //            count (15)
   //   SCOPE    FOLDED, FROM_PARENT, line difference (6), folded line
   //            difference (6), scope difference (16)
-  //   DATA     triple (12 bits), value (18)
+  //   DATA     REPEAT (a lone scope change like the last one comes first),
+  //            triple (12 bits), value (17)
   //   LONG     FOLDED, the number of the long entry (29 bits)
   struct Word {
     static constexpr uint32_t KIND = uint32_t{3} << 30;
@@ -765,7 +793,8 @@ class CommandLines {
     static constexpr uint32_t DATA = uint32_t{3} << 30;
     static constexpr uint32_t FOLDED = uint32_t{1} << 29;       // but in DATA
     static constexpr uint32_t FROM_PARENT = uint32_t{1} << 28;  // SCOPE
-    static constexpr unsigned VALUE_BITS = 18;
+    static constexpr uint32_t REPEAT = uint32_t{1} << 29;       // DATA
+    static constexpr unsigned VALUE_BITS = 17;
     static constexpr unsigned TRIPLE_BITS = 12;
     static constexpr uint32_t LONG_INDEX = FOLDED - 1;
   };
@@ -789,7 +818,8 @@ class CommandLines {
   }
   static_assert(RECORDS_LINE_REACH == 127 && SCOPE_LINE_REACH == 31 && FOLD_REACH == 31 &&
                 SCOPE_REACH == 32767 && MAX_SHORT_COUNT == 32767 && DATA_TRIPLES == 1 << 12 &&
-                DATA_VALUE_MAX == (1 << 17) - 1 && IN_ENTRY_SCOPES == Word::FOLDED);
+                DATA_VALUE_MAX == (1 << 16) - 1 && IN_ENTRY_SCOPES == Word::FOLDED &&
+                DATA_TRIPLES << Word::VALUE_BITS == Word::REPEAT);
   // An entry whose word cannot hold it: its line, its count or its lone
   // scope change (SCOPE_CHANGE set, FROM_PARENT, the scope), and the line of
   // the empty entry kept in it, if any.
@@ -837,11 +867,17 @@ class CommandLines {
     return entry_chunks_[slot >> ENTRY_CHUNK_BITS][slot & ENTRY_MASK];
   }
   // Reads an entry's word against the entries before it, and moves the
-  // cursor past it. Inline: pass 2 reads every entry.
-  Decoded decode(uint32_t w, Cursor& cursor) const {
+  // cursor past it; a scope change that a data byte repeats is read into
+  // `repeated`. Inline: pass 2 reads every entry.
+  Decoded decode(uint32_t w, Cursor& cursor, Decoded* repeated) const {
     Decoded e;
     switch (w & Word::KIND) {
       case Word::DATA: {
+        if (w & Word::REPEAT) {
+          decode_scope(cursor.last_scope_word, cursor, *repeated);
+          repeated->folded = (cursor.last_scope_word & Word::FOLDED) != 0;
+          e.repeats = true;
+        }
         e.kind = Decoded::DATA;
         e.triple = (w >> Word::VALUE_BITS) & (DATA_TRIPLES - 1);
         e.value = field(w, 0, Word::VALUE_BITS);
@@ -850,12 +886,7 @@ class CommandLines {
         break;
       }
       case Word::SCOPE:
-        e.kind = Decoded::SCOPE;
-        e.from_parent = (w & Word::FROM_PARENT) != 0;
-        e.line = moved(cursor.line, field(w, 22, 6));
-        e.folded_line = moved(e.line, field(w, 16, 6));
-        e.scope = cursor.scope + static_cast<ScopeId>(field(w, 0, 16));
-        cursor.scope = e.scope;
+        decode_scope(w, cursor, e);
         break;
       case Word::RECORDS:
         e.line = moved(cursor.line, field(w, 21, 8));
@@ -880,6 +911,16 @@ class CommandLines {
     cursor.line = e.line;
     return e;
   }
+  // The lone scope change of a SCOPE word, read into `e` but for its fold.
+  static void decode_scope(uint32_t w, Cursor& cursor, Decoded& e) {
+    e.kind = Decoded::SCOPE;
+    e.from_parent = (w & Word::FROM_PARENT) != 0;
+    e.line = moved(cursor.line, field(w, 22, 6));
+    e.folded_line = moved(e.line, field(w, 16, 6));
+    e.scope = cursor.scope + static_cast<ScopeId>(field(w, 0, 16));
+    cursor.scope = e.scope;
+    cursor.last_scope_word = w;
+  }
   // The data byte of an entry read. Inline: pass 2 reads one for nearly
   // every byte of a loop.
   InlineDataByte data_byte(const Decoded& e) const {
@@ -893,7 +934,7 @@ class CommandLines {
   uint32_t data_word(const Command& record, int line_nr) {
     const ByteDataCmd* data = command_shape<ByteDataCmd>(record);
     if (!data || data->eval_scope != last_.scope || !data->pass1_val || !data->rpn ||
-        data->rpn->empty())
+        data->rpn.get()->size == 0)
       return 0;
     const mpz_class* z = std::get_if<mpz_class>(&*data->pass1_val);
     if (!z) return 0;
@@ -947,6 +988,18 @@ class CommandLines {
     ++size_;
     return true;
   }
+  // Keeps a data byte's word in place of the lone scope change stored just
+  // before it when that change is like the last one: a loop's iterations,
+  // whose `next` lines all read the same.
+  bool repeat_scope_change(uint32_t word, int line_nr) {
+    if (pending_after_ != slots_ || *pending_scope_ != scope_word_before_) return false;
+    *pending_scope_ = word | Word::REPEAT;
+    pending_scope_ = nullptr;
+    pending_after_ = NO_PENDING;
+    last_.line = line_nr;
+    ++size_;
+    return true;
+  }
   uint32_t keep_one(const Command& record) {
     std::construct_at(room_++, record);
     ++record_count_;
@@ -986,6 +1039,14 @@ class CommandLines {
   static constexpr unsigned NO_FOLD = 0;
   static constexpr unsigned LONG_FOLD = 1;
   unsigned fold_at_ = NO_FOLD;
+  // The word of the last lone scope change kept as one, while it may still
+  // be repeated, and that of the one before it as last written.
+  uint32_t* pending_scope_ = nullptr;
+  uint32_t scope_word_before_ = 0;
+  // The number of stored entries just after the pending change was stored
+  // (NO_PENDING for none): while it is the last one, the count is this.
+  static constexpr size_t NO_PENDING = SIZE_MAX;
+  size_t pending_after_ = NO_PENDING;
 };
 
 }  // namespace vorel

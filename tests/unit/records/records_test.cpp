@@ -815,6 +815,151 @@ TEST_F(CommandRecordsTest, DataBytesReadBackInTheirIterationsScope) {
   EXPECT_EQ(guards, ITERATIONS);
 }
 
+// A data byte that follows a lone scope change like the one before it (a
+// loop's `next` and the first byte of the next iteration) is kept in the
+// change's place; whatever the changes and bytes around it, first, last, at
+// the edges of groups and chunks or unlike the last, every entry reads back
+// as given, in order, by index, through at() and in pass 2's walk.
+TEST_F(CommandRecordsTest, DataBytesAfterLikeScopeChanges) {
+  constexpr size_t E = size_t{1} << CommandLines::ENTRY_CHUNK_BITS;
+  const SharedRpn rpn = share_rpn(RpnList{make_integer(5)});
+  const SharedRpn guard = share_rpn({});
+  // An entry: a lone scope change into `scope` (from_parent with `parent`),
+  // an empty line, a data byte of `value` in the current scope (or in
+  // `scope` when set), or a guard record.
+  struct Line {
+    enum Kind { SCOPE, EMPTY, DATA, GUARD } kind;
+    int line;
+    int64_t scope = 0;
+    bool parent = false;
+    int value = 0;
+  };
+  auto change = [](int line, int64_t scope, bool parent = true) {
+    return Line{Line::SCOPE, line, scope, parent};
+  };
+  auto empty = [](int line) { return Line{Line::EMPTY, line}; };
+  auto data = [](int line, int value, int64_t scope = -1) {
+    return Line{Line::DATA, line, scope, false, value};
+  };
+  auto guard_at = [](int line) { return Line{Line::GUARD, line}; };
+  auto iterations = [&](size_t count, auto&& iteration) {
+    std::vector<Line> out;
+    for (size_t k = 0; k < count; ++k)
+      for (const Line& l : iteration(static_cast<int64_t>(k))) out.push_back(l);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> entries;
+  };
+  const Case cases[] = {
+      {"a byte first, then alike changes",
+       {data(1, 7), change(4, 10), empty(2), data(3, 1), change(4, 11), empty(2), data(3, 2),
+        change(4, 12), empty(2), data(3, 3)}},
+      {"iterations past groups and chunks",
+       iterations(
+           E / 2 + 70,
+           [&](int64_t k) {
+             return std::vector<Line>{change(4, 100 + k), empty(2), data(3, int(k % 300) - 100)};
+           })},
+      {"iterations whose changes differ", iterations(200,
+                                                     [&](int64_t k) {
+                                                       std::vector<Line> out = {
+                                                           change(k % 7 == 0 ? 5 : 4,
+                                                                  100 + k + k / 50, k % 11 != 0)};
+                                                       if (k % 13 != 0)
+                                                         out.push_back(empty(k % 17 == 0 ? 1 : 2));
+                                                       out.push_back(data(3, int(k)));
+                                                       if (k % 19 == 0) out.push_back(guard_at(3));
+                                                       return out;
+                                                     })},
+      {"changes followed by other entries",
+       {change(4, 1), empty(2), guard_at(3), change(4, 2), empty(2), data(3, 1), change(4, 3),
+        empty(2), data(3, 2, 40), change(4, 4), empty(2), change(4, 5), empty(2), data(3, 3),
+        change(4, 6), empty(2)}},
+      {"changes kept whole",
+       {change(4, 1), data(3, 1), change(4, 1 << 20), data(3, 2), change(4, (1 << 20) + 1),
+        data(3, 3), change(4, (1 << 20) + 2), data(3, 4), change(4, 5), change(1000, 6), data(3, 5),
+        change(1001, 7), data(3, 6)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandLines lines;
+    std::vector<std::string> want;
+    ScopeId current = ROOT_SCOPE;
+    for (const Line& l : c.entries) {
+      std::vector<Command> records;
+      std::string text = std::to_string(l.line) + ":";
+      switch (l.kind) {
+        case Line::SCOPE:
+          current = static_cast<ScopeId>(l.scope);
+          records.push_back(DirLevelCmd{current, l.parent});
+          text += " scope " + std::to_string(current) + (l.parent ? " from parent" : "");
+          break;
+        case Line::EMPTY:
+          break;
+        case Line::DATA: {
+          const ScopeId in = l.scope < 0 ? current : static_cast<ScopeId>(l.scope);
+          records.push_back(ByteDataCmd{Directive::EQUB, rpn, RecordedValue::integer(l.value), in});
+          text += " data " + std::to_string(l.value) + " in " + std::to_string(in);
+          break;
+        }
+        case Line::GUARD:
+          records.push_back(ExprCmd{Directive::GUARD, guard, current});
+          text += " guard";
+          break;
+      }
+      lines.add(intern("f.asm"), l.line, records);
+      want.push_back(text);
+    }
+    auto show = [&](const LineCommands& entry) {
+      std::string text = std::to_string(entry.line_nr) + ":";
+      for (const Command& r : entry.commands) {
+        if (const DirLevelCmd* d = command_shape<DirLevelCmd>(r))
+          text += " scope " + std::to_string(d->dir) + (d->from_parent ? " from parent" : "");
+        else if (const ByteDataCmd* b = command_shape<ByteDataCmd>(r))
+          text += " data " + std::to_string(std::get<mpz_class>(*b->pass1_val).get_si()) + " in " +
+                  std::to_string(b->eval_scope) +
+                  (b->rpn.get() == rpn.get() ? "" : " (another expression)");
+        else
+          text += " guard";
+      }
+      return text;
+    };
+    ASSERT_EQ(lines.size(), want.size());
+    std::vector<std::string> got;
+    for (const LineCommands& entry : lines) got.push_back(show(entry));
+    EXPECT_EQ(got, want);
+    for (size_t k = 0; k < lines.size() && !HasFailure(); ++k) {
+      EXPECT_EQ(show(lines[k]), want[k]) << k;
+      EXPECT_EQ(show(lines.at(k)), want[k]) << k;
+    }
+    // Pass 2's walk: the same, but for the empty entries and their lines.
+    std::vector<std::string> walked, walk_want;
+    for (const std::string& w : want)
+      if (w.find(' ') != std::string::npos)
+        walk_want.push_back(w.find(" scope ") != std::string::npos ? w.substr(w.find(' ') + 1) : w);
+    lines.for_each_entry(
+        [&](int line, CommandSpan records) {
+          walked.push_back(show(LineCommands(intern("f.asm"), line, records)));
+        },
+        [&](int line, const InlineDataByte& b) {
+          walked.push_back(std::to_string(line) + ": data " + std::to_string(b.pass1_val) + " in " +
+                           std::to_string(b.eval_scope));
+        },
+        [&](ScopeId scope) {
+          // A change's line is not walked; whether it stands for two is
+          // read from the records only.
+          std::string text = "scope " + std::to_string(scope);
+          walked.push_back(text);
+        });
+    for (std::string& w : walk_want)
+      if (w.rfind("scope ", 0) == 0 && w.find(" from parent") != std::string::npos)
+        w.erase(w.find(" from parent"));
+    EXPECT_EQ(walked, walk_want);
+  }
+}
+
 // The table of triples of line, directive and expression is bounded: once
 // it is full, data bytes are kept as records; and triples that share a slot
 // of its cache take turns there without mixing up.
