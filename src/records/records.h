@@ -515,9 +515,11 @@ struct InlineDataByte {
 // value is a small integer, evaluated in the scope that the last lone scope
 // change made current (ROOT_SCOPE before any), keeps in its entry the value
 // and the number of its line, directive and expression in a table of such
-// triples; the record is made again when the entry is read. An entry whose
-// differences do not fit its word is kept whole in a table of long entries
-// and its word holds the number there.
+// triples; the record is made again when the entry is read, and when the
+// entry before it is a lone scope change like the one before that (a loop's
+// `next`, iteration after iteration), its word takes that change's place and
+// stands for it as well. An entry whose differences do not fit its word is
+// kept whole in a table of long entries and its word holds the number there.
 //
 // Entries and records are kept in chunks that are never moved nor grown, so
 // a long pass 1 costs no copying of what it has already kept and no room
