@@ -31,6 +31,13 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
         ctx.line_start = code.units.size();
         run_records(records, ctx);
       },
+      // A data byte kept in its entry (most bytes of a loop).
+      [&](int line_nr, const InlineDataByte& data) {
+        ctx.line_nr = line_nr;
+        ctx.line_start = code.units.size();
+        poll_interrupt();
+        assemble_inline_byte(data, ctx);
+      },
       // A lone scope change (the `next` of every loop iteration) is read
       // from the entry itself.
       [&](ScopeId scope) { ctx.dir = scope; });

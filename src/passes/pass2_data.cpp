@@ -64,6 +64,13 @@ static uint8_t low_byte(const mpz_class& z) {
   for (char32_t ch : chars) emit_data_byte(static_cast<uint8_t>(ch), ctx);
 }
 
+[[gnu::noinline]] void assemble_other_byte(const InlineDataByte& data, std::optional<int64_t> v,
+                                           const LineContext& ctx) {
+  const ByteDataCmd c = data.record();
+  if (v) return emit_small_byte(c, *v, ctx);
+  emit_general_byte(c, ctx);
+}
+
 // equw and equd: the low 16 or 32 bits of two's complement, low byte first.
 static void emit_word_bits(const ExprCmd& c, uint64_t bits, const LineContext& ctx) {
   const int count = c.directive == Directive::EQUD ? 4 : 2;

@@ -153,4 +153,17 @@ inline void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
   emit_general_byte(c, ctx);
 }
 
+// The same for a data byte kept in its entry: its small pass-1 value is
+// compared as it is; a value that differs or is no integer of 64 bits takes
+// the record's road, once evaluated (the expression is not evaluated twice).
+// Such a byte always has an expression.
+[[gnu::noinline]] void assemble_other_byte(const InlineDataByte& data, std::optional<int64_t> v,
+                                           const LineContext& ctx);
+
+inline void assemble_inline_byte(const InlineDataByte& data, const LineContext& ctx) {
+  const std::optional<int64_t> v = evaluate_int64(data.rpn, data.eval_scope);
+  if (v && *v == data.pass1_val) return emit_data_byte(static_cast<uint8_t>(*v), ctx);
+  assemble_other_byte(data, v, ctx);
+}
+
 }  // namespace vorel::pass2_detail

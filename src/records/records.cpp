@@ -82,16 +82,57 @@ static size_t stored_count(CommandSpan records) {
   return room_;
 }
 
-// A group of entries starts by noting the number of its first record, and
-// every chunk of entries starts a group; entries are plain bytes, each
-// written when added. Out of line: one entry in a group gets here.
+// A group of entries starts by noting the number of its first record and
+// what its first word is read against, and every chunk of entries starts a
+// group; entries are plain words, each written when added. Out of line: one
+// entry in a group gets here.
 [[gnu::noinline]] void CommandLines::start_group() {
-  if ((size_ & ENTRY_MASK) == 0) {
-    constexpr size_t bytes = (ENTRY_MASK + 1) * sizeof(Entry);
-    entries_ = static_cast<Entry*>(bulk_allocate(bytes));
+  if ((slots_ & ENTRY_MASK) == 0) {
+    constexpr size_t bytes = (ENTRY_MASK + 1) * sizeof(uint32_t);
+    entries_ = static_cast<uint32_t*>(bulk_allocate(bytes));
     entry_chunks_.emplace_back(entries_, BulkDeleter{bytes});
   }
-  group_first_.push_back(record_count_);
+  // A reader has read the last scope change kept as one by now.
+  const uint32_t last_scope_word = pending_scope_ ? *pending_scope_ : scope_word_before_;
+  groups_.push_back(Group{record_count_, static_cast<uint32_t>(size_),
+                          Cursor{last_.line, last_.scope, last_scope_word}});
+}
+
+// A new triple of `line_nr`, `directive` and `rpn`, or DATA_TRIPLES when no
+// more can be made. Out of line: a loop's lines find theirs in the cache. A
+// triple that the cache has lost is made again: the table is bounded, and
+// the lines of a loop body, the ones that repeat, stay in the cache.
+[[gnu::noinline]] uint32_t CommandLines::new_triple(int line_nr, Directive directive,
+                                                    SharedRpn rpn) {
+  if (triples_.size() == DATA_TRIPLES) return DATA_TRIPLES;
+  triples_.push_back(Triple{line_nr, directive, rpn});
+  return static_cast<uint32_t>(triples_.size() - 1);
+}
+
+// The word of an entry kept whole among the long entries: `word` is its
+// count or its lone scope change. Out of line: few entries need one.
+[[gnu::noinline]] uint32_t CommandLines::long_word(int line_nr, uint32_t word) {
+  long_entries_.push_back(LongEntry{line_nr, word, 0});
+  fold_at_ = LONG_FOLD;
+  return Word::LONG | static_cast<uint32_t>(long_entries_.size() - 1);
+}
+
+// The word of a lone scope change into `change.dir`, standing for two when
+// `from_parent`; it becomes the scope that data bytes kept in entries are
+// evaluated in.
+inline uint32_t CommandLines::scope_word(int line_nr, const DirLevelCmd& change, bool from_parent) {
+  const uint32_t lines = difference(line_nr, last_.line);
+  const uint32_t scopes = change.dir - last_.scope;
+  last_.scope = change.dir;
+  if (!fits(lines, 6) || !fits(scopes, 16))
+    return long_word(
+        line_nr, LongEntry::SCOPE_CHANGE | (from_parent ? LongEntry::FROM_PARENT : 0) | change.dir);
+  fold_at_ = 16;
+  if (pending_scope_) scope_word_before_ = *pending_scope_;
+  pending_scope_ = &entries_[slots_ & ENTRY_MASK];
+  pending_after_ = slots_ + 1;
+  return Word::SCOPE | (from_parent ? Word::FROM_PARENT : 0) | (lines & 0x3f) << 22 |
+         (scopes & 0xffff);
 }
 
 // The line's last scope change when that is all its records come to (a
@@ -133,22 +174,39 @@ static const DirLevelCmd* lone_scope_change(CommandSpan records) {
 
 // The word of an entry with records, its records stored unless they come
 // to a lone scope change.
-uint32_t CommandLines::entry_word(CommandSpan records) {
-  if (const DirLevelCmd* change = lone_scope_change(records)) {
-    const bool from_parent = change->from_parent || records.size() == 2;
-    return Entry::SCOPE_CHANGE | (from_parent ? Entry::FROM_PARENT : 0) | change->dir;
-  }
-  return store_records(records);
+uint32_t CommandLines::entry_word(int line_nr, CommandSpan records) {
+  if (const DirLevelCmd* change = lone_scope_change(records))
+    return scope_word(line_nr, *change, change->from_parent || records.size() == 2);
+  return stored_word(line_nr, records);
 }
 
-// The end is only compared by position. Any other entry starts from its
-// group's first record and the counts of the entries before it in the group.
+// The word of an entry whose records are kept among the records. Out of
+// line: the lone scope change of a looping `next` needs none of it.
+[[gnu::noinline]] uint32_t CommandLines::stored_word(int line_nr, CommandSpan records) {
+  return records_word(line_nr, records.empty() ? 0 : store_records(records));
+}
+
+// The end is only compared by position. Any other entry is found from the
+// last group that starts at or before it, going through the group's stored
+// entries as ++ does.
 CommandLines::const_iterator::const_iterator(const CommandLines* lines, size_t k)
     : lines_(lines), k_(k) {
   if (k >= lines->size_) return;
-  e_ = lines->entry_chunks_[k >> ENTRY_CHUNK_BITS].get() + (k & ENTRY_MASK);
-  rec_ = lines->group_first_[k >> ENTRY_GROUP_BITS];
-  for (const Entry* g = e_ - (k & ENTRY_GROUP_MASK); g != e_; ++g) rec_ += g->records();
+  const std::vector<Group>& groups = lines->groups_;
+  auto after = std::upper_bound(groups.begin(), groups.end(), k,
+                                [](size_t v, const Group& g) { return v < g.first_entry; });
+  const Group& group = *(after - 1);
+  slot_ = static_cast<size_t>(after - 1 - groups.begin()) << ENTRY_GROUP_BITS;
+  rec_ = group.first_record;
+  cursor_ = group.cursor;
+  read(lines->word(slot_));
+  size_t at = group.first_entry;  // the index of the first entry the word holds
+  while (k - at >= part_count_) {
+    at += part_count_;
+    rec_ += cur_.count;
+    read(lines->word(++slot_));
+  }
+  part_ = static_cast<uint8_t>(k - at);
   to_chunk_of(rec_);
 }
 

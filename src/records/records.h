@@ -449,17 +449,17 @@ class CommandSpan : public std::span<const Command> {
 
 // One entry of the command lines as read back: the location of the parsed
 // line and the records of one parse of it (possibly none). Records kept in
-// the command lines are read in place; an entry whose only record is a scope
-// change keeps that change in the entry itself, and its one record is made
-// when the entry is read and held here, so its span is good for as long as
-// this LineCommands (a copy holds its own).
+// the command lines are read in place; an entry that keeps its one record in
+// itself (a lone scope change, a data byte in the current scope) has that
+// record made when the entry is read and held here, so its span is good for
+// as long as this LineCommands (a copy holds its own).
 struct LineCommands {
   Name fname = nullptr;
   int line_nr = 0;
   CommandSpan commands;
 
   LineCommands(Name f, int n, CommandSpan records) : fname(f), line_nr(n), commands(records) {}
-  LineCommands(Name f, int n, DirLevelCmd change) : fname(f), line_nr(n) { hold(change); }
+  LineCommands(Name f, int n, const Command& own) : fname(f), line_nr(n) { hold(own); }
   LineCommands(const LineCommands& o) : fname(o.fname), line_nr(o.line_nr), commands(o.commands) {
     if (o.holds_own()) hold(o.own_);
   }
@@ -483,16 +483,43 @@ struct LineCommands {
   };
 };
 
+// A data byte whose record its entry keeps in itself (see CommandLines), as
+// read back: the record's fields, its expression never empty and its pass-1
+// value a small integer.
+struct InlineDataByte {
+  Directive directive;
+  SharedRpn rpn;
+  ScopeId eval_scope;
+  int32_t pass1_val;
+  ByteDataCmd record() const {
+    return ByteDataCmd{directive, rpn, RecordedValue::integer(pass1_val), eval_scope};
+  }
+};
+
 // The command lines of one source file: one entry per parse of a line, in
 // parse order. Every entry names the file itself, and the records of all
-// entries are numbered in one sequence, so an entry costs its line number and
-// how many records it has, and a parse costs no list of its own. A scope
-// change that enters a child of the scope that the record before it made
-// current is kept in one record with that one (`from_parent`): every
-// iteration of a loop leaves its scope and enters the next, and pass 2 only
-// needs the second. An entry whose records come to that one scope change
-// (the `next` of every iteration) keeps it in place of its count and has no
-// record in the sequence.
+// entries are numbered in one sequence, so an entry costs one word and a
+// parse costs no list of its own. A scope change that enters a child of the
+// scope that the record before it made current is kept in one record with
+// that one (`from_parent`): every iteration of a loop leaves its scope and
+// enters the next, and pass 2 only needs the second. An entry whose records
+// come to that one scope change (the `next` of every iteration) keeps it in
+// place of its count and has no record in the sequence.
+//
+// Loops make most entries, and an iteration's entries are alike but for the
+// scope and the values, so a word holds an entry's line as the difference
+// from the line of the entry before it and a lone scope change as the
+// difference from the last one. An entry without records (the rest of a
+// `for` line that the looping `next` returns to, an empty line) is kept in
+// the entry before it. A line whose one record is a data byte whose pass-1
+// value is a small integer, evaluated in the scope that the last lone scope
+// change made current (ROOT_SCOPE before any), keeps in its entry the value
+// and the number of its line, directive and expression in a table of such
+// triples; the record is made again when the entry is read, and when the
+// entry before it is a lone scope change like the one before that (a loop's
+// `next`, iteration after iteration), its word takes that change's place and
+// stands for it as well. An entry whose differences do not fit its word is
+// kept whole in a table of long entries and its word holds the number there.
 //
 // Entries and records are kept in chunks that are never moved nor grown, so
 // a long pass 1 costs no copying of what it has already kept and no room
@@ -501,24 +528,67 @@ struct LineCommands {
 // in what is left of the current chunk starts the next one, and a line with
 // more records than a chunk holds gets a chunk of its own size.
 class CommandLines {
-  struct Entry;
-
  public:
   // Records per chunk: a chunk takes 96 KB of bulk memory (bulk_allocate).
-  // Entries per chunk: 128 KB, a power of two so that an entry is found with
-  // a shift and a mask.
+  // Stored entries per chunk: 64 KB, a power of two so that an entry is
+  // found with a shift and a mask.
   static constexpr uint32_t RECORD_CHUNK = 4096;
   static constexpr unsigned ENTRY_CHUNK_BITS = 14;
-  // Entries per group, whose first record's number is kept so that an entry
-  // read by index costs at most a group's counts to add up.
+  // Stored entries per group, whose first record's number, first entry's
+  // index, last line and scope in force are kept so that an entry read by
+  // index costs at most a group's entries to go through.
   static constexpr unsigned ENTRY_GROUP_BITS = 6;
   // Scope changes kept in an entry name a scope below this; one beyond it
   // is kept as a record.
-  static constexpr ScopeId IN_ENTRY_SCOPES = ScopeId{1} << 30;
+  static constexpr ScopeId IN_ENTRY_SCOPES = ScopeId{1} << 29;
+  // Data bytes kept in an entry: at most this many triples of line,
+  // directive and expression, values from DATA_VALUE_MIN to DATA_VALUE_MAX.
+  static constexpr uint32_t DATA_TRIPLES = uint32_t{1} << 12;
+  static constexpr int32_t DATA_VALUE_MAX = (int32_t{1} << 16) - 1;
+  static constexpr int32_t DATA_VALUE_MIN = -DATA_VALUE_MAX - 1;
+  // The differences a word holds, from -(N + 1) to N: lines of an entry
+  // with records (from the line before) and of a lone scope change, the
+  // line of an empty entry kept in either (from that entry's line), the
+  // scope of a lone scope change (from the last one) and the count of
+  // records.
+  static constexpr int RECORDS_LINE_REACH = 127;
+  static constexpr int SCOPE_LINE_REACH = 31;
+  static constexpr int FOLD_REACH = 31;
+  static constexpr int64_t SCOPE_REACH = 32767;
+  static constexpr uint32_t MAX_SHORT_COUNT = 32767;
 
-  // Walks the entries in order, keeping its place in both kinds of chunk and
-  // the number of the entry's first record, so that reading an entry costs
-  // no search.
+ private:
+  // One entry's word as read: its kind and what it holds, the line
+  // difference and scope difference already added.
+  struct Decoded {
+    enum Kind : uint8_t { RECORDS, SCOPE, DATA } kind = RECORDS;
+    bool from_parent = false;  // SCOPE
+    bool folded = false;       // an empty entry is kept in it
+    int line = 0;
+    int folded_line = 0;
+    uint32_t count = 0;          // records kept among the records
+    ScopeId scope = ROOT_SCOPE;  // SCOPE: made current; DATA: evaluated in
+    uint32_t triple = 0;         // DATA
+    int32_t value = 0;           // DATA
+    // A data byte that follows a lone scope change like the last one: that
+    // change, read as an entry of its own, comes first.
+    bool repeats = false;
+  };
+  // What reading an entry's word needs of the entries before it.
+  struct Cursor {
+    int line = 0;                  // the line of the last entry stored
+    ScopeId scope = ROOT_SCOPE;    // made current by the last lone scope change
+    uint32_t last_scope_word = 0;  // that change's word, when it was one
+  };
+  // The entries a stored word holds, in order: its scope change repeated,
+  // the empty entry kept in that, the word's own entry and the empty entry
+  // kept in it.
+  enum Part : uint8_t { REPEATED, REPEATED_FOLDED, OWN, FOLDED };
+
+ public:
+  // Walks the entries in order, keeping its place in both kinds of chunk,
+  // the number of the entry's first record and what its word is read
+  // against, so that reading an entry costs no search.
   class const_iterator {
    public:
     using value_type = LineCommands;
@@ -526,17 +596,27 @@ class CommandLines {
     const_iterator() = default;
     const_iterator(const CommandLines* lines, size_t k);
     LineCommands operator*() const {
-      if (e_->word & Entry::SCOPE_CHANGE)
-        return LineCommands(lines_->fname_, e_->line_nr, e_->change());
-      return LineCommands(lines_->fname_, e_->line_nr, {data_ + (rec_ - data_first_), e_->word});
+      const Decoded& e = parts_[part_] < OWN ? repeated_ : cur_;
+      if (parts_[part_] == REPEATED_FOLDED || parts_[part_] == FOLDED)
+        return LineCommands(lines_->fname_, e.folded_line, CommandSpan());
+      switch (e.kind) {
+        case Decoded::SCOPE:
+          return LineCommands(lines_->fname_, e.line, DirLevelCmd{e.scope, e.from_parent});
+        case Decoded::DATA:
+          return LineCommands(lines_->fname_, e.line, lines_->data_byte(e).record());
+        default:
+          return LineCommands(lines_->fname_, e.line, {data_ + (rec_ - data_first_), e.count});
+      }
     }
     const_iterator& operator++() {
-      rec_ += e_->records();
       ++k_;
-      ++e_;
-      if ((k_ & ENTRY_MASK) == 0 && k_ < lines_->size_)
-        e_ = lines_->entry_chunks_[k_ >> ENTRY_CHUNK_BITS].get();
-      if (rec_ >= next_chunk_first_) to_chunk_of(rec_);
+      // The next entry the same word holds, else the next word.
+      if (++part_ < part_count_) return *this;
+      rec_ += cur_.count;
+      if (++slot_ < lines_->slots_) {
+        if (rec_ >= next_chunk_first_) to_chunk_of(rec_);
+        read(lines_->word(slot_));
+      }
       return *this;
     }
     const_iterator operator++(int) {
@@ -548,10 +628,28 @@ class CommandLines {
 
    private:
     void to_chunk_of(uint32_t first);
+    // Reads the word of slot_ and lists the entries it holds.
+    void read(uint32_t w) {
+      cur_ = lines_->decode(w, cursor_, &repeated_);
+      part_ = part_count_ = 0;
+      if (cur_.repeats) {
+        parts_[part_count_++] = REPEATED;
+        if (repeated_.folded) parts_[part_count_++] = REPEATED_FOLDED;
+      }
+      parts_[part_count_++] = OWN;
+      if (cur_.folded) parts_[part_count_++] = FOLDED;
+    }
     const CommandLines* lines_ = nullptr;
-    size_t k_ = 0;
-    const Entry* e_ = nullptr;  // entry k_
-    uint32_t rec_ = 0;          // the number of its first record
+    size_t k_ = 0;      // the entry's index
+    size_t slot_ = 0;   // the stored entry that holds it
+    Decoded cur_;       // its word, read
+    Decoded repeated_;  // the scope change it repeats, if any
+    Cursor cursor_;     // what the next word is read against
+    // The entries the word holds, and which of them this is.
+    std::array<Part, 3> parts_{};
+    uint8_t part_count_ = 0;
+    uint8_t part_ = 0;
+    uint32_t rec_ = 0;  // the number of its first record
     // The record chunk of record rec_: its records and the number of the
     // first, then the number of the next chunk's first record (or the
     // largest).
@@ -568,13 +666,22 @@ class CommandLines {
   CommandLines& operator=(CommandLines&& o) noexcept {
     fname_ = o.fname_;
     size_ = std::exchange(o.size_, 0);
+    slots_ = std::exchange(o.slots_, 0);
     entry_chunks_ = std::move(o.entry_chunks_);
-    group_first_ = std::move(o.group_first_);
+    groups_ = std::move(o.groups_);
     record_chunks_ = std::move(o.record_chunks_);
     record_count_ = std::exchange(o.record_count_, 0);
     room_ = std::exchange(o.room_, nullptr);
     room_end_ = std::exchange(o.room_end_, nullptr);
     entries_ = std::exchange(o.entries_, nullptr);
+    long_entries_ = std::move(o.long_entries_);
+    triples_ = std::move(o.triples_);
+    triple_cache_ = std::exchange(o.triple_cache_, {});
+    last_ = std::exchange(o.last_, Cursor{});
+    fold_at_ = std::exchange(o.fold_at_, NO_FOLD);
+    pending_scope_ = std::exchange(o.pending_scope_, nullptr);
+    pending_after_ = std::exchange(o.pending_after_, NO_PENDING);
+    scope_word_before_ = std::exchange(o.scope_word_before_, 0);
     return *this;
   }
 
@@ -584,24 +691,32 @@ class CommandLines {
   // change, which need neither the joining of scope changes nor a new chunk.
   void add(Name fname, int line_nr, CommandSpan records) {
     fname_ = fname;
-    if ((size_ & ENTRY_GROUP_MASK) == 0) start_group();
-    uint32_t word = 0;  // no records
-    if (records.size() == 1 && room_ != room_end_ && !is_scope_change(records[0])) {
-      std::construct_at(room_++, records[0]);
-      ++record_count_;
-      word = 1;
-    } else if (!records.empty()) {
-      word = entry_word(records);
-    }
-    // The chunk is raw room: the entry is made in it, and counted once made.
-    std::construct_at(&entries_[size_ & ENTRY_MASK], Entry{line_nr, word});
+    if (records.empty() && fold_empty(line_nr)) return;
+    fold_at_ = NO_FOLD;
+    const bool one = records.size() == 1 && !is_scope_change(records[0]);
+    uint32_t word = one ? data_word(records[0], line_nr) : 0;
+    if (word != 0 && repeat_scope_change(word, line_nr)) return;
+    if ((slots_ & ENTRY_GROUP_MASK) == 0) start_group();
+    if (word == 0)
+      word = one && room_ != room_end_ ? records_word(line_nr, keep_one(records[0]))
+                                       : entry_word(line_nr, records);
+    // The chunk is raw room: the word is written in it, and counted once
+    // written.
+    entries_[slots_ & ENTRY_MASK] = word;
+    last_.line = line_nr;
+    ++slots_;
     ++size_;
+  }
+  // The same for an entry without records: the rest of a `for` line that a
+  // looping `next` returns to, most often kept in the entry before it.
+  void add_empty(Name fname, int line_nr) {
+    if (!fold_empty(line_nr)) add(fname, line_nr, {});
   }
   // Chunks need no room set aside; only the lists of chunks and groups are
   // sized.
   void reserve(size_t entries) {
     entry_chunks_.reserve((entries >> ENTRY_CHUNK_BITS) + 1);
-    group_first_.reserve((entries >> ENTRY_GROUP_BITS) + 1);
+    groups_.reserve((entries >> ENTRY_GROUP_BITS) + 1);
   }
 
   size_t size() const { return size_; }
@@ -610,28 +725,37 @@ class CommandLines {
   Name fname() const { return fname_; }
 
   // Walks the entries in order for a reader of them all: on_records(line
-  // number, records) for an entry with records, on_scope(scope) for a lone
-  // scope change; entries without records are passed over. Cheaper than the
-  // iterator, as it goes chunk by chunk and looks for the record chunk only
-  // at an entry with records.
-  template <class OnRecords, class OnScope>
-  void for_each_entry(OnRecords&& on_records, OnScope&& on_scope) const {
+  // number, records) for an entry with records kept among them,
+  // on_data(line number, InlineDataByte) for one that keeps its data byte in
+  // itself, on_scope(scope) for a lone scope change; entries without records
+  // are passed over. Cheaper than the iterator, as it goes chunk by chunk,
+  // looks for the record chunk only at an entry with records kept among them
+  // and makes no record of an entry's own.
+  template <class OnRecords, class OnData, class OnScope>
+  void for_each_entry(OnRecords&& on_records, OnData&& on_data, OnScope&& on_scope) const {
     uint32_t rec = 0;  // the number of the next entry's first record
+    Cursor cursor;
     // The record chunk of the records read last: its records and the number
     // of its first, then that of the next chunk's first (or the largest).
     size_t chunk = 0;
     const Command* data = nullptr;
     uint32_t first = 0, next_first = 0;
-    for (size_t k = 0; k < size_; k += ENTRY_MASK + 1) {
-      const Entry* e = entry_chunks_[k >> ENTRY_CHUNK_BITS].get();
-      const Entry* const end = e + std::min<size_t>(size_ - k, ENTRY_MASK + 1);
-      for (; e != end; ++e) {
-        const uint32_t word = e->word;
-        if (word & Entry::SCOPE_CHANGE) {
-          on_scope(e->change().dir);
+    for (size_t k = 0; k < slots_; k += ENTRY_MASK + 1) {
+      const uint32_t* w = entry_chunks_[k >> ENTRY_CHUNK_BITS].get();
+      const uint32_t* const end = w + std::min<size_t>(slots_ - k, ENTRY_MASK + 1);
+      for (; w != end; ++w) {
+        Decoded repeated;
+        const Decoded e = decode(*w, cursor, &repeated);
+        if (e.kind == Decoded::SCOPE) {
+          on_scope(e.scope);
           continue;
         }
-        if (word == 0) continue;
+        if (e.kind == Decoded::DATA) {
+          if (e.repeats) on_scope(repeated.scope);
+          on_data(e.line, data_byte(e));
+          continue;
+        }
+        if (e.count == 0) continue;
         // A line's records never straddle two chunks: those past the
         // current chunk's records start a later one.
         while (rec >= next_first) {
@@ -639,8 +763,8 @@ class CommandLines {
           first = record_chunks_[chunk].first;
           next_first = ++chunk < record_chunks_.size() ? record_chunks_[chunk].first : UINT32_MAX;
         }
-        on_records(e->line_nr, CommandSpan(data + (rec - first), word));
-        rec += word;
+        on_records(e.line, CommandSpan(data + (rec - first), e.count));
+        rec += e.count;
       }
     }
   }
@@ -654,48 +778,277 @@ class CommandLines {
   static constexpr size_t ENTRY_MASK = (size_t{1} << ENTRY_CHUNK_BITS) - 1;
   static constexpr size_t ENTRY_GROUP_MASK = (size_t{1} << ENTRY_GROUP_BITS) - 1;
   static_assert(ENTRY_GROUP_BITS <= ENTRY_CHUNK_BITS, "a chunk of entries starts a group");
-  // An entry's records follow those of the entries before it; `word` is
-  // their count, or, with SCOPE_CHANGE set, the entry's lone scope change:
-  // the scope, and FROM_PARENT for a change that stands for two. The bound
-  // on the records that pass 1 keeps holds a count far below SCOPE_CHANGE.
-  struct Entry {
+  // The kinds of word, in its top two bits, and their fields (the signed
+  // ones in two's complement):
+  //   RECORDS  FOLDED, line difference (8 bits), folded line difference (6),
+  //            count (15)
+  //   SCOPE    FOLDED, FROM_PARENT, line difference (6), folded line
+  //            difference (6), scope difference (16)
+  //   DATA     REPEAT (a lone scope change like the last one comes first),
+  //            triple (12 bits), value (17)
+  //   LONG     FOLDED, the number of the long entry (29 bits)
+  struct Word {
+    static constexpr uint32_t KIND = uint32_t{3} << 30;
+    static constexpr uint32_t LONG = 0;
+    static constexpr uint32_t RECORDS = uint32_t{1} << 30;
+    static constexpr uint32_t SCOPE = uint32_t{2} << 30;
+    static constexpr uint32_t DATA = uint32_t{3} << 30;
+    static constexpr uint32_t FOLDED = uint32_t{1} << 29;       // but in DATA
+    static constexpr uint32_t FROM_PARENT = uint32_t{1} << 28;  // SCOPE
+    static constexpr uint32_t REPEAT = uint32_t{1} << 29;       // DATA
+    static constexpr unsigned VALUE_BITS = 17;
+    static constexpr unsigned TRIPLE_BITS = 12;
+    static constexpr uint32_t LONG_INDEX = FOLDED - 1;
+  };
+  // The signed field of `bits` bits at `shift`.
+  static int32_t field(uint32_t word, unsigned shift, unsigned bits) {
+    return static_cast<int32_t>(word << (32 - shift - bits)) >> (32 - bits);
+  }
+  // The difference of two lines or scopes, modulo 2^32, and whether it fits
+  // a signed field of `bits` bits: read back modulo 2^32 as well, it gives
+  // the line or scope exactly, however far apart the two are.
+  static uint32_t difference(int to, int from) {
+    return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
+  }
+  static bool fits(uint32_t difference, unsigned bits) {
+    const uint32_t half = uint32_t{1} << (bits - 1);
+    return difference + half < 2 * half;
+  }
+  // A line moved by a difference read from a word.
+  static int moved(int line, int32_t difference) {
+    return static_cast<int>(static_cast<uint32_t>(line) + static_cast<uint32_t>(difference));
+  }
+  static_assert(RECORDS_LINE_REACH == 127 && SCOPE_LINE_REACH == 31 && FOLD_REACH == 31 &&
+                SCOPE_REACH == 32767 && MAX_SHORT_COUNT == 32767 && DATA_TRIPLES == 1 << 12 &&
+                DATA_VALUE_MAX == (1 << 16) - 1 && IN_ENTRY_SCOPES == Word::FOLDED &&
+                DATA_TRIPLES << Word::VALUE_BITS == Word::REPEAT);
+  // An entry whose word cannot hold it: its line, its count or its lone
+  // scope change (SCOPE_CHANGE set, FROM_PARENT, the scope), and the line of
+  // the empty entry kept in it, if any.
+  struct LongEntry {
     static constexpr uint32_t SCOPE_CHANGE = uint32_t{1} << 31;
     static constexpr uint32_t FROM_PARENT = uint32_t{1} << 30;
-    int line_nr;
+    int line;
     uint32_t word;
-    uint32_t records() const { return word & SCOPE_CHANGE ? 0 : word; }
-    DirLevelCmd change() const {
-      return DirLevelCmd{word & (IN_ENTRY_SCOPES - 1), (word & FROM_PARENT) != 0};
-    }
+    int folded_line;
   };
-  static_assert(IN_ENTRY_SCOPES == Entry::FROM_PARENT);
   // Consecutive records from number `first` on; records are plain bytes, so
   // a chunk is raw room that they are copied into.
   struct RecordChunk {
     std::unique_ptr<Command, BulkDeleter> data;
     uint32_t first;
   };
+  // What a reader by index starts from at the first stored entry of a
+  // group: the number of its first record, its index among the entries and
+  // what its word is read against.
+  struct Group {
+    uint32_t first_record;
+    uint32_t first_entry;  // the bound on what pass 1 keeps holds it far below 2^32
+    Cursor cursor;
+  };
+  // The line, directive and expression of data bytes kept in entries.
+  struct Triple {
+    int line;
+    Directive directive;
+    SharedRpn rpn;
+  };
+  // Slots of the cache of triples by expression: a power of two. A slot
+  // holds the triple itself, compared without reading the table.
+  static constexpr size_t TRIPLE_CACHE = 256;
+  struct CachedTriple {
+    const RpnHead* rpn;
+    int line;
+    Directive directive;
+    uint16_t number;
+  };
 
   static bool is_scope_change(const Command& record) {
     return record.index() == CommandShapes::index_of<DirLevelCmd>();
   }
+  uint32_t word(size_t slot) const {
+    return entry_chunks_[slot >> ENTRY_CHUNK_BITS][slot & ENTRY_MASK];
+  }
+  // Reads an entry's word against the entries before it, and moves the
+  // cursor past it; a scope change that a data byte repeats is read into
+  // `repeated`. Inline: pass 2 reads every entry.
+  Decoded decode(uint32_t w, Cursor& cursor, Decoded* repeated) const {
+    Decoded e;
+    switch (w & Word::KIND) {
+      case Word::DATA: {
+        if (w & Word::REPEAT) {
+          decode_scope(cursor.last_scope_word, cursor, *repeated);
+          repeated->folded = (cursor.last_scope_word & Word::FOLDED) != 0;
+          e.repeats = true;
+        }
+        e.kind = Decoded::DATA;
+        e.triple = (w >> Word::VALUE_BITS) & (DATA_TRIPLES - 1);
+        e.value = field(w, 0, Word::VALUE_BITS);
+        e.line = triples_[e.triple].line;
+        e.scope = cursor.scope;
+        break;
+      }
+      case Word::SCOPE:
+        decode_scope(w, cursor, e);
+        break;
+      case Word::RECORDS:
+        e.line = moved(cursor.line, field(w, 21, 8));
+        e.folded_line = moved(e.line, field(w, 15, 6));
+        e.count = w & MAX_SHORT_COUNT;
+        break;
+      default: {
+        const LongEntry& l = long_entries_[w & Word::LONG_INDEX];
+        e.line = l.line;
+        e.folded_line = l.folded_line;
+        if (l.word & LongEntry::SCOPE_CHANGE) {
+          e.kind = Decoded::SCOPE;
+          e.from_parent = (l.word & LongEntry::FROM_PARENT) != 0;
+          e.scope = l.word & (IN_ENTRY_SCOPES - 1);
+          cursor.scope = e.scope;
+        } else {
+          e.count = l.word;
+        }
+      }
+    }
+    e.folded = e.kind != Decoded::DATA && (w & Word::FOLDED) != 0;
+    cursor.line = e.line;
+    return e;
+  }
+  // The lone scope change of a SCOPE word, read into `e` but for its fold.
+  static void decode_scope(uint32_t w, Cursor& cursor, Decoded& e) {
+    e.kind = Decoded::SCOPE;
+    e.from_parent = (w & Word::FROM_PARENT) != 0;
+    e.line = moved(cursor.line, field(w, 22, 6));
+    e.folded_line = moved(e.line, field(w, 16, 6));
+    e.scope = cursor.scope + static_cast<ScopeId>(field(w, 0, 16));
+    cursor.scope = e.scope;
+    cursor.last_scope_word = w;
+  }
+  // The data byte of an entry read. Inline: pass 2 reads one for nearly
+  // every byte of a loop.
+  InlineDataByte data_byte(const Decoded& e) const {
+    const Triple& t = triples_[e.triple];
+    return InlineDataByte{t.directive, t.rpn, e.scope, e.value};
+  }
+  // The word of an entry that keeps its data byte in itself, or 0 when the
+  // record must be kept among the records: no data byte, another scope, no
+  // expression, a pass-1 value that is none, no integer or too wide, or no
+  // triple left. Inline, as add() is: a loop keeps one for every byte.
+  uint32_t data_word(const Command& record, int line_nr) {
+    const ByteDataCmd* data = command_shape<ByteDataCmd>(record);
+    if (!data || data->eval_scope != last_.scope || !data->pass1_val || !data->rpn ||
+        data->rpn.get()->size == 0)
+      return 0;
+    const mpz_class* z = std::get_if<mpz_class>(&*data->pass1_val);
+    if (!z) return 0;
+    // Read from GMP's own form: no more than one limb (a size from -1 to 1),
+    // the value within the range.
+    const mpz_srcptr p = z->get_mpz_t();
+    const int size = p->_mp_size;
+    if (static_cast<unsigned>(size + 1) > 2) return 0;
+    const uint64_t magnitude = size == 0 ? 0 : p->_mp_d[0];
+    const uint64_t value = size < 0 ? 0 - magnitude : magnitude;
+    if (value - static_cast<uint64_t>(int64_t{DATA_VALUE_MIN}) >
+        uint64_t{DATA_VALUE_MAX} - DATA_VALUE_MIN)
+      return 0;
+    // The triple is most often the one the cache holds (the slots are
+    // zero at first, and the expression is never null).
+    CachedTriple& slot = triple_cache_[triple_slot(line_nr, data->rpn)];
+    uint32_t triple = slot.number;
+    if (slot.rpn != data->rpn.get() || slot.line != line_nr || slot.directive != data->directive) {
+      triple = new_triple(line_nr, data->directive, data->rpn);
+      if (triple == DATA_TRIPLES) return 0;
+      slot = CachedTriple{data->rpn.get(), line_nr, data->directive, static_cast<uint16_t>(triple)};
+    }
+    const auto bits = static_cast<uint32_t>(value) & ((uint32_t{1} << Word::VALUE_BITS) - 1);
+    return Word::DATA | triple << Word::VALUE_BITS | bits;
+  }
+  // A line's expression is most often its own.
+  static size_t triple_slot(int line_nr, SharedRpn rpn) {
+    const auto at = reinterpret_cast<uintptr_t>(rpn.get());
+    return ((at >> 3) ^ static_cast<uint32_t>(line_nr)) & (TRIPLE_CACHE - 1);
+  }
+  // The word of an entry with `count` records kept among the records.
+  uint32_t records_word(int line_nr, uint32_t count) {
+    const uint32_t lines = difference(line_nr, last_.line);
+    if (count > MAX_SHORT_COUNT || !fits(lines, 8)) return long_word(line_nr, count);
+    fold_at_ = 15;
+    return Word::RECORDS | (lines & 0xff) << 21 | count;
+  }
+  // Keeps an empty entry in the last one stored when it can hold it.
+  bool fold_empty(int line_nr) {
+    if (fold_at_ == NO_FOLD) return false;
+    uint32_t& last = entries_[(slots_ - 1) & ENTRY_MASK];
+    if (fold_at_ == LONG_FOLD) {
+      long_entries_[last & Word::LONG_INDEX].folded_line = line_nr;
+    } else {
+      const uint32_t lines = difference(line_nr, last_.line);
+      if (!fits(lines, 6)) return false;
+      last |= (lines & 0x3f) << fold_at_;
+    }
+    last |= Word::FOLDED;
+    fold_at_ = NO_FOLD;
+    ++size_;
+    return true;
+  }
+  // Keeps a data byte's word in place of the lone scope change stored just
+  // before it when that change is like the last one: a loop's iterations,
+  // whose `next` lines all read the same.
+  bool repeat_scope_change(uint32_t word, int line_nr) {
+    if (pending_after_ != slots_ || *pending_scope_ != scope_word_before_) return false;
+    *pending_scope_ = word | Word::REPEAT;
+    pending_scope_ = nullptr;
+    pending_after_ = NO_PENDING;
+    last_.line = line_nr;
+    ++size_;
+    return true;
+  }
+  uint32_t keep_one(const Command& record) {
+    std::construct_at(room_++, record);
+    ++record_count_;
+    return 1;
+  }
   Command* start_record_chunk(size_t count);
   void start_group();
-  uint32_t entry_word(CommandSpan records);
+  uint32_t new_triple(int line_nr, Directive directive, SharedRpn rpn);
+  uint32_t long_word(int line_nr, uint32_t word);
+  uint32_t scope_word(int line_nr, const DirLevelCmd& change, bool from_parent);
+  uint32_t entry_word(int line_nr, CommandSpan records);
+  uint32_t stored_word(int line_nr, CommandSpan records);
   uint32_t store_records(CommandSpan records);
 
   Name fname_ = nullptr;
-  size_t size_ = 0;
-  std::vector<std::unique_ptr<Entry[], BulkDeleter>> entry_chunks_;
-  // The number of the first record of each group of entries.
-  std::vector<uint32_t> group_first_;
+  size_t size_ = 0;   // entries
+  size_t slots_ = 0;  // stored entries
+  std::vector<std::unique_ptr<uint32_t[], BulkDeleter>> entry_chunks_;
+  std::vector<Group> groups_;
   std::vector<RecordChunk> record_chunks_;
   uint32_t record_count_ = 0;
   // Free room in the last record chunk.
   Command* room_ = nullptr;
   Command* room_end_ = nullptr;
   // The last entry chunk.
-  Entry* entries_ = nullptr;
+  uint32_t* entries_ = nullptr;
+  std::vector<LongEntry> long_entries_;
+  // The triples of data bytes kept in entries, and by a hash of the line and
+  // expression the number of the triple found there last.
+  std::vector<Triple> triples_;
+  std::array<CachedTriple, TRIPLE_CACHE> triple_cache_{};
+  // What the next word is written against.
+  Cursor last_;
+  // Where the last word stored keeps the line of an empty entry kept in it:
+  // the shift of the field, LONG_FOLD for a long entry, NO_FOLD when it
+  // cannot keep one.
+  static constexpr unsigned NO_FOLD = 0;
+  static constexpr unsigned LONG_FOLD = 1;
+  unsigned fold_at_ = NO_FOLD;
+  // The word of the last lone scope change kept as one, while it may still
+  // be repeated, and that of the one before it as last written.
+  uint32_t* pending_scope_ = nullptr;
+  uint32_t scope_word_before_ = 0;
+  // The number of stored entries just after the pending change was stored
+  // (NO_PENDING for none): while it is the last one, the count is this.
+  static constexpr size_t NO_PENDING = SIZE_MAX;
+  size_t pending_after_ = NO_PENDING;
 };
 
 }  // namespace vorel

@@ -246,6 +246,57 @@ TEST_F(Pass2, DataByteComparesTheWholeRecordedInteger) {
   }
 }
 
+// A data byte kept in its entry (a small integer recorded in the current
+// scope) is compared and emitted as its record would be: pass 2 over the
+// command lines gives the same byte or the same message, at the entry's line,
+// as the record run on its own.
+TEST_F(Pass2, DataBytesKeptInTheirEntriesAsTheirRecords) {
+  const int32_t MAX = CommandLines::DATA_VALUE_MAX;
+  struct Case {
+    const char* what;
+    RpnList rpn;
+    int32_t recorded;
+    int byte;  // -1: the value has changed
+  };
+  const Case cases[] = {
+      {"equal", {make_integer(5)}, 5, 5},
+      {"-1", {make_integer(-1)}, -1, 0xff},
+      {"the largest held", {make_integer(MAX)}, MAX, 0xff},
+      {"the smallest held", {make_integer(-MAX - 1)}, -MAX - 1, 0x00},
+      {"changed", {make_integer(5)}, 4, -1},
+      {"changed to a wide integer", {make_integer(INT64_MAX)}, 5, -1},
+      {"a double, truncated", {make_float(65.5)}, 65, 65},
+      {"a double, changed", {make_float(66.5)}, 65, -1},
+      {"a text against its code", {make_string("A")}, 65, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ByteDataCmd record(Directive::EQUB, rpn(c.rpn), RecordedValue::integer(c.recorded),
+                             ROOT_SCOPE);
+    CodeUnits alone;
+    LineContext ctx = context(alone);
+    const test::Outcome by_record = test::capture([&] { assemble_byte_data(record, ctx); });
+    CommandLines lines;
+    lines.add(fname, 6, {});
+    lines.add(fname, 7, std::vector<Command>{record});
+    frame_state.PC = frame_state.LPC = 0;
+    CodeList code;
+    const test::Outcome by_entry = test::capture([&] { code = pass2(lines, ROOT_SCOPE); });
+    EXPECT_EQ(by_entry.status, by_record.status);
+    EXPECT_EQ(by_entry.err, by_record.err);
+    if (c.byte < 0) {
+      EXPECT_EQ(by_entry.err,
+                "*** error in pass 2: file main.asm, line 7: value for 'equb' directive has "
+                "changed between passes\n");
+      continue;
+    }
+    EXPECT_EQ(by_entry.status, 0) << by_entry.err;
+    ASSERT_EQ(code.units.size(), 1u);
+    EXPECT_EQ(code.units[0].byte, c.byte);
+    EXPECT_EQ(code.units[0].line_nr, 7);
+  }
+}
+
 // The logical counter may reach the top of memory with the last byte, and
 // no further.
 TEST_F(Pass2, DataBytesStopTheLogicalCounterAtTheTop) {

@@ -430,6 +430,570 @@ TEST_F(CommandRecordsTest, LoneScopeChangesOutliveTheirReads) {
   EXPECT_EQ(command_scope((*moved.begin()).commands[0]), changes[0].first);
 }
 
+// An empty entry is kept in the stored entry before it when their lines are
+// close: read back in order, by index and through at(), every entry has its
+// own line and records, whether kept alone or not, across the edges of groups
+// and of both kinds of chunk; records kept around them stay in one sequence.
+TEST_F(CommandRecordsTest, EmptyEntriesKeptInTheEntryBefore) {
+  constexpr int E = 1 << CommandLines::ENTRY_CHUNK_BITS;
+  constexpr int G = 1 << CommandLines::ENTRY_GROUP_BITS;
+  constexpr int R = CommandLines::FOLD_REACH;
+  constexpr int TOP = 1 << 24;
+  const SharedRpn rpn = share_rpn({});
+  // Each entry: its line and its count of records (-1: one lone scope change).
+  using Lines = std::vector<std::pair<int, int>>;
+  auto loop = [](size_t times, Lines iteration, Lines tail = {}) {
+    Lines out;
+    for (size_t k = 0; k < times; ++k) out.insert(out.end(), iteration.begin(), iteration.end());
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+  };
+  struct Case {
+    const char* what;
+    Lines entries;
+  };
+  const Case cases[] = {
+      {"a loop's empty for rest, past both kinds of chunk",
+       loop(E / 2 + G + 3, {{5, 0}, {6, 1}, {7, 2}, {8, -1}}, {{5, 0}, {9, 1}})},
+      {"at the edges of the reach and beyond",
+       {{1000, 1},
+        {1000 + R, 0},
+        {2000, -1},
+        {2000 - R, 0},
+        {3000, 2},
+        {3000 + R + 1, 0},
+        {4000, 0},
+        {4000 - R - 1, 0},
+        {5000, 1},
+        {5000, 0}}},
+      {"runs of empty entries", loop(3 * G + 1, {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 0}})},
+      {"empty first and lines at the edges of what an entry holds",
+       {{3, 0},
+        {TOP - 1, 1},
+        {TOP - 1 - R, 0},
+        {TOP, 1},
+        {TOP, 0},
+        {-5, 1},
+        {-5, 0},
+        {0, 2},
+        {R, 0},
+        {INT32_MAX, 0},
+        {INT32_MAX, 0},
+        {INT32_MIN, -1},
+        {INT32_MIN, 0}}},
+      {"only empty entries", loop(E + 5, {{7, 0}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandLines lines;
+    std::vector<std::vector<Command>> given;
+    int64_t n = 0;
+    for (size_t k = 0; k < c.entries.size(); ++k) {
+      const auto [line, count] = c.entries[k];
+      std::vector<Command> records;
+      if (count < 0) records.push_back(DirLevelCmd{scope_from_numbers({0, 1 + int64_t(k % 3)})});
+      for (int j = 0; j < count; ++j)
+        records.push_back(IntCmd{Directive::SKIP, rpn, n++, ROOT_SCOPE});
+      lines.add(intern("f.asm"), line, records);
+      given.push_back(std::move(records));
+    }
+    ASSERT_EQ(lines.size(), given.size());
+    size_t k = 0;
+    int64_t want = 0;
+    for (const LineCommands& entry : lines) {
+      ASSERT_EQ(entry.line_nr, c.entries[k].first) << k;
+      ASSERT_EQ(test::describe(entry.commands), test::describe(given[k])) << k;
+      EXPECT_EQ(lines[k].line_nr, entry.line_nr) << k;
+      EXPECT_EQ(lines.at(k).line_nr, entry.line_nr) << k;
+      EXPECT_EQ(test::describe(lines[k].commands), test::describe(given[k])) << k;
+      for (const Command& r : entry.commands) {
+        if (const IntCmd* i = command_shape<IntCmd>(r)) {
+          EXPECT_EQ(i->pass1_val, want++) << k;
+        }
+      }
+      ++k;
+    }
+    EXPECT_EQ(k, given.size());
+    EXPECT_EQ(want, n);
+    EXPECT_THROW(lines.at(given.size()), std::out_of_range);
+  }
+}
+
+// An entry's word holds its line, its count, its lone scope change and the
+// line of an empty entry kept in it as differences of a few bits; at the edges
+// of each field and beyond (where the entry is kept whole elsewhere), every
+// entry reads back as given, in order, by index, through at() and in pass 2's
+// walk.
+TEST_F(CommandRecordsTest, EntryWordsAtTheEdgesOfTheirFields) {
+  constexpr int RL = CommandLines::RECORDS_LINE_REACH;
+  constexpr int SL = CommandLines::SCOPE_LINE_REACH;
+  constexpr int F = CommandLines::FOLD_REACH;
+  constexpr int64_t SR = CommandLines::SCOPE_REACH;
+  constexpr int C = static_cast<int>(CommandLines::MAX_SHORT_COUNT);
+  constexpr ScopeId BASE = 1 << 20;
+  // An entry: its line, and a count of records (0: none) or, with `scope`
+  // set, a lone scope change.
+  struct Line {
+    int line;
+    int count = 0;
+    int64_t scope = -1;
+    bool from_parent = false;
+  };
+  auto scope = [&](int line, int64_t s, bool from_parent = false) {
+    return Line{line, 0, s, from_parent};
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> entries;
+  };
+  const Case cases[] = {
+      {"line differences of records",
+       {{100, 1}, {100 + RL, 1}, {100, 1}, {100 + RL + 1, 1}, {100 - 1, 1}, {99 - RL - 1, 2}}},
+      {"line differences of scope changes",
+       {{500, 1},
+        scope(500 + SL, BASE),
+        scope(500 + SL - SL - 1, BASE + 1),
+        scope(500 + 2 * SL + 1, BASE + 2, true),
+        {300, 1},
+        scope(300 - SL - 2, BASE + 3)}},
+      {"scope differences",
+       {scope(1, BASE), scope(2, BASE + SR), scope(3, BASE), scope(4, BASE + SR + 1, true),
+        scope(5, BASE + 1), scope(6, BASE + 1 - SR - 1), scope(7, BASE - SR), scope(8, 0),
+        scope(9, CommandLines::IN_ENTRY_SCOPES - 1, true), scope(10, 7)}},
+      {"empty entries at the edges of the reach",
+       {{50, 1},
+        {50 + F},
+        {60, 1},
+        {60 - F - 1},
+        scope(70, BASE),
+        {70 - F - 1},
+        scope(80, BASE + 1),
+        {80 - F},
+        {90, 1},
+        {90 + F + 1},
+        {95},
+        {95 + F}}},
+      {"empty entries kept in long entries",
+       {{10, 1},
+        {10 + RL + 1, 1},
+        {-1000},
+        scope(20, BASE, true),
+        scope(20, 3 * BASE),
+        {INT32_MAX},
+        {INT32_MIN, 1},
+        {INT32_MAX},
+        scope(INT32_MAX, BASE),
+        {INT32_MIN}}},
+      {"counts", {{1, C}, {2, C + 1}, {3}, {4, 1}, {5, C + 1}, {6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandLines lines;
+    int64_t n = 0;
+    for (const Line& l : c.entries) {
+      std::vector<Command> records;
+      if (l.scope >= 0)
+        records.push_back(DirLevelCmd{static_cast<ScopeId>(l.scope), l.from_parent});
+      for (int j = 0; j < l.count; ++j)
+        records.push_back(IntCmd{Directive::SKIP, share_rpn({}), n++, ROOT_SCOPE});
+      lines.add(intern("f.asm"), l.line, records);
+    }
+    ASSERT_EQ(lines.size(), c.entries.size());
+    int64_t want = 0;
+    auto check = [&](const LineCommands& entry, size_t k, bool count_records) {
+      const Line& l = c.entries[k];
+      ASSERT_EQ(entry.line_nr, l.line) << k;
+      if (l.scope >= 0) {
+        ASSERT_EQ(entry.commands.size(), 1u) << k;
+        const DirLevelCmd* change = command_shape<DirLevelCmd>(entry.commands[0]);
+        ASSERT_NE(change, nullptr) << k;
+        EXPECT_EQ(change->dir, static_cast<ScopeId>(l.scope)) << k;
+        EXPECT_EQ(change->from_parent, l.from_parent) << k;
+        return;
+      }
+      ASSERT_EQ(entry.commands.size(), static_cast<size_t>(l.count)) << k;
+      if (!count_records) return;
+      for (const Command& r : entry.commands)
+        ASSERT_EQ(command_shape<IntCmd>(r)->pass1_val, want++);
+    };
+    size_t k = 0;
+    for (const LineCommands& entry : lines) check(entry, k++, true);
+    EXPECT_EQ(want, n);
+    for (k = 0; k < lines.size(); ++k) {
+      check(lines[k], k, false);
+      check(lines.at(k), k, false);
+    }
+    // Pass 2's walk sees every entry with records or a scope change.
+    std::vector<std::string> walked, expected;
+    for (const Line& l : c.entries) {
+      if (l.scope >= 0) expected.push_back("scope " + std::to_string(l.scope));
+      if (l.count > 0) expected.push_back(std::to_string(l.line) + ": " + std::to_string(l.count));
+    }
+    lines.for_each_entry(
+        [&](int line, CommandSpan records) {
+          walked.push_back(std::to_string(line) + ": " + std::to_string(records.size()));
+        },
+        [&](int, const InlineDataByte&) { walked.push_back("data"); },
+        [&](ScopeId s) { walked.push_back("scope " + std::to_string(s)); });
+    EXPECT_EQ(walked, expected);
+  }
+}
+
+// A data byte in the scope of the last lone scope change, its pass-1 value
+// an integer within the range an entry holds, is kept in its entry and takes
+// no room among the records; any other is kept as a record. Either way it
+// reads back as given, in order, by index and through at(), and pass 2's walk
+// over the entries sees the same fields.
+TEST_F(CommandRecordsTest, DataBytesKeptInTheirEntries) {
+  constexpr int32_t MAX = CommandLines::DATA_VALUE_MAX;
+  constexpr int32_t MIN = CommandLines::DATA_VALUE_MIN;
+  const ScopeId inner = scope_from_numbers({0, 4});
+  const SharedRpn a = share_rpn(RpnList{make_integer(1)});
+  const SharedRpn b = share_rpn(RpnList{make_integer(2)});
+  struct Case {
+    const char* what;
+    Directive directive;
+    SharedRpn rpn;
+    RecordedValue value;
+    ScopeId scope;
+    bool in_entry;
+  };
+  const Case cases[] = {
+      {"zero", Directive::EQUB, a, RecordedValue::integer(0), ROOT_SCOPE, true},
+      {"-1", Directive::EQUB, a, RecordedValue::integer(-1), ROOT_SCOPE, true},
+      {"the largest held", Directive::EQUB, b, RecordedValue::integer(MAX), ROOT_SCOPE, true},
+      {"the smallest held", Directive::EQUS, a, RecordedValue::integer(MIN), ROOT_SCOPE, true},
+      {"one beyond the largest", Directive::EQUB, a, RecordedValue::integer(MAX + 1), ROOT_SCOPE,
+       false},
+      {"one below the smallest", Directive::EQUB, a, RecordedValue::integer(int64_t{MIN} - 1),
+       ROOT_SCOPE, false},
+      {"2^64, two limbs", Directive::EQUB, a, Value(mpz_class(1) << 64), ROOT_SCOPE, false},
+      {"2^64 + 1", Directive::EQUB, a, Value((mpz_class(1) << 64) + 1), ROOT_SCOPE, false},
+      {"a double", Directive::EQUB, a, Value(1.0), ROOT_SCOPE, false},
+      {"a text", Directive::EQUS, a, Value(std::string("A")), ROOT_SCOPE, false},
+      {"no value", Directive::EQUB, a, std::nullopt, ROOT_SCOPE, false},
+      {"another scope", Directive::EQUB, a, RecordedValue::integer(3), inner, false},
+  };
+  auto anchor = [](int64_t n) { return Command(IntCmd{Directive::SKIP, share_rpn({}), n, 0}); };
+  auto check = [](const Command& got, const Case& c, size_t k) {
+    const ByteDataCmd* data = command_shape<ByteDataCmd>(got);
+    ASSERT_NE(data, nullptr) << k;
+    EXPECT_EQ(data->directive, c.directive) << k;
+    EXPECT_EQ(data->rpn.get(), c.rpn.get()) << k;
+    EXPECT_EQ(data->eval_scope, c.scope) << k;
+    ASSERT_EQ(data->pass1_val.has_value(), c.value.has_value()) << k;
+    if (c.value) {
+      EXPECT_TRUE(data->pass1_val == *c.value) << k;
+      EXPECT_EQ(data->pass1_val->index(), c.value->index()) << k;
+    }
+  };
+  // Each case twice: before any scope change (ROOT_SCOPE current), then
+  // after a lone change into `inner`, where the cases swap scopes.
+  CommandLines lines;
+  std::vector<Case> want;
+  int line = 1;
+  for (const bool entered : {false, true}) {
+    if (entered) lines.add(intern("f.asm"), line++, std::vector<Command>{DirLevelCmd{inner}});
+    for (Case c : cases) {
+      if (entered) c.scope = c.scope == inner ? ROOT_SCOPE : inner;
+      lines.add(intern("f.asm"), line, std::vector<Command>{anchor(line)});
+      lines.add(intern("f.asm"), line + 1,
+                std::vector<Command>{ByteDataCmd{c.directive, c.rpn, c.value, c.scope}});
+      line += 2;
+      want.push_back(c);
+    }
+  }
+  lines.add(intern("f.asm"), line, std::vector<Command>{anchor(line)});
+  // Walked as pass 2 walks them.
+  size_t seen = 0;
+  std::vector<int> data_lines;
+  lines.for_each_entry(
+      [&](int nr, CommandSpan records) {
+        if (records.size() == 1 && command_shape<ByteDataCmd>(records[0])) {
+          check(records[0], want[seen], seen);
+          EXPECT_FALSE(want[seen].in_entry) << seen;
+          data_lines.push_back(nr);
+          ++seen;
+        }
+      },
+      [&](int nr, const InlineDataByte& data) {
+        const Case& c = want[seen];
+        EXPECT_TRUE(c.in_entry) << seen;
+        check(Command(data.record()), c, seen);
+        EXPECT_EQ(data.pass1_val, std::get<mpz_class>(*c.value).get_si()) << seen;
+        data_lines.push_back(nr);
+        ++seen;
+      },
+      [](ScopeId) {});
+  ASSERT_EQ(seen, want.size());
+  // Read in order, by index and through at(); a data byte kept in its entry
+  // leaves the anchors on either side of it next to each other.
+  size_t k = 0;
+  const Command* last_anchor = nullptr;
+  for (size_t at = 0; at < lines.size(); ++at) {
+    const LineCommands entry = lines[at];
+    EXPECT_EQ(lines.at(at).line_nr, entry.line_nr);
+    if (const IntCmd* i = command_shape<IntCmd>(entry.commands[0])) {
+      EXPECT_EQ(i->pass1_val, entry.line_nr);
+      if (last_anchor && k > 0) {
+        EXPECT_EQ(entry.commands.data() == last_anchor + 1, want[k - 1].in_entry) << k - 1;
+      }
+      last_anchor = entry.commands.data();
+    } else if (command_shape<ByteDataCmd>(entry.commands[0])) {
+      ASSERT_LT(k, want.size());
+      check(entry.commands[0], want[k], k);
+      EXPECT_EQ(entry.line_nr, data_lines[k]) << k;
+      check(lines.at(at).commands[0], want[k], k);
+      ++k;
+    }
+  }
+  EXPECT_EQ(k, want.size());
+  k = 0;
+  for (const LineCommands& entry : lines)
+    if (command_shape<ByteDataCmd>(entry.commands.at(0))) check(entry.commands[0], want[k], k), ++k;
+}
+
+// A loop's iterations as pass 1 keeps them: the looping `next` (a lone
+// change into the next iteration's scope), the empty rest of the `for` line,
+// a data byte in the iteration's scope and a line kept as a record, so that
+// groups of entries start anywhere in an iteration. Read in order and by
+// index, each byte has its own iteration's scope, value and line.
+TEST_F(CommandRecordsTest, DataBytesReadBackInTheirIterationsScope) {
+  constexpr int ITERATIONS = (1 << CommandLines::ENTRY_CHUNK_BITS) / 2 + 100;
+  const SharedRpn rpn = share_rpn(RpnList{make_integer(9)});
+  const ScopeId loop = scope_from_numbers({0, 1});
+  auto iteration = [&](int k) { return scope_child(loop, static_cast<uint32_t>(k)); };
+  CommandLines lines;
+  for (int k = 0; k < ITERATIONS; ++k) {
+    lines.add(intern("f.asm"), 4, std::vector<Command>{DirLevelCmd{iteration(k), true}});
+    lines.add(intern("f.asm"), 2, {});
+    lines.add(intern("f.asm"), 3,
+              std::vector<Command>{ByteDataCmd{
+                  Directive::EQUB, rpn, RecordedValue::integer(k % 1000 - 500), iteration(k)}});
+    lines.add(intern("f.asm"), 3, std::vector<Command>{ExprCmd{Directive::GUARD, rpn, loop}});
+  }
+  ASSERT_EQ(lines.size(), 4u * ITERATIONS);
+  auto check = [&](const LineCommands& entry, size_t at) {
+    const int k = static_cast<int>(at / 4);
+    ASSERT_EQ(entry.line_nr, at % 4 == 0 ? 4 : at % 4 == 1 ? 2 : 3) << at;
+    if (at % 4 == 1) {
+      EXPECT_TRUE(entry.commands.empty()) << at;
+      return;
+    }
+    ASSERT_EQ(entry.commands.size(), 1u) << at;
+    EXPECT_EQ(command_scope(entry.commands[0]), at % 4 == 3 ? loop : iteration(k)) << at;
+    if (at % 4 == 2) {
+      const ByteDataCmd* data = command_shape<ByteDataCmd>(entry.commands[0]);
+      ASSERT_NE(data, nullptr) << at;
+      EXPECT_TRUE(data->pass1_val == Value(mpz_class(k % 1000 - 500))) << at;
+    }
+  };
+  size_t at = 0;
+  for (const LineCommands& entry : lines) check(entry, at++);
+  for (size_t k = 0; k < lines.size() && !HasFailure(); ++k) check(lines[k], k);
+  for (size_t k = lines.size(); k-- > 0 && !HasFailure();) check(lines.at(k), k);
+  // Pass 2's walk: each iteration's scope change, then its byte in that scope.
+  int scopes = 0, bytes = 0, guards = 0;
+  lines.for_each_entry(
+      [&](int line, CommandSpan records) {
+        EXPECT_EQ(line, 3);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(command_scope(records[0]), loop);
+        ++guards;
+      },
+      [&](int line, const InlineDataByte& data) {
+        EXPECT_EQ(line, 3);
+        EXPECT_EQ(data.eval_scope, iteration(bytes)) << bytes;
+        EXPECT_EQ(data.pass1_val, bytes % 1000 - 500) << bytes;
+        EXPECT_EQ(data.rpn.get(), rpn.get());
+        EXPECT_EQ(scopes, bytes + 1);
+        ++bytes;
+      },
+      [&](ScopeId s) { EXPECT_EQ(s, iteration(scopes++)); });
+  EXPECT_EQ(scopes, ITERATIONS);
+  EXPECT_EQ(bytes, ITERATIONS);
+  EXPECT_EQ(guards, ITERATIONS);
+}
+
+// A data byte that follows a lone scope change like the one before it (a
+// loop's `next` and the first byte of the next iteration) is kept in the
+// change's place; whatever the changes and bytes around it, first, last, at
+// the edges of groups and chunks or unlike the last, every entry reads back
+// as given, in order, by index, through at() and in pass 2's walk.
+TEST_F(CommandRecordsTest, DataBytesAfterLikeScopeChanges) {
+  constexpr size_t E = size_t{1} << CommandLines::ENTRY_CHUNK_BITS;
+  const SharedRpn rpn = share_rpn(RpnList{make_integer(5)});
+  const SharedRpn guard = share_rpn({});
+  // An entry: a lone scope change into `scope` (from_parent with `parent`),
+  // an empty line, a data byte of `value` in the current scope (or in
+  // `scope` when set), or a guard record.
+  struct Line {
+    enum Kind { SCOPE, EMPTY, DATA, GUARD } kind;
+    int line;
+    int64_t scope = 0;
+    bool parent = false;
+    int value = 0;
+  };
+  auto change = [](int line, int64_t scope, bool parent = true) {
+    return Line{Line::SCOPE, line, scope, parent};
+  };
+  auto empty = [](int line) { return Line{Line::EMPTY, line}; };
+  auto data = [](int line, int value, int64_t scope = -1) {
+    return Line{Line::DATA, line, scope, false, value};
+  };
+  auto guard_at = [](int line) { return Line{Line::GUARD, line}; };
+  auto iterations = [&](size_t count, auto&& iteration) {
+    std::vector<Line> out;
+    for (size_t k = 0; k < count; ++k)
+      for (const Line& l : iteration(static_cast<int64_t>(k))) out.push_back(l);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> entries;
+  };
+  const Case cases[] = {
+      {"a byte first, then alike changes",
+       {data(1, 7), change(4, 10), empty(2), data(3, 1), change(4, 11), empty(2), data(3, 2),
+        change(4, 12), empty(2), data(3, 3)}},
+      {"iterations past groups and chunks",
+       iterations(
+           E / 2 + 70,
+           [&](int64_t k) {
+             return std::vector<Line>{change(4, 100 + k), empty(2), data(3, int(k % 300) - 100)};
+           })},
+      {"iterations whose changes differ", iterations(200,
+                                                     [&](int64_t k) {
+                                                       std::vector<Line> out = {
+                                                           change(k % 7 == 0 ? 5 : 4,
+                                                                  100 + k + k / 50, k % 11 != 0)};
+                                                       if (k % 13 != 0)
+                                                         out.push_back(empty(k % 17 == 0 ? 1 : 2));
+                                                       out.push_back(data(3, int(k)));
+                                                       if (k % 19 == 0) out.push_back(guard_at(3));
+                                                       return out;
+                                                     })},
+      {"changes followed by other entries",
+       {change(4, 1), empty(2), guard_at(3), change(4, 2), empty(2), data(3, 1), change(4, 3),
+        empty(2), data(3, 2, 40), change(4, 4), empty(2), change(4, 5), empty(2), data(3, 3),
+        change(4, 6), empty(2)}},
+      {"changes kept whole",
+       {change(4, 1), data(3, 1), change(4, 1 << 20), data(3, 2), change(4, (1 << 20) + 1),
+        data(3, 3), change(4, (1 << 20) + 2), data(3, 4), change(4, 5), change(1000, 6), data(3, 5),
+        change(1001, 7), data(3, 6)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandLines lines;
+    std::vector<std::string> want;
+    ScopeId current = ROOT_SCOPE;
+    for (const Line& l : c.entries) {
+      std::vector<Command> records;
+      std::string text = std::to_string(l.line) + ":";
+      switch (l.kind) {
+        case Line::SCOPE:
+          current = static_cast<ScopeId>(l.scope);
+          records.push_back(DirLevelCmd{current, l.parent});
+          text += " scope " + std::to_string(current) + (l.parent ? " from parent" : "");
+          break;
+        case Line::EMPTY:
+          break;
+        case Line::DATA: {
+          const ScopeId in = l.scope < 0 ? current : static_cast<ScopeId>(l.scope);
+          records.push_back(ByteDataCmd{Directive::EQUB, rpn, RecordedValue::integer(l.value), in});
+          text += " data " + std::to_string(l.value) + " in " + std::to_string(in);
+          break;
+        }
+        case Line::GUARD:
+          records.push_back(ExprCmd{Directive::GUARD, guard, current});
+          text += " guard";
+          break;
+      }
+      lines.add(intern("f.asm"), l.line, records);
+      want.push_back(text);
+    }
+    auto show = [&](const LineCommands& entry) {
+      std::string text = std::to_string(entry.line_nr) + ":";
+      for (const Command& r : entry.commands) {
+        if (const DirLevelCmd* d = command_shape<DirLevelCmd>(r))
+          text += " scope " + std::to_string(d->dir) + (d->from_parent ? " from parent" : "");
+        else if (const ByteDataCmd* b = command_shape<ByteDataCmd>(r))
+          text += " data " + std::to_string(std::get<mpz_class>(*b->pass1_val).get_si()) + " in " +
+                  std::to_string(b->eval_scope) +
+                  (b->rpn.get() == rpn.get() ? "" : " (another expression)");
+        else
+          text += " guard";
+      }
+      return text;
+    };
+    ASSERT_EQ(lines.size(), want.size());
+    std::vector<std::string> got;
+    for (const LineCommands& entry : lines) got.push_back(show(entry));
+    EXPECT_EQ(got, want);
+    for (size_t k = 0; k < lines.size() && !HasFailure(); ++k) {
+      EXPECT_EQ(show(lines[k]), want[k]) << k;
+      EXPECT_EQ(show(lines.at(k)), want[k]) << k;
+    }
+    // Pass 2's walk: the same, but for the empty entries and their lines.
+    std::vector<std::string> walked, walk_want;
+    for (const std::string& w : want)
+      if (w.find(' ') != std::string::npos)
+        walk_want.push_back(w.find(" scope ") != std::string::npos ? w.substr(w.find(' ') + 1) : w);
+    lines.for_each_entry(
+        [&](int line, CommandSpan records) {
+          walked.push_back(show(LineCommands(intern("f.asm"), line, records)));
+        },
+        [&](int line, const InlineDataByte& b) {
+          walked.push_back(std::to_string(line) + ": data " + std::to_string(b.pass1_val) + " in " +
+                           std::to_string(b.eval_scope));
+        },
+        [&](ScopeId scope) {
+          // A change's line is not walked; whether it stands for two is
+          // read from the records only.
+          std::string text = "scope " + std::to_string(scope);
+          walked.push_back(text);
+        });
+    for (std::string& w : walk_want)
+      if (w.rfind("scope ", 0) == 0 && w.find(" from parent") != std::string::npos)
+        w.erase(w.find(" from parent"));
+    EXPECT_EQ(walked, walk_want);
+  }
+}
+
+// The table of triples of line, directive and expression is bounded: once
+// it is full, data bytes are kept as records; and triples that share a slot
+// of its cache take turns there without mixing up.
+TEST_F(CommandRecordsTest, DataBytesBeyondTheTriplesKept) {
+  constexpr size_t PAIRS = CommandLines::DATA_TRIPLES;
+  std::vector<SharedRpn> rpns;
+  for (size_t k = 0; k < PAIRS + 300; ++k)
+    rpns.push_back(share_rpn(RpnList{make_integer(static_cast<int64_t>(k))}));
+  CommandLines lines;
+  // Every expression twice, the second round in reverse, so that the cache
+  // loses triples and finds them again; on one line, then on another.
+  std::vector<size_t> order;
+  for (size_t k = 0; k < rpns.size(); ++k) order.push_back(k);
+  for (size_t k = rpns.size(); k-- > 0;) order.push_back(k);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const Directive d = order[k] % 2 ? Directive::EQUS : Directive::EQUB;
+    lines.add(intern("f.asm"), static_cast<int>(order[k] % 3 + k / rpns.size() + 1),
+              std::vector<Command>{ByteDataCmd{
+                  d, rpns[order[k]], RecordedValue::integer(int64_t(k % 700) - 350), ROOT_SCOPE}});
+  }
+  size_t k = 0;
+  for (const LineCommands& entry : lines) {
+    const ByteDataCmd* data = command_shape<ByteDataCmd>(entry.commands.at(0));
+    ASSERT_NE(data, nullptr) << k;
+    EXPECT_EQ(data->rpn.get(), rpns[order[k]].get()) << k;
+    EXPECT_EQ(data->directive, order[k] % 2 ? Directive::EQUS : Directive::EQUB) << k;
+    EXPECT_TRUE(data->pass1_val == Value(mpz_class(int64_t(k % 700) - 350))) << k;
+    EXPECT_EQ(entry.line_nr, static_cast<int>(order[k] % 3 + k / rpns.size() + 1)) << k;
+    if (testing::Test::HasFailure()) break;
+    ++k;
+  }
+  EXPECT_EQ(k, order.size());
+}
+
 // Pass 1 hands an included file's command lines on by moving them: the
 // records stay where they are, and the lines moved from are empty.
 TEST_F(CommandRecordsTest, MovedCommandLinesKeepTheirRecordsInPlace) {
