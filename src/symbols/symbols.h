@@ -32,11 +32,18 @@ using RpnList = std::vector<Token>;
 using ScopeId = uint32_t;
 inline constexpr ScopeId ROOT_SCOPE = 0;  // the path (0)
 
+// A path's node: 8 bytes, as a loop makes one per iteration. The last number
+// is kept here when it fits in 32 bits (every number that opening a scope
+// hands out does, as ids are 32-bit); any other is kept in the arena's map
+// of wide numbers. The path's length is not kept: it is counted by walking
+// to the root, which is a few steps, and opening scope after scope under the
+// same path counts it once (see ScopeArena).
+inline constexpr uint32_t WIDE_NUMBER = UINT32_MAX;
 struct ScopeNode {
-  ScopeId parent;   // the root's parent is the root
-  uint32_t length;  // numbers in the path; the root has 1
-  int64_t last;     // the path's last number
+  ScopeId parent;  // the root's parent is the root
+  uint32_t last;   // the path's last number, or WIDE_NUMBER
 };
+static_assert(sizeof(ScopeNode) == 8);
 
 // A read-only view of an expression's tokens, in reverse Polish order: a
 // stored list, or a list the caller holds.
@@ -379,18 +386,26 @@ struct ScopeChildKeyHash {
   }
 };
 struct ScopeArena {
-  ChunkedStore<ScopeNode, 8> nodes = root_only();  // one per iteration of a loop
+  ChunkedStore<ScopeNode, 9> nodes = root_only();  // one per iteration of a loop
+  std::unordered_map<ScopeId, int64_t> wide;       // the last numbers of WIDE_NUMBER nodes
   std::unordered_map<ScopeChildKey, ScopeId, ScopeChildKeyHash> children;
   size_t indexed = 1;
-  static ChunkedStore<ScopeNode, 8> root_only() {
-    ChunkedStore<ScopeNode, 8> nodes;
-    nodes.push_back(ScopeNode{ROOT_SCOPE, 1, 0});
+  // The path whose length was counted last, and that length: a loop opens
+  // every iteration's scope under the same path.
+  ScopeId counted = ROOT_SCOPE;
+  uint32_t counted_length = 1;
+  static ChunkedStore<ScopeNode, 9> root_only() {
+    ChunkedStore<ScopeNode, 9> nodes;
+    nodes.push_back(ScopeNode{ROOT_SCOPE, 0});
     return nodes;
   }
   void clear() {
     nodes = root_only();
+    wide.clear();
     children.clear();
     indexed = 1;
+    counted = ROOT_SCOPE;
+    counted_length = 1;
   }
 };
 
