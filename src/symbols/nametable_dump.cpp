@@ -60,7 +60,7 @@ static void print_slot(const NameSlot& slot) {
 
 // A binding's line: that of a slot holding its integer.
 static void print_binding(ScopeId scope, const ScopeBinding& binding) {
-  std::string line = line_start(scope, *binding.name);
+  std::string line = line_start(scope, *bound_name(scope));
   line += value_text(Value(mpz_class(static_cast<long>(binding.value))));
   print_message(line, stdout);
 }
@@ -86,12 +86,12 @@ void nametable_pretty_print() {
   for (ScopeId scope = 0; scope < table.bindings.size(); ++scope) {
     const ScopeBinding& b = table.bindings[scope];
     const auto moved = table.moved.find(scope);
-    if (b.name == nullptr && moved == table.moved.end()) continue;
+    if (b.value == UNBOUND && moved == table.moved.end()) continue;
     while (mark + 1 < table.binding_marks.size() &&
            table.binding_marks[mark + 1].bindings <= binding)
       ++mark;
     slots_up_to(table.binding_marks[mark].slots);
-    if (b.name != nullptr)
+    if (b.value != UNBOUND)
       print_binding(scope, b);
     else
       print_slot(table.slots[moved->second]);

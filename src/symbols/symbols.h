@@ -317,16 +317,20 @@ struct UpstreamHit {
 };
 // A loop variable of 64 bits, kept as a binding of its iteration's scope
 // instead of a slot: a loop opens a scope and stores its variable there in
-// every iteration, and a binding costs 16 bytes where a slot, its link and
-// its scope's list cost 64. A scope binds at most one name, only while it
-// holds no slot and no later scope binds one (so bindings are made in the
-// order of their scopes' ids), and never in the root. Storing an entry
-// under the bound name in that scope moves the binding into a slot (see
-// `moved`); it then reads like any other slot.
+// every iteration, and a binding costs 8 bytes (its value, per scope id;
+// the name is kept once for a run of bindings of the same name, see
+// `binding_runs`) where a slot, its link and its scope's list cost 64. A
+// scope binds at most one name, only while it holds no slot and no later
+// scope binds one (so bindings are made in the order of their scopes' ids),
+// and never in the root. Storing an entry under the bound name in that scope
+// moves the binding into a slot (see `moved`); it then reads like any other
+// slot. UNBOUND marks a scope that binds nothing (or no longer), so that
+// integer itself is stored as an entry, never bound.
+inline constexpr int64_t UNBOUND = INT64_MIN;
 struct ScopeBinding {
-  Name name = nullptr;  // null: the scope binds nothing (or no longer)
-  int64_t value = 0;
+  int64_t value = UNBOUND;
 };
+static_assert(sizeof(ScopeBinding) == 8);
 // Where the bindings sit among the slots in the order entries were made,
 // run-length coded: binding number `bindings` and those after it, up to the
 // next mark, came when the table held `slots` slots. A mark is added only
@@ -345,8 +349,19 @@ struct NameTable {
   AnonLabelIndex anon;
   uint32_t generation = 0;  // the interned records' holder counts of this table
   UpstreamHit last_upstream;
-  ChunkedStore<ScopeBinding, 9> bindings;  // per scope id, made up to the last binding's
-  uint32_t binding_count = 0;              // bindings made, moved ones included
+  ChunkedStore<ScopeBinding, 10> bindings;  // per scope id, made up to the last binding's
+  // The names bound, run-length coded in the order of scope ids: the scopes
+  // from run_firsts[k] up to the next run's first that bind a name bind
+  // run_names[k]. A loop's iterations make one run, nested loops with
+  // different variables one per change of name.
+  std::vector<ScopeId> run_firsts;
+  std::vector<Name> run_names;
+  size_t run_hint = 0;  // the run found last, where the next search starts
+  // The newest run's first and name, at hand for the reads of a loop's
+  // variable in its newest iteration (null: no run yet).
+  ScopeId newest_first = ROOT_SCOPE;
+  Name newest_name = nullptr;
+  uint32_t binding_count = 0;  // bindings made, moved ones included
   std::vector<BindingMark> binding_marks;
   // The bindings moved into slots: scope id -> the slot that holds the
   // entry now, and stands in the binding's place in the order.
@@ -361,6 +376,11 @@ struct NameTable {
     ++generation;
     last_upstream = UpstreamHit{};
     bindings.clear();
+    run_firsts.clear();
+    run_names.clear();
+    run_hint = 0;
+    newest_first = ROOT_SCOPE;
+    newest_name = nullptr;
     binding_count = 0;
     binding_marks.clear();
     moved.clear();
@@ -564,15 +584,28 @@ struct SymbolsState {
 };
 extern SymbolsState& symbols_state;
 
+// The name bound by a binding scope before the newest run, by a search of
+// the runs that starts at the one found last (see run_names).
+Name bound_name_searched(ScopeId scope);
+
+// The name that `scope`, which binds one, binds.
+inline Name bound_name(ScopeId scope) {
+  const NameTable& table = symbols_state.nametable;
+  if (scope >= table.newest_first) [[likely]]
+    return table.newest_name;
+  return bound_name_searched(scope);
+}
+
 // The binding of sym by exactly dir, or null. When there is one it answers
 // both lookups at once: dir is the first scope they try, and a scope holds
 // a name by a binding or by a slot, never both. Inline, as a loop's body
 // reads its variable from the iteration's scope in both passes.
 inline const ScopeBinding* binding_in(Name sym, ScopeId dir) {
-  const ChunkedStore<ScopeBinding, 9>& bindings = symbols_state.nametable.bindings;
-  if (dir >= bindings.size()) return nullptr;
-  const ScopeBinding& b = bindings[dir];
-  return b.name == sym && sym != nullptr ? &b : nullptr;
+  const NameTable& table = symbols_state.nametable;
+  if (dir >= table.bindings.size()) return nullptr;
+  const ScopeBinding& b = table.bindings[dir];
+  if (b.value == UNBOUND) return nullptr;
+  return bound_name(dir) == sym ? &b : nullptr;
 }
 
 inline SymbolLookup lookup_in_nametable(Name sym, ScopeId dir) {

@@ -315,6 +315,69 @@ TEST_F(NameTableTest, LoopVariablesStayFoundAcrossChunkEdgesAndAfterReset) {
   EXPECT_EQ(scope_numbers(dirs.back()), (Numbers{0, 0, iterations - 1}));
 }
 
+// Nested loops with different variables: the bound names alternate from
+// scope to scope (outer iterations with no inner ones included). Every
+// binding reads back under its own name only, in any order, including after
+// one of an early iteration moved into a slot, and after a reset that hands
+// out lower scope ids than the bindings before it.
+TEST_F(NameTableTest, BindingsOfAlternatingNamesReadBackInAnyOrder) {
+  struct Bound {
+    ScopeId dir;
+    bool inner;
+    int64_t value;
+  };
+  auto nested = [](const std::vector<int>& inner_counts) {
+    const Name s = intern("s"), i = intern("i");
+    std::vector<Bound> made;
+    for (size_t a = 0; a < inner_counts.size(); ++a) {
+      const ScopeId od = nametable_level_down(ROOT_SCOPE);
+      add_integer_to_nametable(s, od, 100 + static_cast<int64_t>(a));
+      made.push_back({od, false, 100 + static_cast<int64_t>(a)});
+      for (int b = 0; b < inner_counts[a]; ++b) {
+        const ScopeId id = nametable_level_down(od);
+        add_integer_to_nametable(i, id, static_cast<int64_t>(a) * 1000 + b);
+        made.push_back({id, true, static_cast<int64_t>(a) * 1000 + b});
+      }
+    }
+    return made;
+  };
+  auto check = [](const std::vector<Bound>& made, size_t k) {
+    const Name s = intern("s"), i = intern("i");
+    const Bound& m = made[k];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(lookup_in_nametable(m.inner ? i : s, m.dir).integer, m.value);
+    EXPECT_FALSE(exists_in_nametable(m.inner ? s : i, m.dir));
+    if (!m.inner) {
+      EXPECT_FALSE(lookup_in_nametable_upstream(i, m.dir));
+      return;
+    }
+    // An inner iteration sees its outer iteration's variable.
+    const ScopeId outer = nametable_level_up(m.dir);
+    EXPECT_EQ(lookup_in_nametable_upstream(s, m.dir).integer,
+              lookup_in_nametable(s, outer).integer);
+  };
+  const std::vector<Bound> made = nested({0, 0, 1, 3, 0, 2, 600, 1, 0});
+  for (size_t k = 0; k < made.size(); ++k) check(made, k);
+  for (size_t k = made.size(); k-- > 0;) check(made, k);
+  for (size_t k = 0; k < made.size(); k += 97) check(made, (k * 7919) % made.size());
+
+  // The first inner binding moves into a slot; its neighbours keep theirs.
+  const size_t early = 3;
+  ASSERT_TRUE(made[early].inner);
+  const size_t count = symbols_state.nametable.entry_count();
+  update_in_nametable(intern("i"), made[early].dir, num_value(-7));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream(intern("i"), made[early].dir)), num_value(-7));
+  EXPECT_EQ(symbols_state.nametable.entry_count(), count);
+  for (size_t k = 0; k < made.size(); ++k)
+    if (k != early) check(made, k);
+
+  reset_state();
+  const std::vector<Bound> again = nested({2, 0, 1});
+  ASSERT_LT(again.back().dir, made.back().dir);
+  for (size_t k = again.size(); k-- > 0;) check(again, k);
+  EXPECT_EQ(symbols_state.nametable.entry_count(), again.size());
+}
+
 // What reads a variable as a number: its integer whichever way it is kept,
 // the lookup's one number, and the value an entry would hold instead.
 void expect_integer(const SymbolLookup& l, int64_t v) {
@@ -330,7 +393,8 @@ void expect_integer(const SymbolLookup& l, int64_t v) {
 }
 
 // Every integer of 64 bits is kept as it is, bound or (where the scope
-// cannot bind) in a slot; the binding is one entry either way.
+// cannot bind) in a slot; the binding is one entry either way. The integer
+// that marks a scope binding nothing is the one kept in a slot.
 TEST_F(NameTableTest, LoopVariableKeepsEveryIntegerOf64Bits) {
   const int64_t values[] = {0, 1, -1, 255, 65535, 65536, -65536, INT64_MAX, INT64_MIN};
   const Name i = intern("i");
@@ -339,8 +403,12 @@ TEST_F(NameTableTest, LoopVariableKeepsEveryIntegerOf64Bits) {
     const ScopeId dir = nametable_level_down(ROOT_SCOPE);
     const size_t count = symbols_state.nametable.entry_count();
     add_integer_to_nametable(i, dir, v);
-    EXPECT_EQ(lookup_in_nametable(i, dir).integer, v);
-    EXPECT_EQ(lookup_in_nametable_upstream(i, nametable_level_down(dir)).integer, v);
+    const SymbolLookup here = lookup_in_nametable(i, dir);
+    const SymbolLookup inside = lookup_in_nametable_upstream(i, nametable_level_down(dir));
+    expect_integer(here, v);
+    expect_integer(inside, v);
+    EXPECT_EQ(here.integer.has_value(), v != UNBOUND);
+    EXPECT_EQ(inside.integer.has_value(), v != UNBOUND);
     EXPECT_EQ(symbols_state.nametable.entry_count(), count + 1);
     // Stored again in the same scope: the entry replaced keeps its count.
     add_integer_to_nametable(i, dir, v ^ 1);
