@@ -16,14 +16,21 @@ static int64_t last_number(ScopeId scope) {
   return symbols_state.scopes.wide.at(scope);
 }
 
+// Keeps the last number of node `id`, which does not fit in the node. Out
+// of line: opening a scope never hands out such a number.
+[[gnu::noinline]] static uint32_t keep_wide(ScopeId id, int64_t number) {
+  symbols_state.scopes.wide.emplace(id, number);
+  return WIDE_NUMBER;
+}
+
 // A new node at the end of the arena: `dir` followed by `number`.
 static ScopeId push_node(ScopeId dir, int64_t number) {
   ScopeArena& arena = symbols_state.scopes;
   const auto id = static_cast<ScopeId>(arena.nodes.size());
-  const bool fits = number >= 0 && number < int64_t{WIDE_NUMBER};
-  arena.nodes.push_back(ScopeNode{dir, fits ? static_cast<uint32_t>(number) : WIDE_NUMBER});
-  if (!fits) [[unlikely]]
-    arena.wide.emplace(id, number);
+  // Negative numbers (named paths only) wrap to wide ones.
+  const bool fits = static_cast<uint64_t>(number) < WIDE_NUMBER;
+  arena.nodes.push_back(
+      ScopeNode{dir, fits ? static_cast<uint32_t>(number) : keep_wide(id, number)});
   return id;
 }
 
