@@ -92,8 +92,7 @@ static NameSlot* find_in_scope(Name sym, ScopeId scope) {
 
 // What exactly `scope` holds under a name held in several scopes (or in one
 // by a binding): a scope holds a name by a binding or by a slot, never both.
-// Out of line, so that the lookups answered from a name's record stay small.
-[[gnu::noinline]] static Held held_in_scope(Name sym, ScopeId scope) {
+static Held held_in_scope(Name sym, ScopeId scope) {
   if (const ScopeBinding* b = binding_in(sym, scope)) return Held{nullptr, b};
   return Held{find_in_scope(sym, scope), nullptr};
 }
@@ -198,11 +197,11 @@ static Held find_upstream(Name sym, ScopeId dir) {
 // the scope still holds the name, now as any slot holds one.
 [[gnu::cold]] static NameSlot& move_binding(Name sym, ScopeId scope) {
   NameTable& table = symbols_state.nametable;
-  ScopeBinding& binding = table.bindings[scope];
+  const ScopeBinding& binding = table.bindings.value(scope);
   const auto pos = static_cast<uint32_t>(table.slots.size());
   NameSlot& slot = new_slot(sym, scope);
   slot.entry.emplace<1>(std::in_place_index<0>, static_cast<long>(binding.value));
-  binding.value = UNBOUND;
+  table.bindings.tag(scope) = NO_TAG;
   table.moved.emplace(scope, pos);
   InternedName& n = interned(sym);
   if (n.holders == 1) n.first_slot = pos;
@@ -273,16 +272,13 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value
   entry_to_store(sym, sym_scope).emplace<1>(std::move(val));
 }
 
-// Whether `scope` can bind sym to val (see ScopeBinding): the scope holds
-// no slot and neither it nor a later scope binds a name. A name of the
-// assembler's own ("$" first: the counters, which no scope answers for, and
-// anonymous labels, whose readers walk the slots) is never bound, nor is
-// the integer that marks a scope binding nothing.
-static bool can_bind(Name sym, ScopeId scope, int64_t val) {
+// Whether `scope` can bind sym (see ScopeBinding): the scope holds no slot
+// and neither it nor a later scope binds a name. A name of the assembler's
+// own ("$" first: the counters, which no scope answers for, and anonymous
+// labels, whose readers walk the slots) is never bound.
+static bool can_bind(Name sym, ScopeId scope) {
   const NameTable& table = symbols_state.nametable;
-  if (scope == ROOT_SCOPE || scope < table.bindings.size() || sym->starts_with('$') ||
-      val == UNBOUND)
-    return false;
+  if (scope == ROOT_SCOPE || scope < table.bindings.size() || sym->starts_with('$')) return false;
   return scope >= table.scopes.size() || table.scopes[scope].first == NO_SLOT;
 }
 
@@ -293,34 +289,38 @@ static bool can_bind(Name sym, ScopeId scope, int64_t val) {
   table.binding_marks.push_back(BindingMark{slots, table.binding_count});
 }
 
-// Starts a run of bindings of sym at `scope` (see run_names). Out of line:
-// a loop starts one in all.
-[[gnu::noinline]] static void add_binding_run(Name sym, ScopeId scope) {
+// The tag for bindings of sym (see MAX_TAG), given one on its first
+// binding while tags remain; NO_TAG once they are all given. Out of line: a
+// loop asks once.
+[[gnu::noinline]] static uint8_t tag_for(Name sym) {
   NameTable& table = symbols_state.nametable;
-  table.run_firsts.push_back(scope);
-  table.run_names.push_back(sym);
-  table.newest_first = scope;
-  table.newest_name = sym;
+  const auto found = table.tag_of.find(sym);
+  uint8_t tag = NO_TAG;
+  if (found != table.tag_of.end()) {
+    tag = found->second;
+  } else if (table.tags_given < MAX_TAG) {
+    tag = static_cast<uint8_t>(++table.tags_given);
+    table.tag_names[tag] = sym;
+    table.tag_of.emplace(sym, tag);
+  }
+  return tag;
 }
 
-Name bound_name_searched(ScopeId scope) {
+// The tag for bindings of sym: one of the last two names' at once.
+static uint8_t bound_tag(Name sym) {
   NameTable& table = symbols_state.nametable;
-  const std::vector<ScopeId>& firsts = table.run_firsts;
-  // Pass 2 reads the bindings in the order pass 1 made them: the run found
-  // last, or the next one, usually holds the scope.
-  for (size_t k = table.run_hint; k < table.run_hint + 2 && k + 1 < firsts.size(); ++k)
-    if (firsts[k] <= scope && scope < firsts[k + 1]) {
-      table.run_hint = k;
-      return table.run_names[k];
-    }
-  // The last run whose first is at or before the scope.
-  const auto after = std::upper_bound(firsts.begin(), firsts.end(), scope);
-  table.run_hint = static_cast<size_t>(after - firsts.begin()) - 1;
-  return table.run_names[table.run_hint];
+  if (sym == table.last_bound[0]) [[likely]]
+    return table.last_tag[0];
+  const uint8_t tag = sym == table.last_bound[1] ? table.last_tag[1] : tag_for(sym);
+  table.last_bound[1] = table.last_bound[0];
+  table.last_tag[1] = table.last_tag[0];
+  table.last_bound[0] = sym;
+  table.last_tag[0] = tag;
+  return tag;
 }
 
-// Binds sym to `val` in `scope`, which can take it.
-static void bind(Name sym, ScopeId scope, int64_t val) {
+// Binds sym, whose tag is `tag`, to `val` in `scope`, which can take it.
+static void bind(Name sym, uint8_t tag, ScopeId scope, int64_t val) {
   NameTable& table = symbols_state.nametable;
   // The binding hides what an upstream lookup of the name found before.
   if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
@@ -328,11 +328,10 @@ static void bind(Name sym, ScopeId scope, int64_t val) {
   const auto slots = static_cast<uint32_t>(table.slots.size());
   if (table.binding_marks.empty() || table.binding_marks.back().slots != slots) [[unlikely]]
     add_binding_mark(slots);
-  if (table.newest_name != sym) [[unlikely]]
-    add_binding_run(sym, scope);
   ++table.binding_count;
   table.bindings.grow_to(size_t{scope} + 1);
-  table.bindings[scope] = ScopeBinding{val};
+  table.bindings.value(scope) = ScopeBinding{val};
+  table.bindings.tag(scope) = tag;
 }
 
 // The integer as an entry, where the scope cannot bind it. Out of line, so
@@ -342,7 +341,8 @@ static void bind(Name sym, ScopeId scope, int64_t val) {
 }
 
 void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
-  if (can_bind(sym, sym_scope, val)) return bind(sym, sym_scope, val);
+  if (can_bind(sym, sym_scope))
+    if (const uint8_t tag = bound_tag(sym); tag != NO_TAG) return bind(sym, tag, sym_scope, val);
   add_integer_entry(sym, sym_scope, val);
 }
 

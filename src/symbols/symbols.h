@@ -2,6 +2,7 @@
 // existence tests, lookups, updates and anonymous labels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <iterator>
@@ -317,20 +318,57 @@ struct UpstreamHit {
 };
 // A loop variable of 64 bits, kept as a binding of its iteration's scope
 // instead of a slot: a loop opens a scope and stores its variable there in
-// every iteration, and a binding costs 8 bytes (its value, per scope id;
-// the name is kept once for a run of bindings of the same name, see
-// `binding_runs`) where a slot, its link and its scope's list cost 64. A
-// scope binds at most one name, only while it holds no slot and no later
-// scope binds one (so bindings are made in the order of their scopes' ids),
-// and never in the root. Storing an entry under the bound name in that scope
-// moves the binding into a slot (see `moved`); it then reads like any other
-// slot. UNBOUND marks a scope that binds nothing (or no longer), so that
-// integer itself is stored as an entry, never bound.
-inline constexpr int64_t UNBOUND = INT64_MIN;
+// every iteration, and a binding costs 9 bytes (its value, and a one-byte
+// tag naming the bound name, per scope id) where a slot, its link and its
+// scope's list cost 64. A scope binds at most one name, only while it holds
+// no slot and no later scope binds one (so bindings are made in the order
+// of their scopes' ids), and never in the root. Storing an entry under the
+// bound name in that scope moves the binding into a slot (see `moved`); it
+// then reads like any other slot.
 struct ScopeBinding {
-  int64_t value = UNBOUND;
+  int64_t value;
 };
-static_assert(sizeof(ScopeBinding) == 8);
+// A binding's tag: NO_TAG for a scope that binds nothing (or no longer),
+// else the bound name's index in `tag_names`. The first MAX_TAG names bound
+// since the table was cleared get one each; a later name is never bound (it
+// is stored as an entry, which reads the same).
+inline constexpr uint8_t NO_TAG = 0;
+inline constexpr uint8_t MAX_TAG = UINT8_MAX;
+// The bindings and their tags per scope id, in blocks that hold both for
+// the same scopes, so that one look-up finds the block of either.
+class BindingStore {
+ public:
+  // One past the last scope id with room: the last binding's.
+  size_t size() const { return size_; }
+  ScopeBinding& value(size_t scope) { return block(scope).values[scope & BLOCK_MASK]; }
+  const ScopeBinding& value(size_t scope) const { return block(scope).values[scope & BLOCK_MASK]; }
+  uint8_t& tag(size_t scope) { return block(scope).tags[scope & BLOCK_MASK]; }
+  uint8_t tag(size_t scope) const { return block(scope).tags[scope & BLOCK_MASK]; }
+  // Room up to `count` scopes (never shrinks); new room binds nothing.
+  void grow_to(size_t count) {
+    blocks_.grow_to((count + BLOCK_MASK) >> BLOCK_BITS);
+    if (size_ < count) size_ = count;
+  }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t BLOCK_BITS = 10;
+  static constexpr size_t BLOCK_MASK = (size_t{1} << BLOCK_BITS) - 1;
+  // Only the tags are cleared when a block is made: a value is read only
+  // where a tag says it was written.
+  struct Block {
+    ScopeBinding values[BLOCK_MASK + 1];
+    uint8_t tags[BLOCK_MASK + 1];
+    Block() : tags{} {}
+  };
+  Block& block(size_t scope) { return blocks_[scope >> BLOCK_BITS]; }
+  const Block& block(size_t scope) const { return blocks_[scope >> BLOCK_BITS]; }
+  ChunkedStore<Block, 0> blocks_;
+  size_t size_ = 0;
+};
 // Where the bindings sit among the slots in the order entries were made,
 // run-length coded: binding number `bindings` and those after it, up to the
 // next mark, came when the table held `slots` slots. A mark is added only
@@ -349,18 +387,16 @@ struct NameTable {
   AnonLabelIndex anon;
   uint32_t generation = 0;  // the interned records' holder counts of this table
   UpstreamHit last_upstream;
-  ChunkedStore<ScopeBinding, 10> bindings;  // per scope id, made up to the last binding's
-  // The names bound, run-length coded in the order of scope ids: the scopes
-  // from run_firsts[k] up to the next run's first that bind a name bind
-  // run_names[k]. A loop's iterations make one run, nested loops with
-  // different variables one per change of name.
-  std::vector<ScopeId> run_firsts;
-  std::vector<Name> run_names;
-  size_t run_hint = 0;  // the run found last, where the next search starts
-  // The newest run's first and name, at hand for the reads of a loop's
-  // variable in its newest iteration (null: no run yet).
-  ScopeId newest_first = ROOT_SCOPE;
-  Name newest_name = nullptr;
+  BindingStore bindings;  // per scope id, made up to the last binding's
+  // By tag; NO_TAG names nothing. In place, so that a lookup reads a name
+  // with one load.
+  std::array<Name, size_t{MAX_TAG} + 1> tag_names{};
+  size_t tags_given = 0;
+  std::unordered_map<Name, uint8_t> tag_of;  // the reverse, for the names that have one
+  // The tags of the last two names bound: a loop binds the same name in
+  // every iteration, nested loops two names in turn (null: none yet).
+  Name last_bound[2] = {nullptr, nullptr};
+  uint8_t last_tag[2] = {NO_TAG, NO_TAG};
   uint32_t binding_count = 0;  // bindings made, moved ones included
   std::vector<BindingMark> binding_marks;
   // The bindings moved into slots: scope id -> the slot that holds the
@@ -376,11 +412,11 @@ struct NameTable {
     ++generation;
     last_upstream = UpstreamHit{};
     bindings.clear();
-    run_firsts.clear();
-    run_names.clear();
-    run_hint = 0;
-    newest_first = ROOT_SCOPE;
-    newest_name = nullptr;
+    tag_names.fill(nullptr);
+    tags_given = 0;
+    tag_of.clear();
+    last_bound[0] = last_bound[1] = nullptr;
+    last_tag[0] = last_tag[1] = NO_TAG;
     binding_count = 0;
     binding_marks.clear();
     moved.clear();
@@ -584,18 +620,6 @@ struct SymbolsState {
 };
 extern SymbolsState& symbols_state;
 
-// The name bound by a binding scope before the newest run, by a search of
-// the runs that starts at the one found last (see run_names).
-Name bound_name_searched(ScopeId scope);
-
-// The name that `scope`, which binds one, binds.
-inline Name bound_name(ScopeId scope) {
-  const NameTable& table = symbols_state.nametable;
-  if (scope >= table.newest_first) [[likely]]
-    return table.newest_name;
-  return bound_name_searched(scope);
-}
-
 // The binding of sym by exactly dir, or null. When there is one it answers
 // both lookups at once: dir is the first scope they try, and a scope holds
 // a name by a binding or by a slot, never both. Inline, as a loop's body
@@ -603,9 +627,9 @@ inline Name bound_name(ScopeId scope) {
 inline const ScopeBinding* binding_in(Name sym, ScopeId dir) {
   const NameTable& table = symbols_state.nametable;
   if (dir >= table.bindings.size()) return nullptr;
-  const ScopeBinding& b = table.bindings[dir];
-  if (b.value == UNBOUND) return nullptr;
-  return bound_name(dir) == sym ? &b : nullptr;
+  const uint8_t tag = table.bindings.tag(dir);
+  if (tag == NO_TAG || table.tag_names[tag] != sym) return nullptr;
+  return &table.bindings.value(dir);
 }
 
 inline SymbolLookup lookup_in_nametable(Name sym, ScopeId dir) {

@@ -393,8 +393,7 @@ void expect_integer(const SymbolLookup& l, int64_t v) {
 }
 
 // Every integer of 64 bits is kept as it is, bound or (where the scope
-// cannot bind) in a slot; the binding is one entry either way. The integer
-// that marks a scope binding nothing is the one kept in a slot.
+// cannot bind) in a slot; the binding is one entry either way.
 TEST_F(NameTableTest, LoopVariableKeepsEveryIntegerOf64Bits) {
   const int64_t values[] = {0, 1, -1, 255, 65535, 65536, -65536, INT64_MAX, INT64_MIN};
   const Name i = intern("i");
@@ -403,18 +402,70 @@ TEST_F(NameTableTest, LoopVariableKeepsEveryIntegerOf64Bits) {
     const ScopeId dir = nametable_level_down(ROOT_SCOPE);
     const size_t count = symbols_state.nametable.entry_count();
     add_integer_to_nametable(i, dir, v);
-    const SymbolLookup here = lookup_in_nametable(i, dir);
-    const SymbolLookup inside = lookup_in_nametable_upstream(i, nametable_level_down(dir));
-    expect_integer(here, v);
-    expect_integer(inside, v);
-    EXPECT_EQ(here.integer.has_value(), v != UNBOUND);
-    EXPECT_EQ(inside.integer.has_value(), v != UNBOUND);
+    EXPECT_EQ(lookup_in_nametable(i, dir).integer, v);
+    EXPECT_EQ(lookup_in_nametable_upstream(i, nametable_level_down(dir)).integer, v);
     EXPECT_EQ(symbols_state.nametable.entry_count(), count + 1);
     // Stored again in the same scope: the entry replaced keeps its count.
     add_integer_to_nametable(i, dir, v ^ 1);
     expect_integer(lookup_in_nametable(i, dir), v ^ 1);
     EXPECT_EQ(symbols_state.nametable.entry_count(), count + 1);
   }
+}
+
+// Names bound in turn, in successive scopes: a name bound just before, two
+// names before, or long before, is told apart from the others every time.
+TEST_F(NameTableTest, BindingsOfManyNamesInTurnKeepTheirNames) {
+  const std::vector<std::string> order = {"a", "b", "a", "c", "b", "c", "a", "a", "d", "b", "d"};
+  std::vector<ScopeId> dirs;
+  for (size_t k = 0; k < order.size(); ++k) {
+    dirs.push_back(nametable_level_down(ROOT_SCOPE));
+    add_integer_to_nametable(intern(order[k]), dirs.back(), static_cast<int64_t>(k));
+  }
+  for (size_t k = 0; k < order.size(); ++k) {
+    SCOPED_TRACE(k);
+    for (const char* name : {"a", "b", "c", "d"}) {
+      const SymbolLookup l = lookup_in_nametable(intern(name), dirs[k]);
+      if (order[k] == name)
+        EXPECT_EQ(l.integer, static_cast<int64_t>(k));
+      else
+        EXPECT_FALSE(l);
+    }
+  }
+  EXPECT_EQ(symbols_state.nametable.entry_count(), order.size());
+  EXPECT_TRUE(symbols_state.nametable.slots.empty());
+}
+
+// Past the number of names that bindings can tell apart, a variable is
+// stored as an entry: every one still reads its own integer, and each
+// counts once. A reset makes names bindable again.
+TEST_F(NameTableTest, NamesBeyondTheTagsAreStoredAsEntries) {
+  const int names = MAX_TAG + 20;
+  auto bind_all = [&] {
+    std::vector<ScopeId> dirs;
+    for (int k = 0; k < names; ++k) {
+      dirs.push_back(nametable_level_down(ROOT_SCOPE));
+      add_integer_to_nametable(intern("v" + std::to_string(k)), dirs.back(), k);
+    }
+    return dirs;
+  };
+  const std::vector<ScopeId> dirs = bind_all();
+  for (int k = 0; k < names; ++k) {
+    SCOPED_TRACE(k);
+    const ScopeId dir = dirs[static_cast<size_t>(k)];
+    const Name name = intern("v" + std::to_string(k));
+    expect_integer(lookup_in_nametable(name, dir), k);
+    expect_integer(lookup_in_nametable_upstream(name, nametable_level_down(dir)), k);
+    EXPECT_EQ(lookup_in_nametable(name, dir).integer.has_value(), k < MAX_TAG);
+    EXPECT_FALSE(exists_in_nametable(name, dirs[static_cast<size_t>((k + 1) % names)]));
+  }
+  EXPECT_EQ(symbols_state.nametable.entry_count(), size_t{names});
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{names - MAX_TAG});
+
+  reset_state();
+  const std::vector<ScopeId> again = bind_all();
+  EXPECT_EQ(lookup_in_nametable(intern("v0"), again[0]).integer, 0);
+  EXPECT_EQ(lookup_in_nametable(intern("v1"), again[1]).integer, 1);
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{names - MAX_TAG});
 }
 
 // Where a scope cannot bind (the root, a scope that holds a slot, a scope
