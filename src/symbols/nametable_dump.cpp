@@ -58,9 +58,16 @@ static void print_slot(const NameSlot& slot) {
   print_message(line, stdout);
 }
 
+// The name that `scope` binds, or null.
+static Name bound_name(ScopeId scope) {
+  const NameTable& table = symbols_state.nametable;
+  if (scope >= table.bindings.size()) return nullptr;
+  return table.tag_names[table.bindings.tag(scope)];
+}
+
 // A binding's line: that of a slot holding its integer.
 static void print_binding(ScopeId scope, const ScopeBinding& binding) {
-  std::string line = line_start(scope, *binding.name);
+  std::string line = line_start(scope, *bound_name(scope));
   line += value_text(Value(mpz_class(static_cast<long>(binding.value))));
   print_message(line, stdout);
 }
@@ -84,15 +91,15 @@ void nametable_pretty_print() {
   uint32_t binding = 0;
   size_t mark = 0;
   for (ScopeId scope = 0; scope < table.bindings.size(); ++scope) {
-    const ScopeBinding& b = table.bindings[scope];
+    const bool bound = bound_name(scope) != nullptr;
     const auto moved = table.moved.find(scope);
-    if (b.name == nullptr && moved == table.moved.end()) continue;
+    if (!bound && moved == table.moved.end()) continue;
     while (mark + 1 < table.binding_marks.size() &&
            table.binding_marks[mark + 1].bindings <= binding)
       ++mark;
     slots_up_to(table.binding_marks[mark].slots);
-    if (b.name != nullptr)
-      print_binding(scope, b);
+    if (bound)
+      print_binding(scope, table.bindings.value(scope));
     else
       print_slot(table.slots[moved->second]);
     ++binding;

@@ -8,19 +8,44 @@ namespace vorel {
 
 static const ScopeNode& node(ScopeId scope) { return symbols_state.scopes.nodes[scope]; }
 
+// The path's last number, wide or not.
+static int64_t last_number(ScopeId scope) {
+  const uint32_t last = node(scope).last;
+  if (last != WIDE_NUMBER) [[likely]]
+    return last;
+  return symbols_state.scopes.wide.at(scope);
+}
+
+// Keeps the last number of node `id`, which does not fit in the node. Out
+// of line: opening a scope never hands out such a number.
+[[gnu::noinline]] static uint32_t keep_wide(ScopeId id, int64_t number) {
+  symbols_state.scopes.wide.emplace(id, number);
+  return WIDE_NUMBER;
+}
+
+// A new node at the end of the arena: `dir` followed by `number`.
+static ScopeId push_node(ScopeId dir, int64_t number) {
+  ScopeArena& arena = symbols_state.scopes;
+  const auto id = static_cast<ScopeId>(arena.nodes.size());
+  // Negative numbers (named paths only) wrap to wide ones.
+  const bool fits = static_cast<uint64_t>(number) < WIDE_NUMBER;
+  arena.nodes.push_back(
+      ScopeNode{dir, fits ? static_cast<uint32_t>(number) : keep_wide(id, number)});
+  return id;
+}
+
 ScopeId scope_child(ScopeId parent, int64_t number) {
   ScopeArena& arena = symbols_state.scopes;
   // Index the paths opened since the last call.
   for (; arena.indexed < arena.nodes.size(); ++arena.indexed) {
-    const ScopeNode& n = arena.nodes[arena.indexed];
-    arena.children.try_emplace(ScopeChildKey{n.parent, n.last},
-                               static_cast<ScopeId>(arena.indexed));
+    const auto id = static_cast<ScopeId>(arena.indexed);
+    arena.children.try_emplace(ScopeChildKey{node(id).parent, last_number(id)}, id);
   }
   auto [it, fresh] = arena.children.try_emplace(ScopeChildKey{parent, number},
                                                 static_cast<ScopeId>(arena.nodes.size()));
   // A path is made once; every later request for it gets the same id.
   if (fresh) {
-    arena.nodes.push_back(ScopeNode{parent, node(parent).length + 1, number});
+    push_node(parent, number);
     arena.indexed = arena.nodes.size();
   }
   return it->second;
@@ -45,33 +70,46 @@ ScopeId scope_from_numbers(const std::vector<int64_t>& numbers) {
   // No other opened path of this length ends in m, so the path is new unless
   // scope_child named it: only once scope_child has built its index can the
   // path exist already.
+  if (!symbols_state.scopes.children.empty()) return scope_child(dir, m);
+  return push_node(dir, m);
+}
+
+// The length of a path not counted last: one per step to the root (a
+// parent is always made before its children, so the walk ends).
+[[gnu::noinline]] static uint32_t count_length(ScopeId scope) {
+  uint32_t length = 1;
+  for (ScopeId s = scope; s != ROOT_SCOPE; s = node(s).parent) ++length;
   ScopeArena& arena = symbols_state.scopes;
-  if (!arena.children.empty()) return scope_child(dir, m);
-  arena.nodes.push_back(ScopeNode{dir, static_cast<uint32_t>(newlen), m});
-  return static_cast<ScopeId>(arena.nodes.size() - 1);
+  arena.counted = scope;
+  arena.counted_length = length;
+  return length;
+}
+
+uint32_t scope_length(ScopeId scope) {
+  const ScopeArena& arena = symbols_state.scopes;
+  if (scope == arena.counted) [[likely]]
+    return arena.counted_length;
+  return count_length(scope);
 }
 
 ScopeId nametable_level_down(ScopeId dir) {
-  const size_t newlen = size_t{node(dir).length} + 1;
+  const size_t newlen = size_t{scope_length(dir)} + 1;
   std::vector<int64_t>& counters = symbols_state.nametable_next_level;
   ScopeArena& arena = symbols_state.scopes;
   if (newlen >= static_cast<size_t>(MAX_SCOPE) || newlen >= counters.size() ||
       !arena.children.empty()) [[unlikely]]
     return level_down_rarely(dir, newlen);
   // A new path, pushed (see level_down_rarely).
-  arena.nodes.push_back(ScopeNode{dir, static_cast<uint32_t>(newlen), counters[newlen]++});
-  return static_cast<ScopeId>(arena.nodes.size() - 1);
+  return push_node(dir, counters[newlen]++);
 }
 
 ScopeId nametable_level_up(ScopeId dir) { return node(dir).parent; }
 
-uint32_t scope_length(ScopeId scope) { return node(scope).length; }
-
 std::vector<int64_t> scope_numbers(ScopeId scope) {
-  std::vector<int64_t> numbers(node(scope).length);
+  std::vector<int64_t> numbers(scope_length(scope));
   // Walk to the root, filling from the back; the root's 0 is the first.
   for (size_t i = numbers.size(); i-- > 0; scope = node(scope).parent)
-    numbers[i] = node(scope).last;
+    numbers[i] = last_number(scope);
   return numbers;
 }
 

@@ -197,11 +197,11 @@ static Held find_upstream(Name sym, ScopeId dir) {
 // the scope still holds the name, now as any slot holds one.
 [[gnu::cold]] static NameSlot& move_binding(Name sym, ScopeId scope) {
   NameTable& table = symbols_state.nametable;
-  ScopeBinding& binding = table.bindings[scope];
+  const ScopeBinding& binding = table.bindings.value(scope);
   const auto pos = static_cast<uint32_t>(table.slots.size());
   NameSlot& slot = new_slot(sym, scope);
   slot.entry.emplace<1>(std::in_place_index<0>, static_cast<long>(binding.value));
-  binding.name = nullptr;
+  table.bindings.tag(scope) = NO_TAG;
   table.moved.emplace(scope, pos);
   InternedName& n = interned(sym);
   if (n.holders == 1) n.first_slot = pos;
@@ -289,8 +289,38 @@ static bool can_bind(Name sym, ScopeId scope) {
   table.binding_marks.push_back(BindingMark{slots, table.binding_count});
 }
 
-// Binds sym to `val` in `scope`, which can take it.
-static void bind(Name sym, ScopeId scope, int64_t val) {
+// The tag for bindings of sym (see MAX_TAG), given one on its first
+// binding while tags remain; NO_TAG once they are all given. Out of line: a
+// loop asks once.
+[[gnu::noinline]] static uint8_t tag_for(Name sym) {
+  NameTable& table = symbols_state.nametable;
+  const auto found = table.tag_of.find(sym);
+  uint8_t tag = NO_TAG;
+  if (found != table.tag_of.end()) {
+    tag = found->second;
+  } else if (table.tags_given < MAX_TAG) {
+    tag = static_cast<uint8_t>(++table.tags_given);
+    table.tag_names[tag] = sym;
+    table.tag_of.emplace(sym, tag);
+  }
+  return tag;
+}
+
+// The tag for bindings of sym: one of the last two names' at once.
+static uint8_t bound_tag(Name sym) {
+  NameTable& table = symbols_state.nametable;
+  if (sym == table.last_bound[0]) [[likely]]
+    return table.last_tag[0];
+  const uint8_t tag = sym == table.last_bound[1] ? table.last_tag[1] : tag_for(sym);
+  table.last_bound[1] = table.last_bound[0];
+  table.last_tag[1] = table.last_tag[0];
+  table.last_bound[0] = sym;
+  table.last_tag[0] = tag;
+  return tag;
+}
+
+// Binds sym, whose tag is `tag`, to `val` in `scope`, which can take it.
+static void bind(Name sym, uint8_t tag, ScopeId scope, int64_t val) {
   NameTable& table = symbols_state.nametable;
   // The binding hides what an upstream lookup of the name found before.
   if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
@@ -300,7 +330,8 @@ static void bind(Name sym, ScopeId scope, int64_t val) {
     add_binding_mark(slots);
   ++table.binding_count;
   table.bindings.grow_to(size_t{scope} + 1);
-  table.bindings[scope] = ScopeBinding{sym, val};
+  table.bindings.value(scope) = ScopeBinding{val};
+  table.bindings.tag(scope) = tag;
 }
 
 // The integer as an entry, where the scope cannot bind it. Out of line, so
@@ -310,7 +341,8 @@ static void bind(Name sym, ScopeId scope, int64_t val) {
 }
 
 void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
-  if (can_bind(sym, sym_scope)) return bind(sym, sym_scope, val);
+  if (can_bind(sym, sym_scope))
+    if (const uint8_t tag = bound_tag(sym); tag != NO_TAG) return bind(sym, tag, sym_scope, val);
   add_integer_entry(sym, sym_scope, val);
 }
 

@@ -2,6 +2,7 @@
 // existence tests, lookups, updates and anonymous labels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <iterator>
@@ -32,11 +33,18 @@ using RpnList = std::vector<Token>;
 using ScopeId = uint32_t;
 inline constexpr ScopeId ROOT_SCOPE = 0;  // the path (0)
 
+// A path's node: 8 bytes, as a loop makes one per iteration. The last number
+// is kept here when it fits in 32 bits (every number that opening a scope
+// hands out does, as ids are 32-bit); any other is kept in the arena's map
+// of wide numbers. The path's length is not kept: it is counted by walking
+// to the root, which is a few steps, and opening scope after scope under the
+// same path counts it once (see ScopeArena).
+inline constexpr uint32_t WIDE_NUMBER = UINT32_MAX;
 struct ScopeNode {
-  ScopeId parent;   // the root's parent is the root
-  uint32_t length;  // numbers in the path; the root has 1
-  int64_t last;     // the path's last number
+  ScopeId parent;  // the root's parent is the root
+  uint32_t last;   // the path's last number, or WIDE_NUMBER
 };
+static_assert(sizeof(ScopeNode) == 8);
 
 // A read-only view of an expression's tokens, in reverse Polish order: a
 // stored list, or a list the caller holds.
@@ -310,15 +318,56 @@ struct UpstreamHit {
 };
 // A loop variable of 64 bits, kept as a binding of its iteration's scope
 // instead of a slot: a loop opens a scope and stores its variable there in
-// every iteration, and a binding costs 16 bytes where a slot, its link and
-// its scope's list cost 64. A scope binds at most one name, only while it
-// holds no slot and no later scope binds one (so bindings are made in the
-// order of their scopes' ids), and never in the root. Storing an entry
-// under the bound name in that scope moves the binding into a slot (see
-// `moved`); it then reads like any other slot.
+// every iteration, and a binding costs 9 bytes (its value, and a one-byte
+// tag naming the bound name, per scope id) where a slot, its link and its
+// scope's list cost 64. A scope binds at most one name, only while it holds
+// no slot and no later scope binds one (so bindings are made in the order
+// of their scopes' ids), and never in the root. Storing an entry under the
+// bound name in that scope moves the binding into a slot (see `moved`); it
+// then reads like any other slot.
 struct ScopeBinding {
-  Name name = nullptr;  // null: the scope binds nothing (or no longer)
-  int64_t value = 0;
+  int64_t value;
+};
+// A binding's tag: NO_TAG for a scope that binds nothing (or no longer),
+// else the bound name's index in `tag_names`. The first MAX_TAG names bound
+// since the table was cleared get one each; a later name is never bound (it
+// is stored as an entry, which reads the same).
+inline constexpr uint8_t NO_TAG = 0;
+inline constexpr uint8_t MAX_TAG = UINT8_MAX;
+// The bindings and their tags per scope id, in blocks that hold both for
+// the same scopes, so that one look-up finds the block of either.
+class BindingStore {
+ public:
+  // One past the last scope id with room: the last binding's.
+  size_t size() const { return size_; }
+  ScopeBinding& value(size_t scope) { return block(scope).values[scope & BLOCK_MASK]; }
+  const ScopeBinding& value(size_t scope) const { return block(scope).values[scope & BLOCK_MASK]; }
+  uint8_t& tag(size_t scope) { return block(scope).tags[scope & BLOCK_MASK]; }
+  uint8_t tag(size_t scope) const { return block(scope).tags[scope & BLOCK_MASK]; }
+  // Room up to `count` scopes (never shrinks); new room binds nothing.
+  void grow_to(size_t count) {
+    blocks_.grow_to((count + BLOCK_MASK) >> BLOCK_BITS);
+    if (size_ < count) size_ = count;
+  }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t BLOCK_BITS = 10;
+  static constexpr size_t BLOCK_MASK = (size_t{1} << BLOCK_BITS) - 1;
+  // Only the tags are cleared when a block is made: a value is read only
+  // where a tag says it was written.
+  struct Block {
+    ScopeBinding values[BLOCK_MASK + 1];
+    uint8_t tags[BLOCK_MASK + 1];
+    Block() : tags{} {}
+  };
+  Block& block(size_t scope) { return blocks_[scope >> BLOCK_BITS]; }
+  const Block& block(size_t scope) const { return blocks_[scope >> BLOCK_BITS]; }
+  ChunkedStore<Block, 0> blocks_;
+  size_t size_ = 0;
 };
 // Where the bindings sit among the slots in the order entries were made,
 // run-length coded: binding number `bindings` and those after it, up to the
@@ -338,8 +387,17 @@ struct NameTable {
   AnonLabelIndex anon;
   uint32_t generation = 0;  // the interned records' holder counts of this table
   UpstreamHit last_upstream;
-  ChunkedStore<ScopeBinding, 9> bindings;  // per scope id, made up to the last binding's
-  uint32_t binding_count = 0;              // bindings made, moved ones included
+  BindingStore bindings;  // per scope id, made up to the last binding's
+  // By tag; NO_TAG names nothing. In place, so that a lookup reads a name
+  // with one load.
+  std::array<Name, size_t{MAX_TAG} + 1> tag_names{};
+  size_t tags_given = 0;
+  std::unordered_map<Name, uint8_t> tag_of;  // the reverse, for the names that have one
+  // The tags of the last two names bound: a loop binds the same name in
+  // every iteration, nested loops two names in turn (null: none yet).
+  Name last_bound[2] = {nullptr, nullptr};
+  uint8_t last_tag[2] = {NO_TAG, NO_TAG};
+  uint32_t binding_count = 0;  // bindings made, moved ones included
   std::vector<BindingMark> binding_marks;
   // The bindings moved into slots: scope id -> the slot that holds the
   // entry now, and stands in the binding's place in the order.
@@ -354,6 +412,11 @@ struct NameTable {
     ++generation;
     last_upstream = UpstreamHit{};
     bindings.clear();
+    tag_names.fill(nullptr);
+    tags_given = 0;
+    tag_of.clear();
+    last_bound[0] = last_bound[1] = nullptr;
+    last_tag[0] = last_tag[1] = NO_TAG;
     binding_count = 0;
     binding_marks.clear();
     moved.clear();
@@ -379,18 +442,26 @@ struct ScopeChildKeyHash {
   }
 };
 struct ScopeArena {
-  ChunkedStore<ScopeNode, 8> nodes = root_only();  // one per iteration of a loop
+  ChunkedStore<ScopeNode, 9> nodes = root_only();  // one per iteration of a loop
+  std::unordered_map<ScopeId, int64_t> wide;       // the last numbers of WIDE_NUMBER nodes
   std::unordered_map<ScopeChildKey, ScopeId, ScopeChildKeyHash> children;
   size_t indexed = 1;
-  static ChunkedStore<ScopeNode, 8> root_only() {
-    ChunkedStore<ScopeNode, 8> nodes;
-    nodes.push_back(ScopeNode{ROOT_SCOPE, 1, 0});
+  // The path whose length was counted last, and that length: a loop opens
+  // every iteration's scope under the same path.
+  ScopeId counted = ROOT_SCOPE;
+  uint32_t counted_length = 1;
+  static ChunkedStore<ScopeNode, 9> root_only() {
+    ChunkedStore<ScopeNode, 9> nodes;
+    nodes.push_back(ScopeNode{ROOT_SCOPE, 0});
     return nodes;
   }
   void clear() {
     nodes = root_only();
+    wide.clear();
     children.clear();
     indexed = 1;
+    counted = ROOT_SCOPE;
+    counted_length = 1;
   }
 };
 
@@ -554,10 +625,11 @@ extern SymbolsState& symbols_state;
 // a name by a binding or by a slot, never both. Inline, as a loop's body
 // reads its variable from the iteration's scope in both passes.
 inline const ScopeBinding* binding_in(Name sym, ScopeId dir) {
-  const ChunkedStore<ScopeBinding, 9>& bindings = symbols_state.nametable.bindings;
-  if (dir >= bindings.size()) return nullptr;
-  const ScopeBinding& b = bindings[dir];
-  return b.name == sym && sym != nullptr ? &b : nullptr;
+  const NameTable& table = symbols_state.nametable;
+  if (dir >= table.bindings.size()) return nullptr;
+  const uint8_t tag = table.bindings.tag(dir);
+  if (tag == NO_TAG || table.tag_names[tag] != sym) return nullptr;
+  return &table.bindings.value(dir);
 }
 
 inline SymbolLookup lookup_in_nametable(Name sym, ScopeId dir) {

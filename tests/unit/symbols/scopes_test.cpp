@@ -127,6 +127,56 @@ TEST_F(Scopes, PathsAcrossChunkEdgesKeepTheirNumbers) {
   EXPECT_EQ(symbols_state.scopes.nodes.size(), arena_size);  // nothing made twice
 }
 
+// A node keeps a last number of 32 bits; any other is kept beside it. Both
+// read back alike, and a path is still made once.
+TEST_F(Scopes, NumbersBeyond32BitsReadBackAndAreMadeOnce) {
+  const int64_t numbers[] = {
+      int64_t{UINT32_MAX} - 1,
+      int64_t{UINT32_MAX},
+      int64_t{UINT32_MAX} + 1,
+      -1,
+      INT64_MIN,
+      INT64_MAX,
+  };
+  std::vector<ScopeId> made;
+  for (int64_t n : numbers) made.push_back(scope_from_numbers({0, 5, n, 2}));
+  const size_t arena_size = symbols_state.scopes.nodes.size();
+  for (size_t k = 0; k < std::size(numbers); ++k) {
+    SCOPED_TRACE(numbers[k]);
+    EXPECT_EQ(scope_numbers(made[k]), (Numbers{0, 5, numbers[k], 2}));
+    EXPECT_EQ(scope_numbers(nametable_level_up(made[k])), (Numbers{0, 5, numbers[k]}));
+    EXPECT_EQ(scope_length(made[k]), 4u);
+    EXPECT_EQ(scope_from_numbers({0, 5, numbers[k], 2}), made[k]);
+    EXPECT_EQ(scope_child(scope_from_numbers({0, 5}), numbers[k]), nametable_level_up(made[k]));
+  }
+  EXPECT_EQ(symbols_state.scopes.nodes.size(), arena_size);
+  EXPECT_EQ(scope_to_string(made[1]), "(0, 5, 4294967295, 2)");
+  EXPECT_EQ(scope_to_string(made[4]), "(0, 5, -9223372036854775808, 2)");
+  // Opening scopes under a wide path numbers them as under any other.
+  EXPECT_EQ(scope_numbers(nametable_level_down(made[4])), (Numbers{0, 5, INT64_MIN, 2, 0}));
+}
+
+// Lengths are counted by walking to the root, and the last count is kept:
+// opening scopes under paths of different lengths in turn, or after a reset
+// that hands the same ids out again at other lengths, never reads a stale one.
+TEST_F(Scopes, LengthsStayRightWhateverWasCountedBefore) {
+  ScopeId deep = ROOT_SCOPE;
+  for (int i = 0; i < 5; ++i) deep = nametable_level_down(deep);
+  const ScopeId shallow = nametable_level_down(ROOT_SCOPE);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(scope_length(nametable_level_down(deep)), 7u);
+    EXPECT_EQ(scope_length(nametable_level_down(shallow)), 3u);
+  }
+  ASSERT_EQ(scope_length(deep), 6u);
+  reset_state();
+  // Named paths count no length on their way.
+  ScopeId same_id = ROOT_SCOPE;
+  for (int64_t k = 0; same_id < deep; ++k) same_id = scope_from_numbers({0, k});
+  ASSERT_EQ(same_id, deep);
+  EXPECT_EQ(scope_length(same_id), 2u);
+  EXPECT_EQ(scope_numbers(nametable_level_down(same_id)), (Numbers{0, int64_t{deep} - 1, 0}));
+}
+
 TEST_F(Scopes, LevelDownLeavesItsArgumentAlone) {
   ScopeId dir = scope_from_numbers({0, 3});
   ScopeId child = nametable_level_down(dir);

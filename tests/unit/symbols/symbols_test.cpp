@@ -315,6 +315,69 @@ TEST_F(NameTableTest, LoopVariablesStayFoundAcrossChunkEdgesAndAfterReset) {
   EXPECT_EQ(scope_numbers(dirs.back()), (Numbers{0, 0, iterations - 1}));
 }
 
+// Nested loops with different variables: the bound names alternate from
+// scope to scope (outer iterations with no inner ones included). Every
+// binding reads back under its own name only, in any order, including after
+// one of an early iteration moved into a slot, and after a reset that hands
+// out lower scope ids than the bindings before it.
+TEST_F(NameTableTest, BindingsOfAlternatingNamesReadBackInAnyOrder) {
+  struct Bound {
+    ScopeId dir;
+    bool inner;
+    int64_t value;
+  };
+  auto nested = [](const std::vector<int>& inner_counts) {
+    const Name s = intern("s"), i = intern("i");
+    std::vector<Bound> made;
+    for (size_t a = 0; a < inner_counts.size(); ++a) {
+      const ScopeId od = nametable_level_down(ROOT_SCOPE);
+      add_integer_to_nametable(s, od, 100 + static_cast<int64_t>(a));
+      made.push_back({od, false, 100 + static_cast<int64_t>(a)});
+      for (int b = 0; b < inner_counts[a]; ++b) {
+        const ScopeId id = nametable_level_down(od);
+        add_integer_to_nametable(i, id, static_cast<int64_t>(a) * 1000 + b);
+        made.push_back({id, true, static_cast<int64_t>(a) * 1000 + b});
+      }
+    }
+    return made;
+  };
+  auto check = [](const std::vector<Bound>& made, size_t k) {
+    const Name s = intern("s"), i = intern("i");
+    const Bound& m = made[k];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(lookup_in_nametable(m.inner ? i : s, m.dir).integer, m.value);
+    EXPECT_FALSE(exists_in_nametable(m.inner ? s : i, m.dir));
+    if (!m.inner) {
+      EXPECT_FALSE(lookup_in_nametable_upstream(i, m.dir));
+      return;
+    }
+    // An inner iteration sees its outer iteration's variable.
+    const ScopeId outer = nametable_level_up(m.dir);
+    EXPECT_EQ(lookup_in_nametable_upstream(s, m.dir).integer,
+              lookup_in_nametable(s, outer).integer);
+  };
+  const std::vector<Bound> made = nested({0, 0, 1, 3, 0, 2, 600, 1, 0});
+  for (size_t k = 0; k < made.size(); ++k) check(made, k);
+  for (size_t k = made.size(); k-- > 0;) check(made, k);
+  for (size_t k = 0; k < made.size(); k += 97) check(made, (k * 7919) % made.size());
+
+  // The first inner binding moves into a slot; its neighbours keep theirs.
+  const size_t early = 3;
+  ASSERT_TRUE(made[early].inner);
+  const size_t count = symbols_state.nametable.entry_count();
+  update_in_nametable(intern("i"), made[early].dir, num_value(-7));
+  EXPECT_EQ(value_of(lookup_in_nametable_upstream(intern("i"), made[early].dir)), num_value(-7));
+  EXPECT_EQ(symbols_state.nametable.entry_count(), count);
+  for (size_t k = 0; k < made.size(); ++k)
+    if (k != early) check(made, k);
+
+  reset_state();
+  const std::vector<Bound> again = nested({2, 0, 1});
+  ASSERT_LT(again.back().dir, made.back().dir);
+  for (size_t k = again.size(); k-- > 0;) check(again, k);
+  EXPECT_EQ(symbols_state.nametable.entry_count(), again.size());
+}
+
 // What reads a variable as a number: its integer whichever way it is kept,
 // the lookup's one number, and the value an entry would hold instead.
 void expect_integer(const SymbolLookup& l, int64_t v) {
@@ -347,6 +410,62 @@ TEST_F(NameTableTest, LoopVariableKeepsEveryIntegerOf64Bits) {
     expect_integer(lookup_in_nametable(i, dir), v ^ 1);
     EXPECT_EQ(symbols_state.nametable.entry_count(), count + 1);
   }
+}
+
+// Names bound in turn, in successive scopes: a name bound just before, two
+// names before, or long before, is told apart from the others every time.
+TEST_F(NameTableTest, BindingsOfManyNamesInTurnKeepTheirNames) {
+  const std::vector<std::string> order = {"a", "b", "a", "c", "b", "c", "a", "a", "d", "b", "d"};
+  std::vector<ScopeId> dirs;
+  for (size_t k = 0; k < order.size(); ++k) {
+    dirs.push_back(nametable_level_down(ROOT_SCOPE));
+    add_integer_to_nametable(intern(order[k]), dirs.back(), static_cast<int64_t>(k));
+  }
+  for (size_t k = 0; k < order.size(); ++k) {
+    SCOPED_TRACE(k);
+    for (const char* name : {"a", "b", "c", "d"}) {
+      const SymbolLookup l = lookup_in_nametable(intern(name), dirs[k]);
+      if (order[k] == name)
+        EXPECT_EQ(l.integer, static_cast<int64_t>(k));
+      else
+        EXPECT_FALSE(l);
+    }
+  }
+  EXPECT_EQ(symbols_state.nametable.entry_count(), order.size());
+  EXPECT_TRUE(symbols_state.nametable.slots.empty());
+}
+
+// Past the number of names that bindings can tell apart, a variable is
+// stored as an entry: every one still reads its own integer, and each
+// counts once. A reset makes names bindable again.
+TEST_F(NameTableTest, NamesBeyondTheTagsAreStoredAsEntries) {
+  const int names = MAX_TAG + 20;
+  auto bind_all = [&] {
+    std::vector<ScopeId> dirs;
+    for (int k = 0; k < names; ++k) {
+      dirs.push_back(nametable_level_down(ROOT_SCOPE));
+      add_integer_to_nametable(intern("v" + std::to_string(k)), dirs.back(), k);
+    }
+    return dirs;
+  };
+  const std::vector<ScopeId> dirs = bind_all();
+  for (int k = 0; k < names; ++k) {
+    SCOPED_TRACE(k);
+    const ScopeId dir = dirs[static_cast<size_t>(k)];
+    const Name name = intern("v" + std::to_string(k));
+    expect_integer(lookup_in_nametable(name, dir), k);
+    expect_integer(lookup_in_nametable_upstream(name, nametable_level_down(dir)), k);
+    EXPECT_EQ(lookup_in_nametable(name, dir).integer.has_value(), k < MAX_TAG);
+    EXPECT_FALSE(exists_in_nametable(name, dirs[static_cast<size_t>((k + 1) % names)]));
+  }
+  EXPECT_EQ(symbols_state.nametable.entry_count(), size_t{names});
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{names - MAX_TAG});
+
+  reset_state();
+  const std::vector<ScopeId> again = bind_all();
+  EXPECT_EQ(lookup_in_nametable(intern("v0"), again[0]).integer, 0);
+  EXPECT_EQ(lookup_in_nametable(intern("v1"), again[1]).integer, 1);
+  EXPECT_EQ(symbols_state.nametable.slots.size(), size_t{names - MAX_TAG});
 }
 
 // Where a scope cannot bind (the root, a scope that holds a slot, a scope
