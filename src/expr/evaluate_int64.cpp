@@ -41,6 +41,12 @@ enum WALK_FORM : uint8_t {
   // name's value is tested for a symbol in the word's place.
   FORM_PLAIN_WORDS,
   FORM_CHECKED,  // anything else: walked with every test
+  // The plain form shaped as one operand and then pairs of a literal and a
+  // binary operator told by its kind (`i 7 * 3 + 255 &`, `label 1 +`), as
+  // most operands are: each operator applies to the result so far and the
+  // literal before it, so the walk keeps one value instead of a stack.
+  // Learnt where an evaluation starts (see learning_road).
+  FORM_LINEAR,
 };
 
 // What a name is to the walk: an integer operand, an operator (its index in
@@ -62,6 +68,7 @@ struct Int64Walk {
   // plain form (with or without WORDS).
   template <bool CHECKED, bool LEARN = false, bool WORDS = true>
   bool walk(RpnView rpn, ScopeId dir, int depth, int64_t& value);
+  bool linear(RpnView rpn, ScopeId dir, int depth, int64_t& value);
   bool run(RpnView rpn, ScopeId dir, int depth, int64_t& value);
   bool pooled(StoredRpn rpn, ScopeId dir, int depth, int64_t& value);
   bool learn(StoredRpn rpn, ScopeId dir, int depth, int64_t& value);
@@ -250,6 +257,64 @@ bool Int64Walk::walk(RpnView rpn, ScopeId dir, int depth, int64_t& value) {
   return true;
 }
 
+// The binary operators of the linear form: those the walk tells by kind.
+constexpr bool linear_operator(TOKEN kind) {
+  return kind == TOKEN::PLUS || kind == TOKEN::MINUS || kind == TOKEN::ASTERISK ||
+         kind == TOKEN::AMPERSAND || kind == TOKEN::PIPE || kind == TOKEN::CARET ||
+         kind == TOKEN::SHIFT_LEFT || kind == TOKEN::SHIFT_RIGHT;
+}
+
+// Whether a list of the plain form has the linear form: its literals and
+// operators where that form has them (a plain list's first token, an
+// operand, is a literal or a name).
+bool linear_shape(RpnView rpn) {
+  if (rpn.size() < 3 || rpn.size() % 2 == 0) return false;
+  for (size_t k = 2; k < rpn.size(); k += 2)
+    if (rpn[k - 1].kind != TOKEN::INTEGER || !linear_operator(rpn[k].kind)) return false;
+  return rpn[0].kind == TOKEN::INTEGER || rpn[0].kind == TOKEN::IDENTIFIER;
+}
+
+// The operator `kind` of the linear form applied to `a` and `b` into `a`,
+// each with its operation known where it is computed, as in the walk.
+inline bool linear_step(TOKEN kind, int64_t& a, int64_t b) {
+  switch (kind) {
+    case TOKEN::PLUS:
+      return small_binary(kind_operation(TOKEN::PLUS), a, b, a);
+    case TOKEN::MINUS:
+      return small_binary(kind_operation(TOKEN::MINUS), a, b, a);
+    case TOKEN::ASTERISK:
+      return small_binary(kind_operation(TOKEN::ASTERISK), a, b, a);
+    case TOKEN::AMPERSAND:
+      return small_binary(kind_operation(TOKEN::AMPERSAND), a, b, a);
+    case TOKEN::PIPE:
+      return small_binary(kind_operation(TOKEN::PIPE), a, b, a);
+    case TOKEN::CARET:
+      return small_binary(kind_operation(TOKEN::CARET), a, b, a);
+    case TOKEN::SHIFT_LEFT:
+      return small_binary(kind_operation(TOKEN::SHIFT_LEFT), a, b, a);
+    case TOKEN::SHIFT_RIGHT:
+      return small_binary(kind_operation(TOKEN::SHIFT_RIGHT), a, b, a);
+    default:
+      return false;
+  }
+}
+
+// A list of the linear form: its first operand read, then the operators
+// applied in the order the stack walk applies them, so it stops where that
+// walk would.
+bool Int64Walk::linear(RpnView rpn, ScopeId dir, int depth, int64_t& value) {
+  int64_t a = rpn[0].v.i;
+  if (rpn[0].kind == TOKEN::IDENTIFIER) {
+    const NameStep s = name(rpn[0], dir, depth);
+    if (s.kind != NameStep::OPERAND) return false;
+    a = s.value;
+  }
+  for (size_t k = 1; k < rpn.size(); k += 2)
+    if (!linear_step(rpn[k + 1].kind, a, rpn[k].v.i)) return false;
+  value = a;
+  return true;
+}
+
 bool Int64Walk::spend(size_t tokens) {
   tokens_left -= static_cast<int>(std::min(tokens, size_t{INT64_TOKENS + 1}));
   return tokens_left >= 0;
@@ -274,6 +339,9 @@ bool Int64Walk::pooled(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
       if (list.size() > 1) rpn.get()->walk_form = FORM_SEEN;
       [[fallthrough]];
     default:
+      // A linear list is a plain one too, walked so to keep this road small.
+      if (rpn.get()->walk_form == FORM_LINEAR)
+        return spend(list.size()) && walk<false, false, false>(list, dir, depth, value);
       return run(list, dir, depth, value);
   }
 }
@@ -316,10 +384,21 @@ template <bool WORDS>
   return v;
 }
 
+[[gnu::noinline]] static std::optional<int64_t> linear_road(RpnView rpn, ScopeId dir) {
+  Int64Walk walk;
+  walk.tokens_left -= static_cast<int>(rpn.size());
+  int64_t v;
+  if (!walk.linear(rpn, dir, 0, v)) return std::nullopt;
+  return v;
+}
+
 [[gnu::noinline]] static std::optional<int64_t> learning_road(StoredRpn rpn, ScopeId dir) {
   Int64Walk walk;
   int64_t v;
   if (!walk.learn(rpn, dir, 0, v)) return std::nullopt;
+  // Only here, where an evaluation starts: stored expressions within one
+  // are walked plain, as the linear form is a plain one too.
+  if (rpn.get()->walk_form == FORM_PLAIN && linear_shape(*rpn)) rpn.get()->walk_form = FORM_LINEAR;
   return v;
 }
 
@@ -328,6 +407,7 @@ std::optional<int64_t> evaluate_int64(StoredRpn rpn, ScopeId dir) {
   if (head.walk_form == FORM_PLAIN) return plain_road<false>(*rpn, dir);
   // A lone token is read without a walk: nothing to learn.
   if (head.size > 1) {
+    if (head.walk_form == FORM_LINEAR) return linear_road(*rpn, dir);
     if (head.walk_form == FORM_PLAIN_WORDS) return plain_road<true>(*rpn, dir);
     if (head.walk_form == FORM_SEEN) return learning_road(rpn, dir);
     if (head.walk_form == FORM_UNKNOWN) head.walk_form = FORM_SEEN;

@@ -282,6 +282,10 @@ TEST_F(Int64Walk, APooledListGivesEachScopeItsOwnValue) {
       {"x neg 1 -", -6, INT64_MIN, 2},                                   // -2^63 is
       {"x 2 DIV", 2, INT64_MAX / 2, -2},                                 // toward minus infinity
       {"x -2 MOD", -1, -1, std::nullopt},                                // the divisor's sign
+      // One value carried through operators with literals, left to right.
+      {"x 2 * 1 + 255 &", 11, std::nullopt, 251},
+      {"x 1 - 1 +", 5, INT64_MAX, -3},
+      {"x 1 + 1 -", 5, std::nullopt, -3},
   };
   for (const ScopeCase& c : cases) {
     SCOPED_TRACE(c.rpn);
