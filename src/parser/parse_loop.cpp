@@ -469,7 +469,19 @@ static bool replay(LineParse& p, const LineTemplate& t) {
   // stored line gained.
   parser_state.stored_records += static_cast<int64_t>(1 + p.commands.size() + p.line.store_back());
   check_stored_records(p, 0);
-  return ParseResult{p.commands, p.dir, next_i, next_t};
+  return ParseResult{p.commands, p.dir, next_i, next_t, p.line_nr};
+}
+
+// finds_nothing for the rest of the line of `loop`, which is looping: the
+// line's length is read again only after a line of the file was rewritten,
+// not on every iteration.
+static bool rest_finds_nothing(const SourceLines& lines, ForInfo& loop) {
+  if (loop.rest_rewrites != lines.rewrites) {
+    const size_t line = static_cast<size_t>(loop.line_i);
+    loop.rest_empty = lines.tokens(line).size == static_cast<size_t>(loop.token_t);
+    loop.rest_rewrites = lines.rewrites;
+  }
+  return parser_state.in_macro_def.empty() && loop.rest_empty;
 }
 
 // The end of a parse at a `next` that loops. Pass 1 goes on with the rest of
@@ -479,10 +491,9 @@ static bool replay(LineParse& p, const LineTemplate& t) {
 // the parse of every looping `next`.
 [[gnu::always_inline]] inline ParseResult finish_loop_back(LineParse& p) {
   ParseResult r = finish(p, p.loop_back.next_i, p.loop_back.next_t);
-  const size_t line = static_cast<size_t>(r.next_i);
-  if (finds_nothing(p.tokenised_lines, line, static_cast<size_t>(r.next_t))) {
+  if (rest_finds_nothing(p.tokenised_lines, parser_state.for_stack.back())) {
     poll_interrupt();
-    count_parse_of_nothing(p.tokenised_lines, line);
+    count_parse_of_nothing(p.tokenised_lines, static_cast<size_t>(r.next_i));
     r.rest_counted = true;
   }
   return r;
@@ -604,7 +615,7 @@ ParseResult parse_to_commands(Pass1Func pass1_func, SourceLines& tokenised_lines
   // from the start never starts there: only lines with tokens are kept.
   if (i != 0 && finds_nothing(tokenised_lines, line, static_cast<size_t>(i))) {
     count_parse_of_nothing(tokenised_lines, line);
-    return ParseResult{CommandSpan(), dir, -1, 0};
+    return ParseResult{CommandSpan(), dir, -1, 0, tokenised_lines.line_nr(line)};
   }
   // The records are collected in a list kept from parse to parse, so that a
   // line costs no allocation for its records. One list per include depth:

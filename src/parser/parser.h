@@ -37,6 +37,7 @@ struct ParseResult {
   ScopeId dir = ROOT_SCOPE;  // the scope current where the parse stopped
   int next_i = -1;           // -1: the line was parsed to its end; else the line of the `for`
   int next_t = 0;            // after a looping `next`: token index where the `for` ended
+  int line_nr = 0;           // the line number of the line parsed
   // After a looping `next` whose `for` ends its line: the parse of the rest
   // of that line, which finds nothing, is counted already (see
   // parse_to_commands), so pass 1 only adds its entry and goes on after it.
@@ -167,6 +168,11 @@ struct ForInfo {
   bool small = false;
   int64_t small_end = 0;
   int64_t small_step = 0;
+  // Whether the `for` line ends with the `for` statement, as found while
+  // the file's lines had `rest_rewrites` rewrites (any rewrite asks again);
+  // not part of equality.
+  uint64_t rest_rewrites = UINT64_MAX;
+  bool rest_empty = false;
   bool operator==(const ForInfo& o) const;
 };
 

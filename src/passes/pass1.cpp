@@ -38,11 +38,10 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
   int t = 0;
   while (i < tokenised_lines.size()) {
     poll_interrupt();
-    const int line_nr = tokenised_lines.line_nr(i);
     ParseResult r =
         parse_to_commands(&pass1, tokenised_lines, static_cast<int>(i), t, dir, inc_depth);
     dir = r.dir;
-    command_lines.add(fname, line_nr, r.commands);
+    command_lines.add(fname, r.line_nr, r.commands);
     if (r.next_i == -1) {
       ++i;
       t = 0;
