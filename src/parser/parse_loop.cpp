@@ -491,10 +491,12 @@ static bool rest_finds_nothing(const SourceLines& lines, ForInfo& loop) {
 // the parse of every looping `next`.
 [[gnu::always_inline]] inline ParseResult finish_loop_back(LineParse& p) {
   ParseResult r = finish(p, p.loop_back.next_i, p.loop_back.next_t);
-  if (rest_finds_nothing(p.tokenised_lines, parser_state.for_stack.back())) {
+  ForInfo& loop = parser_state.for_stack.back();
+  if (rest_finds_nothing(p.tokenised_lines, loop)) {
     poll_interrupt();
     count_parse_of_nothing(p.tokenised_lines, static_cast<size_t>(r.next_i));
     r.rest_counted = true;
+    r.rest_line_nr = loop.line_nr;
   }
   return r;
 }

@@ -237,6 +237,7 @@ void parse_for(LineParse& p) {
   ForInfo& loop = loops.emplace_back(ForInfo{
       p.current_i, static_cast<int>(p.line.stored_position(p.i)), for_var, std::move(end.val),
       std::move(step.val), &p.tokenised_lines, 1, std::move(conversions)});
+  loop.line_nr = p.line_nr;
   if (small_end && small_step) {
     loop.small = true;
     loop.small_end = *small_end;

@@ -40,8 +40,10 @@ struct ParseResult {
   int line_nr = 0;           // the line number of the line parsed
   // After a looping `next` whose `for` ends its line: the parse of the rest
   // of that line, which finds nothing, is counted already (see
-  // parse_to_commands), so pass 1 only adds its entry and goes on after it.
+  // parse_to_commands), so pass 1 only adds its entry, with the line number
+  // `rest_line_nr`, and goes on after it.
   bool rest_counted = false;
+  int rest_line_nr = 0;
 };
 
 // Parses line `current_i` of `tokenised_lines` (a file's lines that have
@@ -173,6 +175,7 @@ struct ForInfo {
   // not part of equality.
   uint64_t rest_rewrites = UINT64_MAX;
   bool rest_empty = false;
+  int line_nr = 0;  // the line number of the `for` line; not part of equality
   bool operator==(const ForInfo& o) const;
 };
 
