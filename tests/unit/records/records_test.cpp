@@ -822,6 +822,7 @@ TEST_F(CommandRecordsTest, DataBytesReadBackInTheirIterationsScope) {
 // as given, in order, by index, through at() and in pass 2's walk.
 TEST_F(CommandRecordsTest, DataBytesAfterLikeScopeChanges) {
   constexpr size_t E = size_t{1} << CommandLines::ENTRY_CHUNK_BITS;
+  constexpr size_t G = size_t{1} << CommandLines::ENTRY_GROUP_BITS;
   const SharedRpn rpn = share_rpn(RpnList{make_integer(5)});
   const SharedRpn guard = share_rpn({});
   // An entry: a lone scope change into `scope` (from_parent with `parent`),
@@ -881,6 +882,17 @@ TEST_F(CommandRecordsTest, DataBytesAfterLikeScopeChanges) {
        {change(4, 1), data(3, 1), change(4, 1 << 20), data(3, 2), change(4, (1 << 20) + 1),
         data(3, 3), change(4, (1 << 20) + 2), data(3, 4), change(4, 5), change(1000, 6), data(3, 5),
         change(1001, 7), data(3, 6)}},
+      // The byte takes the place of the group's first word: read by index,
+      // the group must start from the change just before it, not from the
+      // one before that, which reads otherwise.
+      {"a group that starts with a change like the last, unlike the one before",
+       [&] {
+         std::vector<Line> out =
+             iterations(G - 2, [&](int64_t) { return std::vector<Line>{guard_at(3)}; });
+         for (const Line& l : {change(4, 10), change(4, 11), change(4, 12), data(3, 1), data(3, 2)})
+           out.push_back(l);
+         return out;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

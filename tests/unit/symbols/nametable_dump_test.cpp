@@ -143,6 +143,22 @@ TEST_F(NametableDump, LoopVariablesShowInTheOrderTheyWereStored) {
   EXPECT_EQ(dump(), "<empty nametable>\n\n");
 }
 
+// Only so many names get a tag that bindings tell them apart by; the names
+// after them are kept as entries. Either way each variable shows once, and
+// a scope between them that binds nothing shows nothing, however many names
+// came before.
+TEST_F(NametableDump, LoopVariablesPastTheTaggedNamesShowOnceEach) {
+  constexpr int NAMES = MAX_TAG + 3;
+  std::string want;
+  for (int k = 0; k < NAMES; ++k) {
+    nametable_level_down(ROOT_SCOPE);  // binds nothing
+    const std::string name = "v" + std::to_string(k);
+    add_integer_to_nametable(intern(name), nametable_level_down(ROOT_SCOPE), -k);
+    want += "  " + name + "=" + (k == 0 ? "$00 (0)" : std::to_string(-k)) + "\n";
+  }
+  EXPECT_EQ(dump(), want);
+}
+
 TEST_F(NametableDump, MacroLines) {
   auto with_params = std::make_shared<MacroInfo>();
   with_params->macro_params = {intern("a"), intern("b")};

@@ -51,7 +51,8 @@ bool same_fields(const Token& a, const Token& b) {
 std::vector<Token> every_kind_of_token() {
   std::vector<Token> out;
   const Name a = intern("alpha"), b = intern("b");
-  for (int column : {0, 1, 2, 65535, 65536, std::numeric_limits<int32_t>::max(), -1})
+  for (int column : {0, 1, 2, 65535, 65536, std::numeric_limits<int32_t>::max(), -1,
+                     std::numeric_limits<int32_t>::min()})
     out.push_back(make_identifier(a, column));
   out.push_back(make_identifier(b, 7));
   out.push_back(make_identifier(nullptr, 3));  // far from any name: kept whole
