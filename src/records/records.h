@@ -797,7 +797,6 @@ class CommandLines {
     static constexpr uint32_t FROM_PARENT = uint32_t{1} << 28;  // SCOPE
     static constexpr uint32_t REPEAT = uint32_t{1} << 29;       // DATA
     static constexpr unsigned VALUE_BITS = 17;
-    static constexpr unsigned TRIPLE_BITS = 12;
     static constexpr uint32_t LONG_INDEX = FOLDED - 1;
   };
   // The signed field of `bits` bits at `shift`.
