@@ -262,12 +262,12 @@ using UnpackedTokens = std::vector<Token, UnmadeAllocator<Token>>;
 
 // Consecutive lines stored together: a line costs eight bytes and its
 // packed tokens, where a block of its own would cost a heap block and a
-// record of its own. The tokens stay packed until a line of the chunk is
-// first asked for; then the whole chunk is unpacked into `tokens`, which
-// stay until the chunk is dropped, so a view of a line lasts as long as its
-// chunk and a loop that comes back to its lines unpacks them once. The
-// blocks are bulk memory: the room the chunks free as pass 1 goes serves
-// the records.
+// record of its own. The tokens of a packed chunk (see PACKED_FROM) stay
+// packed until a line of it is first asked for; then the whole chunk is
+// unpacked into `tokens`, which stay until the chunk is dropped, so a view
+// of a line lasts as long as its chunk and a loop that comes back to its
+// lines unpacks them once. The blocks are bulk memory: the room the chunks
+// free as pass 1 goes serves the records.
 struct LineChunk {
   struct Line {
     uint32_t end;  // one past the line's last token in `tokens`
@@ -297,9 +297,9 @@ struct LinePacker {
 // The lines of a file that have tokens, indexed from 0 in file order, in
 // chunks of LINES_PER_CHUNK lines. A file is tokenised whole before its
 // first line is parsed (an error anywhere in it comes first, and a macro
-// defined late still shapes how earlier lines read), so its lines wait
-// packed, and pass 1 drops each chunk as soon as no open loop can return to
-// its lines: the file then never holds much more than the packed lines
+// defined late still shapes how earlier lines read), so a large file's
+// lines wait packed, and pass 1 drops each chunk as soon as no open loop
+// can return to its lines: the file then never holds much more than the packed lines
 // still ahead of it and the unpacked ones a loop may return to.
 struct SourceLines {
   static constexpr size_t LINES_PER_CHUNK = 1024;
