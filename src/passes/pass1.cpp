@@ -48,7 +48,7 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
     } else if (r.rest_counted) {
       // The rest of the `for` line finds nothing: its entry, and on after it.
       i = static_cast<size_t>(r.next_i);
-      command_lines.add_empty(fname, r.rest_line_nr);
+      command_lines.add(fname, r.rest_line_nr, {});
       ++i;
       t = 0;
     } else {

@@ -707,11 +707,6 @@ class CommandLines {
     ++slots_;
     ++size_;
   }
-  // The same for an entry without records: the rest of a `for` line that a
-  // looping `next` returns to, most often kept in the entry before it.
-  void add_empty(Name fname, int line_nr) {
-    if (!fold_empty(line_nr)) add(fname, line_nr, {});
-  }
   // Chunks need no room set aside; only the lists of chunks and groups are
   // sized.
   void reserve(size_t entries) {
