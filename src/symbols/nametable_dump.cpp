@@ -66,9 +66,10 @@ static Name bound_name(ScopeId scope) {
 }
 
 // A binding's line: that of a slot holding its integer.
-static void print_binding(ScopeId scope, const ScopeBinding& binding) {
-  std::string line = line_start(scope, *bound_name(scope));
-  line += value_text(Value(mpz_class(static_cast<long>(binding.value))));
+static void print_binding(ScopeId scope, const std::string& name) {
+  std::string line = line_start(scope, name);
+  const int64_t value = symbols_state.nametable.bindings.value(scope).value;
+  line += value_text(Value(mpz_class(static_cast<long>(value))));
   print_message(line, stdout);
 }
 
@@ -91,15 +92,15 @@ void nametable_pretty_print() {
   uint32_t binding = 0;
   size_t mark = 0;
   for (ScopeId scope = 0; scope < table.bindings.size(); ++scope) {
-    const bool bound = bound_name(scope) != nullptr;
+    const Name name = bound_name(scope);
     const auto moved = table.moved.find(scope);
-    if (!bound && moved == table.moved.end()) continue;
+    if (name == nullptr && moved == table.moved.end()) continue;
     while (mark + 1 < table.binding_marks.size() &&
            table.binding_marks[mark + 1].bindings <= binding)
       ++mark;
     slots_up_to(table.binding_marks[mark].slots);
-    if (bound)
-      print_binding(scope, table.bindings.value(scope));
+    if (name != nullptr)
+      print_binding(scope, *name);
     else
       print_slot(table.slots[moved->second]);
     ++binding;
