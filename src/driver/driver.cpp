@@ -59,19 +59,43 @@ static void print_statistics(int64_t total_bytes, int64_t data_bytes) {
   print_message("", stdout);
 }
 
-// Creates the report file at `path` (replacing one that is there), announces
-// it under -v, has `write` fill it and closes it. `kind` names the file in
-// the announce line and the messages. Every step is checked: a file that
+// A report file's target: the normalised path, which messages show, and
+// the name as the command line gave it, which decides how it is written.
+struct ReportTarget {
+  std::string path;
+  std::string given;
+  std::string_view kind;  // "listing" or "sourcemap"
+};
+
+static std::optional<ReportTarget> report_target(const std::optional<std::string>& given,
+                                                 std::string_view kind) {
+  if (!given) return std::nullopt;
+  return ReportTarget{normalize_path(*given), *given, kind};
+}
+
+// Ends the run, before pass 2 writes anything, when a report would replace
+// a source file: every source, included ones too, has been read by now.
+static void check_report_target(const std::optional<ReportTarget>& target) {
+  if (!target) return;
+  if (const char* fault = output_target_fault(target->path, target->given))
+    error("failed to create " + std::string(target->kind) + " file '" +
+          text_for_message(target->path) + "': " + fault);
+}
+
+// Creates the report file (replacing one that is there), announces it under
+// -v, has `write` fill it and closes it. Every step is checked: a file that
 // cannot be created, written or closed ends the run with status 1, so a
 // short file never passes for a complete one.
-static void write_report_file(const std::string& path, std::string_view kind,
+static void write_report_file(const ReportTarget& target,
                               void (*write)(const LinearCode&, std::FILE*),
                               const LinearCode& linear_code) {
+  const std::string& path = target.path;
+  const std::string_view kind = target.kind;
   const std::string named = std::string(kind) + " file '" + text_for_message(path) + "': ";
   // Written beside the target and put in its place only when complete, so
   // a failure never leaves a cut report nor destroys the previous one.
   OutputFile file;
-  if (!open_output(file, path)) error("failed to create " + named + file.reason);
+  if (!open_output(file, path, target.given)) error("failed to create " + named + file.reason);
   if (frame_state.verbose_output)
     print_message("\nCreating " + std::string(kind) + " \"" + text_for_message(path) + "\"",
                   stdout);
@@ -88,8 +112,8 @@ static void drive(int argc, char** argv) {
   // then the predefinitions in command-line order.
   Arguments args = parse_arguments(argc, argv, PROG_NAME, PROG_DESC);
   const std::string input_file = normalize_path(args.infile);
-  const std::optional<std::string> listing_file = normalize_path(args.l);
-  const std::optional<std::string> sourcemap_file = normalize_path(args.s);
+  const std::optional<ReportTarget> listing_file = report_target(args.l, "listing");
+  const std::optional<ReportTarget> sourcemap_file = report_target(args.s, "sourcemap");
   tokeniser_state.source_files.push_back(input_file);
   tokeniser_state.source_files_set.insert(input_file);
   frame_state.verbose_output = args.v;
@@ -110,6 +134,8 @@ static void drive(int argc, char** argv) {
   frame_state.current_pass = 2;
   frame_state.PC = 0;
   frame_state.LPC = 0;
+  check_report_target(listing_file);
+  check_report_target(sourcemap_file);
 
   if (verbose) section_header("PASS 2");
   results.assembled_code = pass2(results.command_lines, ROOT_SCOPE);
@@ -133,8 +159,8 @@ static void drive(int argc, char** argv) {
   const LinearCode& linear_code = results.linear_code;
   // The listing is complete and closed before the sourcemap is created, so
   // when both name one path the sourcemap is what remains.
-  if (listing_file) write_report_file(*listing_file, "listing", write_listing, linear_code);
-  if (sourcemap_file) write_report_file(*sourcemap_file, "sourcemap", write_sourcemap, linear_code);
+  if (listing_file) write_report_file(*listing_file, write_listing, linear_code);
+  if (sourcemap_file) write_report_file(*sourcemap_file, write_sourcemap, linear_code);
   if (verbose) print_statistics(image.total_bytes, image.data_bytes);
   // The last output step: the header stands alone when nothing is found.
   if (show_optimisations) {

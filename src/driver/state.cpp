@@ -101,6 +101,7 @@ void reset_state() {
   frame_state.prev_warn_state = frame_state.warn_state;
   tokeniser_state.source_files.clear();
   tokeniser_state.source_files_set.clear();
+  tokeniser_state.source_ids.clear();
   symbols_state.scopes.clear();
   symbols_state.rpn_pool.clear();
   records_state.boxes.clear();

@@ -16,6 +16,13 @@ const char* file_name_fault(std::string_view path) {
   return path.find('\0') == std::string_view::npos ? nullptr : "invalid file name";
 }
 
+bool file_id(const std::string& path, FileId& id) {
+  struct stat st {};
+  if (file_name_fault(path) || ::stat(path.c_str(), &st) != 0) return false;
+  id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
 InputFile::~InputFile() {
   if (fd >= 0) ::close(fd);
 }
@@ -59,6 +66,7 @@ bool open_input(InputFile& file, const std::string& path, std::string& reason) {
     return false;
   }
   file.size_hint = static_cast<int64_t>(st.st_size);
+  file.id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return true;
 }
 

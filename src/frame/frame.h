@@ -8,6 +8,7 @@
 #include <gmpxx.h>
 
 #include <array>
+#include <compare>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -366,6 +367,11 @@ void install_gmp_memory();
 // system.
 std::optional<std::string> normalize_path(const std::optional<std::string>& p);
 std::string normalize_path(const std::string& p);
+// Whether the file name `p` reaches its file through an open descriptor of
+// a process (/dev/stdout, /dev/fd/N, /proc/self/fd/N, ...): the text such a
+// link resolves to (a pipe's "pipe:[N]", a deleted file's name) need not
+// name that file, so only `p` itself can be opened.
+bool reaches_open_descriptor(const std::string& p);
 // The text form of a resolved path: on Windows (`windows`) the drive part (a
 // drive letter, or the server and share of a network path) in lower case;
 // then every backslash a forward slash.
@@ -382,10 +388,22 @@ std::string path_text(std::string_view resolved, bool windows);
 // it only up to a NUL byte), or null.
 const char* file_name_fault(std::string_view path);
 
+// A file's identity on this system, which every name of it shares.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
+// The identity of the file that `path` reaches, links followed; false when
+// there is none (or the name is refused by file_name_fault).
+bool file_id(const std::string& path, FileId& id);
+
 // A regular file open for reading; closed when the record goes.
 struct InputFile {
   int fd = -1;
   int64_t size_hint = 0;  // the size the file system gives; 0 for pseudo-files
+  FileId id;              // the identity of the file opened
   InputFile() = default;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

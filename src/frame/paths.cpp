@@ -35,12 +35,24 @@ std::string path_text(std::string_view resolved, bool windows) {
 
 namespace fs = std::filesystem;
 
+// Whether `folder` (resolved) is a process's folder of open descriptors:
+// /proc/<process>/fd or /proc/<process>/task/<thread>/fd, where /dev/fd,
+// /proc/self and /proc/thread-self lead.
+static bool is_descriptor_folder(const fs::path& folder) {
+  std::vector<fs::path> parts(folder.begin(), folder.end());
+  const size_t n = parts.size();
+  if (n < 4 || parts[0] != "/" || parts[1] != "proc" || parts[n - 1] != "fd") return false;
+  return n == 4 || (n == 6 && parts[3] == "task");
+}
+
 // Resolves an absolute path one component at a time, as the system's own
 // path resolution does: every symbolic link is replaced by its target, also
 // one whose target does not exist yet (a save through a link writes the
 // target, so the target is the file's name), and ".." leaves the resolved
-// parent. False for a link loop or a link that cannot be read.
-static bool resolve_links(const fs::path& absolute, fs::path& resolved) {
+// parent. False for a link loop or a link that cannot be read. Sets
+// `through_descriptor` when a link passed is an open descriptor's.
+static bool resolve_links(const fs::path& absolute, fs::path& resolved,
+                          bool* through_descriptor = nullptr) {
   constexpr int MAX_LINKS = 40;
   std::vector<fs::path> pending;  // the components still to resolve, last first
   auto push_components = [&](const fs::path& p) {
@@ -66,6 +78,7 @@ static bool resolve_links(const fs::path& absolute, fs::path& resolved) {
     }
     fs::path target = fs::read_symlink(next, ec);
     if (ec || ++links > MAX_LINKS) return false;
+    if (through_descriptor && is_descriptor_folder(resolved)) *through_descriptor = true;
     // A relative target is read from the link's own folder.
     if (target.is_absolute()) {
       resolved = target.root_path();
@@ -96,6 +109,16 @@ std::string normalize_path(const std::string& p) {
 #else
   return path_text(resolved.string(), false);
 #endif
+}
+
+bool reaches_open_descriptor(const std::string& p) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(p), ec);
+  fs::path resolved;
+  bool through_descriptor = false;
+  if (p.empty() || ec || file_name_fault(p)) return false;
+  resolve_links(absolute, resolved, &through_descriptor);
+  return through_descriptor;
 }
 
 std::optional<std::string> normalize_path(const std::optional<std::string>& p) {

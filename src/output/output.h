@@ -247,7 +247,7 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 // killed process can leave one behind.
 //
 //   OutputFile out;
-//   if (!open_output(out, path))
+//   if (!open_output(out, path, given))
 //     error("failed to create ... '" + text_for_message(path) + "': " + out.reason);
 //   print_message(line, out.stream);  // or fwrite, or any writer of a FILE*
 //   if (!commit_output(out))
@@ -256,25 +256,44 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 // A run that ends on the way (`error` throws) abandons the file in the
 // record's destructor: the temporary file is removed, the target stays as
 // it was. The file's permissions are those of the target it replaces, or
-// those a new file gets.
+// those a new file gets. commit_output is finish_output, which completes the
+// text and makes sure the target can take it, then place_output, which puts
+// it there; two files that must change together (a saved block and its
+// .inf file) are both finished before either is placed.
 //
-// Targets that cannot be replaced are written in place: a FIFO or a device
-// gets the whole text at the commit, opened at once without waiting for a
-// reader (a FIFO without one fails with the system's reason) and written in
-// a way the keyboard interrupt can cut short; an existing file beside which
-// no temporary file can be made (a folder the run may not write to) is
-// truncated and written directly.
+// What the name as the user gave it reaches decides how the text gets there
+// (the resolved path need not name it: /dev/stdout on a pipe resolves to a
+// name that cannot be opened):
+// - the very file that the standard output or error stream writes: the
+//   text goes through that stream at the commit, after what the stream
+//   holds, never by a rename over the file; the stream stays open;
+// - a FIFO, a device, or a file reached through an open descriptor's name
+//   (/dev/fd/N): the name as given is opened at once without waiting for a
+//   reader (a FIFO without one fails with the system's reason) and gets the
+//   whole text at the commit, in a way the keyboard interrupt can cut short;
+// - any other file: through the temporary file beside the resolved path; an
+//   existing file beside which none can be made (a folder the run may not
+//   write to) is rewritten in place.
+// A regular file rewritten in place has the room for the whole text
+// reserved (posix_fallocate) before its old content is overwritten, so a
+// file system that cannot hold the text leaves the old content as it was.
+// No target may be a file that the run read as source text.
 struct OutputFile {
-  std::string path;             // the target
+  // How the text reaches the target (see above).
+  enum class Way : uint8_t { NONE, REPLACE, IN_PLACE, DEVICE, STANDARD_STREAM };
+  std::string path;             // the target, resolved
   std::FILE* stream = nullptr;  // where the writer writes, while open
   std::string reason;           // why the last failed step failed
-  // How the text reaches the target: through the temporary file beside it,
-  // while that exists, or, for a FIFO or a device, open as `device_fd`, by
-  // the text the stream kept in memory (`device_text`, `device_size`).
-  std::string temp_path;
-  int device_fd = -1;
-  char* device_text = nullptr;
-  size_t device_size = 0;
+  Way way = Way::NONE;
+  std::string temp_path;                 // REPLACE: the temporary file
+  int target_fd = -1;                    // IN_PLACE, DEVICE: the target, open
+  std::FILE* standard_stream = nullptr;  // STANDARD_STREAM: stdout or stderr
+  char* text = nullptr;                  // the text the stream kept in memory
+  size_t text_size = 0;                  // (all ways but REPLACE)
+  bool finished = false;                 // finish_output has succeeded
+  // IN_PLACE, once room is reserved beyond the old end: the old size, to
+  // which a file abandoned before its text is placed returns; -1 otherwise.
+  int64_t restore_size = -1;
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -282,23 +301,43 @@ struct OutputFile {
   ~OutputFile();
 };
 
-// Opens `file` for the target `path` (a normalised path) with an empty text.
-// False with `reason` set when it cannot be created: the name is refused
-// ("invalid file name"), the folder is missing or may not be written, the
-// target is read-only or a folder, a FIFO has no reader.
-bool open_output(OutputFile& file, const std::string& path);
+// Opens `file` with an empty text for the target `given` (the name as the
+// user wrote it), whose normalised path is `path`. False with `reason` set
+// when it cannot be created: the name is refused ("invalid file name"), the
+// target is a source file of the run ("it is a source file of this run"),
+// the folder is missing or may not be written, the target is read-only or a
+// folder, a FIFO has no reader.
+bool open_output(OutputFile& file, const std::string& path, const std::string& given);
+inline bool open_output(OutputFile& file, const std::string& path) {
+  return open_output(file, path, path);
+}
+
+// Why a target may not be written by this run: "it is a source file of
+// this run" when `given` or `path` reaches a file that the run read as
+// source text (by identity, so a link or another spelling is caught); null
+// otherwise.
+const char* output_target_fault(const std::string& path, const std::string& given);
 
 // Writes `data` to the stream of an open file; false with `reason` set,
 // and the file abandoned, when the write fails. (Writers that print to the
-// stream directly learn of a failed write from commit_output.)
+// stream directly learn of a failed write from finish_output.)
 bool write_output(OutputFile& file, std::string_view data);
 
-// Writes out what the stream holds and puts the file in the target's place.
-// False with `reason` set, and the file abandoned, when any write fails.
+// Completes the text: writes out what the stream holds and, in place,
+// reserves the room for it. False with `reason` set, and the file abandoned
+// with the target as it was, when any of it fails.
+bool finish_output(OutputFile& file);
+
+// Puts a finished file in the target's place (finishing it first if need
+// be). False with `reason` set, and the file abandoned, when that fails.
+bool place_output(OutputFile& file);
+
+// finish_output, then place_output: the one step for a file on its own.
 bool commit_output(OutputFile& file);
 
-// Closes the stream and removes the temporary file; the target is left as
-// it was. Harmless on a file that is not open.
+// Closes the stream and removes the temporary file (or gives back the room
+// reserved in place); the target is left as it was. Harmless on a file that
+// is not open.
 void abandon_output(OutputFile& file);
 
 // The output layer's part of the assembler state: the guarded addresses,

@@ -90,6 +90,7 @@ void for_each_file_line(const std::string& path, F f) {
   InputFile file;
   std::string reason;
   if (!open_input(file, path, reason)) source_failure(path, reason);
+  tokeniser_state.source_ids.insert(file.id);
   std::string text;  // a piece of the file, after what is left of the last
   for (int64_t offset = 0;;) {
     const size_t left = text.size();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -407,13 +408,16 @@ struct TokeniserContext {
 
 // The tokeniser's part of the assembler state: its context, the macro names
 // it has seen defined (so that a call before the definition still tokenises
-// as a call), the anonymous-label counter and the source files read so far.
+// as a call), the anonymous-label counter and the source files read so far,
+// by name and by the identity of each file opened (so that no output of the
+// run, under any name, replaces one).
 struct TokeniserState {
   TokeniserContext context;
   std::unordered_set<std::string> early_macro_defs;
   int64_t anon_label_counter = 0;
   std::vector<std::string> source_files;
   std::unordered_set<std::string> source_files_set;
+  std::set<FileId> source_ids;
 };
 extern TokeniserState& tokeniser_state;
 

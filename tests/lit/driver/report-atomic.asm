@@ -8,6 +8,11 @@
 ; RUN: not sh -c "trap '' XFSZ; ulimit -f 16; exec %vorel -s y.map %s" > /dev/null 2> err.txt
 ; RUN: FileCheck --check-prefix=MAP --match-full-lines %s < err.txt
 ; MAP: *** error in pass 2: failed to write sourcemap file '{{.*}}/y.map': File too large
+; A listing rewritten in place (here reached through a descriptor's name)
+; has its room reserved before the old content is touched: one that cannot
+; fit leaves the old content whole.
+; RUN: not sh -c "trap '' XFSZ; ulimit -f 16; exec %vorel -l /dev/fd/3 %s 3<> x.lst" > /dev/null 2> err.txt
+; RUN: FileCheck --check-prefix=LST --match-full-lines %s < err.txt
 ; RUN: printf 'old listing' | cmp - x.lst && printf 'old map' | cmp - y.map
 ; RUN: ls -A | FileCheck --check-prefix=FILES --match-full-lines %s
 ; FILES: err.txt

@@ -11,6 +11,10 @@
 ; RUN: not sh -c "trap '' XFSZ; ulimit -f 16; exec %vorel -D CASE=2 %s" 2> err.txt
 ; RUN: FileCheck --check-prefix=EXPORT --match-full-lines %s < err.txt
 ; EXPORT: *** error in pass 2: file {{.*}}atomic.asm, line {{[0-9]+}}: failed to write export file '{{.*}}/e.txt': File too large
+; A block rewritten in place (through a descriptor's name) that cannot fit
+; leaves the old file whole, not cut.
+; RUN: not sh -c "trap '' XFSZ; ulimit -f 16; exec %vorel -D CASE=4 %s 3<> big.bin" 2> err.txt
+; RUN: FileCheck --check-prefix=SAVE --match-full-lines %s < err.txt
 ; RUN: cmp big.bin want.bin && cmp big.bin.inf want.inf && cmp e.txt want.txt
 ; RUN: ls -A | FileCheck --check-prefix=FILES --match-full-lines %s
 ; FILES: big.bin
@@ -38,4 +42,6 @@ elif CASE = 2
         export "e.txt"
 elif CASE = 3
         save "big.bin", 0, 16
+elif CASE = 4
+        save "/dev/fd/3", 0, &10000
 endif

@@ -1,9 +1,12 @@
 ; Every way a save fails, one case per run; every check comes before a
-; file is touched, and a failed .inf leaves the saved file complete.
-; RUN: rm -rf %t && mkdir -p %t/y.inf && cd %t
-; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20
-; RUN: printf '\000' > want && cmp y want
+; file is touched, and a failed .inf leaves the previous saved file as it
+; was (both files are complete before either takes its place), or none.
+; RUN: rm -rf %t && mkdir -p %t/y.inf %t/z.inf && cd %t
+; RUN: printf 'old' > y && cp y want
+; RUN: %errcases %s 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21
+; RUN: cmp y want
 ; RUN: not ls x
+; RUN: not ls z
 
 if CASE = 1
 ; C1: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: filename in 'save' directive must evaluate to a string
@@ -62,6 +65,9 @@ elif CASE = 18
 elif CASE = 19
 ; C19: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: failed to write to target .INF file '{{.*}}/y.inf': Is a directory
         save "y", 0, 1   ; a folder stands where the description file goes
+elif CASE = 21
+; C21: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: failed to write to target .INF file '{{.*}}/z.inf': Is a directory
+        save "z", 0, 1   ; the same, with no saved file yet
 elif CASE = 20
 ; C20: *** error in pass 2: file {{.*}}errors.asm, line [[@LINE+1]]: integer too large to convert to a floating-point number
         save "x", 0, 1, 1 << 2000

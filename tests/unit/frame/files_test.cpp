@@ -45,6 +45,27 @@ TEST_F(Files, OnlyRegularFilesAreOpened) {
   EXPECT_EQ(open_reason(dir.write("f", "") + "/x"), "Not a directory");
 }
 
+// Every name of a file gives its identity, which the open file records.
+TEST_F(Files, IdentityOfAFileUnderEveryName) {
+  const std::string path = dir.write("a", "text");
+  ASSERT_EQ(::symlink(path.c_str(), dir.at("link").c_str()), 0);
+  ASSERT_EQ(::link(path.c_str(), dir.at("hard").c_str()), 0);
+  FileId id, other;
+  ASSERT_TRUE(file_id(path, id));
+  for (const char* name : {"link", "hard"}) {
+    ASSERT_TRUE(file_id(dir.at(name), other)) << name;
+    EXPECT_EQ(other, id) << name;
+  }
+  ASSERT_TRUE(file_id(dir.write("b", "text"), other));
+  EXPECT_NE(other, id);
+  EXPECT_FALSE(file_id(dir.at("none"), other));
+  EXPECT_FALSE(file_id(path + std::string("\0b", 2), other));
+  InputFile file;
+  std::string reason;
+  ASSERT_TRUE(open_input(file, dir.at("link"), reason)) << reason;
+  EXPECT_EQ(file.id, id);
+}
+
 TEST_F(Files, ReadsFromAnOffsetToTheEndOrTheLimit) {
   InputFile file;
   std::string reason;

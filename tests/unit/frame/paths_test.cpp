@@ -93,5 +93,22 @@ TEST_F(Paths, ANameHoldingANulIsNeverResolved) {
   EXPECT_EQ(normalize_path(std::string("a\0b", 3)), at("/") + std::string("a\0b", 3));
 }
 
+TEST_F(Paths, NamesThatReachAnOpenDescriptor) {
+  fs::create_symlink("/dev/stdout", root / "out");
+  const std::pair<const char*, bool> cases[] = {
+      {"/dev/stdout", true},
+      {"/dev/stderr", true},
+      {"/dev/fd/0", true},
+      {"/proc/self/fd/1", true},
+      {"/proc/thread-self/fd/2", true},
+      {"out", true},  // a link to one
+      {"/dev/null", false},
+      {"/proc/self/status", false},
+      {"dir/x.asm", false},
+      {"", false},
+  };
+  for (const auto& [p, want] : cases) EXPECT_EQ(reaches_open_descriptor(p), want) << p;
+}
+
 }  // namespace
 }  // namespace vorel

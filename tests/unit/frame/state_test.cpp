@@ -19,6 +19,7 @@ TEST(State, ResetGivesInitialValues) {
   reset_state();
   frame_state.PC = 99;
   frame_state.warn_state = 0;
+  tokeniser_state.source_ids.insert(FileId{1, 2});
   reset_state();
   EXPECT_EQ(symbols_state.nametable_next_level.size(), 210u);
   EXPECT_EQ(frame_state.current_pass, 1);
@@ -29,6 +30,7 @@ TEST(State, ResetGivesInitialValues) {
   EXPECT_EQ(frame_state.warn_state, 1);
   EXPECT_EQ(frame_state.prev_warn_state, 1);
   EXPECT_TRUE(tokeniser_state.source_files.empty());
+  EXPECT_TRUE(tokeniser_state.source_ids.empty());
   EXPECT_EQ(symbols_state.scopes.nodes.size(), 1u);
 }
 

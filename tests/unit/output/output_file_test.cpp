@@ -1,22 +1,49 @@
 // Output files: the target is replaced only by a complete file, keeps its
 // permissions, and stays as it was after any failure or an error thrown
 // while the file is written, with no temporary file left behind; FIFOs and
-// devices are written in place without waiting for a reader.
+// devices are written in place without waiting for a reader; a file
+// rewritten in place keeps its old content when the new one cannot fit; the
+// standard streams' files get the text through the streams; no source file
+// of the run is ever a target.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "output/output.h"
 #include "support.h"
+#include "tokeniser/tokeniser.h"
 
 namespace vorel {
 namespace {
+
+// While it lives, files may not grow past `bytes`: a write or a reservation
+// beyond fails with "File too large" (SIGXFSZ ignored), as on a full disk.
+struct FileSizeLimit {
+  rlimit saved{};
+  void (*saved_handler)(int) = SIG_DFL;
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = std::min(bytes, saved.rlim_max);
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
 
 class OutputFiles : public testing::Test {
  protected:
@@ -74,6 +101,15 @@ TEST_F(OutputFiles, AbandonedFileLeavesTheTargetAndNoTemporaryFile) {
     ASSERT_TRUE(open_output(out, dir.at("new.txt"))) << out.reason;
     write_output(out, "half");
   }
+  EXPECT_EQ(names(), Names{"out.txt"});
+  // Nor does one that is finished but never put in place.
+  {
+    OutputFile out;
+    ASSERT_TRUE(open_output(out, dir.at("out.txt"))) << out.reason;
+    write_output(out, "complete");
+    ASSERT_TRUE(finish_output(out)) << out.reason;
+  }
+  EXPECT_EQ(read("out.txt"), "previous");
   EXPECT_EQ(names(), Names{"out.txt"});
 }
 
@@ -141,7 +177,115 @@ TEST_F(OutputFiles, ReadOnlyTargetsAndFolders) {
   EXPECT_EQ(read("locked.txt"), "new");
   EXPECT_FALSE(open_output(out, dir.at("new.txt")));
   EXPECT_EQ(out.reason, "Permission denied");
+  // In place, a text that cannot fit leaves the old content whole.
+  ASSERT_TRUE(open_output(out, locked)) << out.reason;
+  ASSERT_TRUE(write_output(out, std::string(10000, 'x')));
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(commit_output(out));
+  }
+  EXPECT_EQ(out.reason, "File too large");
+  EXPECT_EQ(read("locked.txt"), "new");
   ::chmod(dir.path.c_str(), 0755);
+}
+
+// A regular file reached through an open descriptor's name is rewritten in
+// place through that name; the room for the text is reserved before the
+// old content is touched, and given back when the text is not placed.
+TEST_F(OutputFiles, InPlaceThroughADescriptorName) {
+  const std::string held = dir.write("held.txt", "previous, longer content");
+  const int fd = ::open(held.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const std::string name = "/dev/fd/" + std::to_string(fd);
+  OutputFile out;
+  ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
+  EXPECT_EQ(out.way, OutputFile::Way::IN_PLACE);
+  ASSERT_TRUE(write_output(out, "new"));
+  ASSERT_TRUE(commit_output(out)) << out.reason;
+  EXPECT_EQ(read("held.txt"), "new");
+  EXPECT_EQ(names(), Names{"held.txt"});
+
+  // Too large for the file system: refused before a byte is overwritten.
+  ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
+  ASSERT_TRUE(write_output(out, std::string(10000, 'x')));
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(finish_output(out));
+  }
+  EXPECT_EQ(out.reason, "File too large");
+  EXPECT_EQ(read("held.txt"), "new");
+  // Room reserved for a text that is then abandoned is given back.
+  ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
+  ASSERT_TRUE(write_output(out, std::string(3000, 'y')));
+  ASSERT_TRUE(finish_output(out)) << out.reason;
+  struct stat st {};
+  ASSERT_EQ(::stat(held.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 3000);
+  abandon_output(out);
+  EXPECT_EQ(read("held.txt"), "new");
+  ::close(fd);
+}
+
+// The file that a standard stream writes, under any name, gets the text
+// through that stream after what it already holds; the stream stays open.
+TEST_F(OutputFiles, StandardStreamsCarryTheirOwnFile) {
+  auto o = test::capture([&] {
+    print_message("banner", stdout);
+    char own_name[PATH_MAX] = {};
+    ASSERT_GT(::readlink("/proc/self/fd/1", own_name, sizeof own_name - 1), 0);
+    const std::string names[] = {"/dev/stdout", "/proc/self/fd/1", own_name};
+    for (const std::string& name : names) {
+      OutputFile out;
+      ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
+      EXPECT_EQ(out.standard_stream, stdout) << name;
+      print_message("report", out.stream);
+      ASSERT_TRUE(commit_output(out)) << out.reason;
+    }
+    OutputFile out;
+    ASSERT_TRUE(open_output(out, normalize_path(std::string("/dev/stderr")), "/dev/stderr"))
+        << out.reason;
+    EXPECT_EQ(out.standard_stream, stderr);
+    print_message("map", out.stream);
+    ASSERT_TRUE(commit_output(out)) << out.reason;
+    // An abandoned text never reaches the stream.
+    ASSERT_TRUE(open_output(out, normalize_path(std::string("/dev/stdout")), "/dev/stdout"))
+        << out.reason;
+    print_message("half", out.stream);
+    abandon_output(out);
+    print_message("after", stdout);
+  });
+  EXPECT_EQ(o.out, "banner\nreport\nreport\nreport\nafter\n");
+  EXPECT_EQ(o.err, "map\n");
+}
+
+// A file that the run read as source text is refused under every name.
+TEST_F(OutputFiles, SourceFilesAreNeverTargets) {
+  const std::string source = dir.write("prog.asm", "nop\n");
+  std::filesystem::create_symlink(source, dir.at("link.asm"));
+  std::filesystem::create_hard_link(source, dir.at("hard.asm"));
+  const int fd = ::open(source.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  FileId id;
+  ASSERT_TRUE(file_id(source, id));
+  tokeniser_state.source_ids = {id};
+  const std::string names[] = {
+      source, dir.at("link.asm"), dir.at("hard.asm"),
+      dir.path + "/../" + std::filesystem::path(dir.path).filename().string() + "/prog.asm",
+      "/dev/fd/" + std::to_string(fd)};
+  for (const std::string& name : names) {
+    OutputFile out;
+    EXPECT_FALSE(open_output(out, normalize_path(name), name)) << name;
+    EXPECT_EQ(out.reason, "it is a source file of this run") << name;
+    EXPECT_STREQ(output_target_fault(normalize_path(name), name),
+                 "it is a source file of this run");
+  }
+  EXPECT_EQ(output_target_fault(dir.at("other.bin"), dir.at("other.bin")), nullptr);
+  OutputFile out;
+  EXPECT_TRUE(open_output(out, dir.at("other.bin"))) << out.reason;
+  abandon_output(out);
+  tokeniser_state.source_ids.clear();
+  ::close(fd);
+  EXPECT_EQ(read("prog.asm"), "nop\n");
 }
 
 TEST_F(OutputFiles, FifosAreWrittenInPlaceWithoutWaitingForAReader) {

@@ -210,6 +210,14 @@ TEST_F(SourceLoadingTest, ColumnsInEachPieceOfAFile) {
   }
 }
 
+// Each file loaded is known by its identity, so that no output replaces it.
+TEST_F(SourceLoadingTest, LoadedFilesAreKnownByIdentity) {
+  load_text("nop\n");
+  FileId id;
+  ASSERT_TRUE(file_id(dir.at("f.asm"), id));
+  EXPECT_EQ(tokeniser_state.source_ids, std::set<FileId>{id});
+}
+
 TEST_F(SourceLoadingTest, FilesThatCannotBeRead) {
   test::Outcome o = test::capture([&] { load_source_file(dir.path); });
   EXPECT_EQ(o.err,
