@@ -105,10 +105,10 @@ size_t first_line_end(std::string_view text) {
 }
 
 // The number of bytes of the file from `offset` on that come before the
-// first line end (or the end of the file), though no more than `limit` + 1:
-// read `piece` bytes at a time into `scratch` and dropped, so that a long
-// line is measured before its bytes are held, and a file that has no line
-// end ends the run without being held at all.
+// first line end (or the end of the file), or a number past `limit` once
+// that many have come without one: read `piece` bytes at a time into
+// `scratch` and dropped, so that a long line is measured before its bytes
+// are held, and a file without line ends is turned down without being held.
 size_t bytes_before_line_end(const std::string& path, const InputFile& file, int64_t offset,
                              size_t limit, size_t piece, std::string& scratch) {
   std::string reason;
@@ -135,6 +135,9 @@ void for_each_file_line(const std::string& path, size_t piece, size_t max_line, 
   InputFile file;
   std::string reason;
   if (!open_input(file, path, reason)) source_failure(path, reason);
+  std::string text;  // a piece of the file, after what is left of the last
+  // The first bytes of `text`, the start of a line, that hold no line end.
+  size_t searched = 0;
   int lines_passed = 0;  // for the number of a line that runs too long
   auto each = [&](std::string_view line, bool ascii) {
     ++lines_passed;
@@ -143,10 +146,6 @@ void for_each_file_line(const std::string& path, size_t piece, size_t max_line, 
   // No piece is longer than a line may be, so that only a line that began
   // in an earlier piece can run past the bound.
   piece = std::max<size_t>(std::min(piece, max_line), 1);
-  // The file's text from the start of a line as far as it is read; its
-  // first `searched` bytes hold no line end.
-  std::string text;
-  size_t searched = 0;
   bool mark_checked = false;
   int64_t measured_to = 0;  // where the line measured last ends
   std::string scratch;      // the pieces read to measure a line

@@ -376,8 +376,9 @@ void tokeniser_pretty_print(const SourceLines& lines);
 // held whole beside its tokens.
 inline constexpr size_t SOURCE_READ_PIECE = size_t{1} << 18;
 // The most bytes a source line may hold, its line end not counted: far
-// beyond any real program, and a bound on what a file without line ends (a
-// device image, a sparse file) makes the loader hold before the run ends.
+// beyond any real program, and a bound on what a large file without line
+// ends (a disk image, a sparse file) makes the loader read before the run
+// ends.
 inline constexpr size_t MAX_SOURCE_LINE = (size_t{1} << 28) >> LIMIT_SHIFT;
 
 // Reads the file at the normalised path `input_file` (announced first with
