@@ -1,5 +1,6 @@
 // Source file loading: the first stage of pass 1 for every source file.
 #include <algorithm>
+#include <cstring>
 
 #include "frame/state.h"
 #include "tokeniser/tokeniser.h"
@@ -71,42 +72,122 @@ size_t count_line_feeds(std::string_view text) {
   error("failed to open source file '" + text_for_message(path) + "': " + reason);
 }
 
+[[noreturn]] void long_line_failure(const std::string& path, int line_nr, size_t max_line) {
+  error("source line longer than " + std::to_string(max_line) + " bytes", path, line_nr);
+}
+
 // The length of the complete lines at the start of `text`, a piece of a
-// file with more to come: up to its last LF, or its last CR but the piece's
-// last byte (which may begin a CRLF).
-size_t complete_lines_length(std::string_view text) {
-  size_t p = text.find_last_of("\r\n");
-  if (p != std::string_view::npos && p + 1 == text.size() && text[p] == '\r')
-    p = p == 0 ? std::string_view::npos : text.find_last_of("\r\n", p - 1);
-  return p == std::string_view::npos ? 0 : p + 1;
+// file with more to come whose first `searched` bytes hold no line end: up
+// to its last LF, or its last CR but the piece's last byte (which may begin
+// a CRLF). Only the bytes after `searched` are looked at, so a line that
+// spans many pieces is searched once; memrchr passes over it far faster
+// than a test of each byte.
+size_t complete_lines_length(std::string_view text, size_t searched) {
+  std::string_view fresh = text.substr(searched);
+  if (fresh.ends_with('\r')) fresh.remove_suffix(1);
+  // The last LF, then a CR after it.
+  const char* begin = fresh.data();
+  const char* end = begin + fresh.size();
+  const auto* lf = static_cast<const char*>(memrchr(begin, '\n', fresh.size()));
+  const char* from = lf ? lf + 1 : begin;
+  const auto* cr = static_cast<const char*>(memrchr(from, '\r', static_cast<size_t>(end - from)));
+  const char* last = cr ? cr : lf;
+  return last ? static_cast<size_t>(last + 1 - text.data()) : 0;
+}
+
+// The position of the first line end in `text`, LF or CR, or its size.
+size_t first_line_end(std::string_view text) {
+  const char* p = text.data();
+  const auto* lf = static_cast<const char*>(std::memchr(p, '\n', text.size()));
+  const size_t before_lf = lf ? static_cast<size_t>(lf - p) : text.size();
+  const auto* cr = static_cast<const char*>(std::memchr(p, '\r', before_lf));
+  return cr ? static_cast<size_t>(cr - p) : before_lf;
+}
+
+// The number of bytes of the file from `offset` on that come before the
+// first line end (or the end of the file), or a number past `limit` once
+// that many have come without one: read `piece` bytes at a time into
+// `scratch` and dropped, so that a long line is measured before its bytes
+// are held, and a file without line ends is turned down without being held.
+size_t bytes_before_line_end(const std::string& path, const InputFile& file, int64_t offset,
+                             size_t limit, size_t piece, std::string& scratch) {
+  std::string reason;
+  size_t n = 0;
+  while (n <= limit) {
+    scratch.clear();
+    if (!read_input(file, offset + static_cast<int64_t>(n), piece, scratch, reason))
+      source_failure(path, reason);
+    const size_t end = first_line_end(scratch);
+    n += end;
+    if (end < scratch.size() || scratch.size() < piece) break;
+  }
+  return n;
 }
 
 // Calls `f` with each line of the file at `path` as for_each_source_line
-// does with its text, which is read a piece at a time: the text of the
-// lines passed on is not kept while the rest is read. Only a regular file
-// is read: a FIFO or a device could block the run or never end.
+// does with its text, which is read `piece` bytes at a time: the text of
+// the lines passed on is not kept while the rest is read, and a line of
+// more than `max_line` bytes ends the run once that much of it is read. Only
+// a regular file is read: a FIFO or a device could block the run or never
+// end.
 template <class F>
-void for_each_file_line(const std::string& path, F f) {
+void for_each_file_line(const std::string& path, size_t piece, size_t max_line, F f) {
   InputFile file;
   std::string reason;
   if (!open_input(file, path, reason)) source_failure(path, reason);
   tokeniser_state.source_ids.insert(file.id);
   std::string text;  // a piece of the file, after what is left of the last
+  // The first bytes of `text`, the start of a line, that hold no line end.
+  size_t searched = 0;
+  int lines_passed = 0;  // for the number of a line that runs too long
+  auto each = [&](std::string_view line, bool ascii) {
+    ++lines_passed;
+    f(line, ascii);
+  };
+  // No piece is longer than a line may be, so that only a line that began
+  // in an earlier piece can run past the bound.
+  piece = std::max<size_t>(std::min(piece, max_line), 1);
+  bool mark_checked = false;
+  int64_t measured_to = 0;  // where the line measured last ends
+  std::string scratch;      // the pieces read to measure a line
   for (int64_t offset = 0;;) {
     const size_t left = text.size();
     // Room for the piece, or for the rest of the file when shorter.
     const int64_t rest = std::max<int64_t>(file.size_hint - offset, 0);
-    text.reserve(left + std::min(SOURCE_READ_PIECE, static_cast<size_t>(rest)));
-    if (!read_input(file, offset, SOURCE_READ_PIECE, text, reason)) source_failure(path, reason);
+    text.reserve(left + std::min(piece, static_cast<size_t>(rest)));
+    if (!read_input(file, offset, piece, text, reason)) source_failure(path, reason);
     const size_t read = text.size() - left;
-    if (offset == 0 && std::string_view(text).starts_with(BYTE_ORDER_MARK)) text.erase(0, 3);
     offset += static_cast<int64_t>(read);
-    if (read < SOURCE_READ_PIECE) break;  // the end of the file
-    const size_t complete = complete_lines_length(text);
-    for_each_source_line(std::string_view(text).substr(0, complete), f);
+    const bool more = read == piece;  // else the end of the file
+    // A byte-order mark, looked for once the file's first bytes are in.
+    if (!mark_checked && (offset >= 3 || !more)) {
+      if (std::string_view(text).starts_with(BYTE_ORDER_MARK)) text.erase(0, 3);
+      mark_checked = true;
+    }
+    if (!mark_checked) continue;
+    // The line that began in an earlier piece, as far as it is read.
+    if (searched + first_line_end(std::string_view(text).substr(searched)) > max_line)
+      long_line_failure(path, lines_passed + 1, max_line);
+    // The complete lines go on; what is left is the start of one line,
+    // without a line end but perhaps the CR that ends it.
+    const size_t complete = complete_lines_length(text, searched);
+    for_each_source_line(std::string_view(text).substr(0, complete), each);
     text.erase(0, complete);
+    searched = text.size() - (text.ends_with('\r') ? 1 : 0);
+    // The room a long line took goes once the line has been passed on.
+    if (complete > 0 && text.capacity() > 2 * piece) text.shrink_to_fit();
+    // A line that spans a piece is measured before it is read on: one too
+    // long ends the run, one that is not gets room for all of it at once.
+    if (more && searched >= piece && searched == text.size() && offset >= measured_to) {
+      const size_t n =
+          bytes_before_line_end(path, file, offset, max_line - searched, piece, scratch);
+      if (searched + n > max_line) long_line_failure(path, lines_passed + 1, max_line);
+      text.reserve(text.size() + n + piece);
+      measured_to = offset + static_cast<int64_t>(n);
+    }
+    if (!more) break;
   }
-  for_each_source_line(text, f);
+  for_each_source_line(text, each);
 }
 
 // Gathers a file's tokenised lines line by line, and hands them to the
@@ -159,12 +240,12 @@ SourceLines tokenise_source(std::string_view text, Name fname) {
   return gather.finish();
 }
 
-SourceLines load_source_file(const std::string& input_file) {
+SourceLines load_source_file(const std::string& input_file, size_t piece, size_t max_line) {
   if (frame_state.verbose_output)
     print_message("Parsing \"" + text_for_message(input_file) + "\"", stdout);
   LineGatherer gather;
   gather.lines.fname = intern(input_file);
-  for_each_file_line(input_file,
+  for_each_file_line(input_file, piece, max_line,
                      [&](std::string_view line, bool ascii) { gather.add(line, ascii); });
   SourceLines lines = gather.finish();
   if constexpr (SHOW_DEBUG_INFO) {

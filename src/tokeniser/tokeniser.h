@@ -373,16 +373,25 @@ void tokeniser_pretty_print(const SourceLines& lines);
 // ---------------------------------------------------------------------------
 // Source loading: the first stage of pass 1 for every source file.
 
+// The file is read in pieces of this many bytes, so that its text is never
+// held whole beside its tokens.
+inline constexpr size_t SOURCE_READ_PIECE = size_t{1} << 18;
+// The most bytes a source line may hold, its line end not counted: far
+// beyond any real program, and a bound on what a large file without line
+// ends (a disk image, a sparse file) makes the loader read before the run
+// ends.
+inline constexpr size_t MAX_SOURCE_LINE = (size_t{1} << 28) >> LIMIT_SHIFT;
+
 // Reads the file at the normalised path `input_file` (announced first with
 // -v) and returns the tokenised lines of its lines that have tokens. Lines
 // end at LF, CRLF or a lone CR; trailing white space is dropped, and one
 // leading byte-order mark. A file that cannot be read, or that is no
 // regular file, ends the run with "failed to open source file '<path>':
-// <reason>".
-SourceLines load_source_file(const std::string& input_file);
-// The file is read in pieces of this many bytes, so that its text is never
-// held whole beside its tokens.
-inline constexpr size_t SOURCE_READ_PIECE = size_t{1} << 18;
+// <reason>"; a line of more than `max_line` bytes ends it with "source line
+// longer than <max_line> bytes" at that line, as soon as that much of it is
+// read. `piece` and `max_line` are smaller only in tests.
+SourceLines load_source_file(const std::string& input_file, size_t piece = SOURCE_READ_PIECE,
+                             size_t max_line = MAX_SOURCE_LINE);
 
 // The tokenised lines of a file's text, read as load_source_file reads it.
 SourceLines tokenise_source(std::string_view text, Name fname);

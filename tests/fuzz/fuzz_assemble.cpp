@@ -5,9 +5,12 @@
 // after a line ";--- <what>". A part whose <what> starts with "-" is a
 // command-line option with its value ("-D CASE=2", "-v"); any other names a
 // file, relative to the scratch folder, that holds the part's text, so that
-// `include` and `incbin` find it ("Inputs/two.asm"). The scratch folder is
-// emptied before every run and is the working directory, where `save` and
-// `export` write.
+// `include` and `incbin` find it ("Inputs/two.asm"). The scratch folder,
+// "scratch-<process id>" in the folder the process started in, is emptied
+// before every run and is the working directory, where `save` and `export`
+// write; each process has its own, so that libFuzzer's workers (-jobs) can
+// share the folder they start in. A process removes its scratch folder when
+// it ends normally.
 //
 // The fuzzed programs choose their own file names, so at start-up the
 // process confines its writes to the folder it started in (Landlock), which
@@ -117,24 +120,32 @@ void write_file(const fs::path& path, const std::string& text) {
       .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// The folder the process started in, where the scratch folder lives.
+// The folder the process started in, and the process's own scratch folder
+// in it.
 fs::path base;
+fs::path scratch;
+
+void remove_scratch() {
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   base = fs::current_path();
+  scratch = base / ("scratch-" + std::to_string(getpid()));
   if (!confine_writes(base)) {
     std::fprintf(stderr, "fuzz_assemble: cannot confine writes to %s (no Landlock); refusing\n",
                  base.c_str());
     std::exit(1);
   }
+  std::atexit(remove_scratch);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bundle b = split(std::string_view(reinterpret_cast<const char*>(data), size));
-  const fs::path scratch = base / "scratch";
   std::error_code ec;
   fs::current_path(base, ec);
   fs::remove_all(scratch, ec);

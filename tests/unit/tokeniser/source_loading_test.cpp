@@ -11,15 +11,32 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Every line as "<number>: <tokens>", an identifier with its column.
+Lines numbered_lines(const SourceLines& lines) {
+  Lines out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = std::to_string(lines.line_nr(i)) + ":";
+    const TokenView tokens = lines.tokens(i);
+    for (size_t k = 0; k < tokens.size; ++k) {
+      const Token& t = tokens[k];
+      line += " " + token_to_string(t);
+      if (t.kind == TOKEN::IDENTIFIER) line += "@" + std::to_string(t.column);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 class SourceLoadingTest : public testing::Test {
  protected:
   void SetUp() override { reset_state(); }
-  // The lines of a file holding `text`, loaded with a fresh state.
-  SourceLines load_text(const std::string& text) {
+  // The lines of a file holding `text`, loaded with a fresh state in pieces
+  // of `piece` bytes.
+  SourceLines load_text(const std::string& text, size_t piece = SOURCE_READ_PIECE) {
     SetUp();
     const std::string path = dir.write("f.asm", text);
     SourceLines lines;
-    test::Outcome o = test::capture([&] { lines = load_source_file(path); });
+    test::Outcome o = test::capture([&] { lines = load_source_file(path, piece); });
     EXPECT_EQ(o.status, 0) << o.err;
     return lines;
   }
@@ -180,6 +197,69 @@ TEST_F(SourceLoadingTest, FilesReadInPieces) {
     const Lines whole = describe(tokenise_source(text, lines.fname));
     EXPECT_EQ(describe(lines), whole) << text.substr(filler.size());
     EXPECT_TRUE(whole.back().ends_with(" rti")) << text.substr(filler.size());
+  }
+}
+
+// Whatever the size of the pieces, a file reads as its whole text does: line
+// ends, a CRLF or a byte-order mark split between pieces, lines that span
+// many pieces, and the columns in them.
+TEST_F(SourceLoadingTest, FilesReadInSmallPieces) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string cases[] = {
+      "nop\r\nrts\rrti\n\nclc\r\r\nsec",
+      "\r\n\r\r\n\n\rnop\r",
+      bom + "lda #1\r\n" + bom + "x\r",
+      bom,
+      "\xEF\xBB",  // a mark cut short is a line of text
+      "\xEF\xBB\n",
+      // Lines longer than many pieces, tokens across the piece boundaries.
+      "  equb 1, 22, 333 ; " + std::string(40, 'c') + "\r\n\tx = \"" + std::string(30, 's') +
+          "\" : lda #1 \t \r",
+      std::string(50, ' ') + "nop" + std::string(20, ' ') + "\n" + std::string(70, ';'),
+      "\xC3\xA9t\xC3\xA9 = 1 : \xC3\xA9  x\n\xE2\x82\xAC \xC3\xA9 y\xC2\xA0\r\n",
+  };
+  for (const std::string& text : cases) {
+    const Lines whole = numbered_lines(tokenise_source(text, intern("f.asm")));
+    for (size_t piece : {1, 2, 3, 4, 5, 7, 16, 64}) {
+      const SourceLines lines = load_text(text, piece);
+      EXPECT_EQ(numbered_lines(lines), whole) << "piece " << piece << ": " << text;
+    }
+  }
+}
+
+// A line of more bytes than the bound ends the run at that line, however it
+// ends and whatever the pieces; the bytes up to the line end count, trailing
+// white space too, but not a byte-order mark. Earlier lines are tokenised
+// first, so their errors come first.
+TEST_F(SourceLoadingTest, LinesLongerThanTheBound) {
+  const std::string too_long = ": source line longer than 4 bytes";
+  struct Case {
+    std::string text;
+    std::string report;  // after "file <path>, ", or none
+  };
+  const Case cases[] = {
+      {"abcd", ""},
+      {"abcd\nabcd\r\nabcd\rabcd\n", ""},
+      {"\xEF\xBB\xBF"
+       "abcd\r",
+       ""},
+      {"abcde", "line 1" + too_long},
+      {"abcd \n", "line 1" + too_long},
+      {"ab\nabcde\n", "line 2" + too_long},
+      {"ab\r\n\rabcde", "line 3" + too_long},
+      {"ab\r\n\rabcdefghijklmnopqrstuvwxyz", "line 3" + too_long},
+      {"\"ab\nabcde\n", "line 1: unterminated string"},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {1, 2, 3, 4, 5, 8, 64}) {
+      SetUp();
+      const std::string path = dir.write("f.asm", c.text);
+      test::Outcome o = test::capture([&] { load_source_file(path, piece, 4); });
+      const std::string want =
+          c.report.empty() ? "" : "*** error in pass 1: file " + path + ", " + c.report + "\n";
+      EXPECT_EQ(o.err, want) << "piece " << piece << ": " << c.text;
+      EXPECT_EQ(o.status, want.empty() ? 0 : 1);
+    }
   }
 }
 
