@@ -127,6 +127,15 @@ TEST_F(Messages, PendingInterruptIsReportedAsError) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "*** error in pass 2: assembler interrupted by user\n");
   EXPECT_EQ(pending_signal, 0);
+  // A stream that takes its buffer at once (here a file) goes first, its
+  // open line ended.
+  pending_signal = SIGINT;
+  auto open = test::capture([] {
+    print_message("partial", stdout, "");
+    poll_interrupt();
+  });
+  EXPECT_EQ(open.out, "partial\n");
+  EXPECT_EQ(open.err, "*** error in pass 2: assembler interrupted by user\n");
 }
 
 // A report starts at a line's start: the line that a print or an error
