@@ -198,13 +198,24 @@ int run(int argc, char** argv) {
   } catch (const std::exception& e) {
     status = report_escaped(std::string("internal error: ") + e.what());
   }
-  // The one flush of the run: a refused write must not end in status 0.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    const std::string reason = std::strerror(errno);
+  // A request to terminate ends the process by its signal, with no report
+  // of our own, whatever the run had come to; what stdout holds is written
+  // only when that cannot wait, so one signal always ends the process.
+  if (termination_signal != 0) {
+    if (stdout_ready()) std::fflush(stdout);
+    std::fflush(stderr);
+    frame_state.ending_signal = termination_signal;
+    return 128 + frame_state.ending_signal;
+  }
+  // The last flush of the run: a refused write must not end in status 0.
+  const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  const int err = frame_state.stdout_error != 0 ? frame_state.stdout_error : errno;
+  if (!flushed) {
     // A flush that the keyboard interrupt cut short reports the interrupt.
-    const std::string message = interrupt_pending
-                                    ? std::string("assembler interrupted by user")
-                                    : "failed to write to the standard output stream: " + reason;
+    const std::string message =
+        pending_signal == SIGINT
+            ? std::string("assembler interrupted by user")
+            : "failed to write to the standard output stream: " + std::string(std::strerror(err));
     // Written directly: nothing may end the run once more from here.
     std::fputs((compose_report("error", message, nullptr, 0) + "\n").c_str(), stderr);
     status = 1;

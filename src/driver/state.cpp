@@ -108,7 +108,15 @@ void reset_state() {
   frame_state.name_index.clear();
   frame_state.name_pool.clear();
   frame_state.value_pool.clear();
-  interrupt_pending = 0;
+  // A fresh run starts at a line's start, with no failed write and no
+  // signal noted.
+  frame_state.stdout_line_open = false;
+  frame_state.stderr_line_open = false;
+  frame_state.stdout_error = 0;
+  frame_state.stdout_held = false;
+  frame_state.ending_signal = 0;
+  pending_signal = 0;
+  termination_signal = 0;
 }
 
 }  // namespace vorel

@@ -430,7 +430,9 @@ void open_standard_descriptors();
 
 // ---------------------------------------------------------------------------
 // Messages. Reports are written in one write, never flushed here; the
-// standard streams are flushed once at the end of the run.
+// standard output stream is flushed before anything goes to the standard
+// error stream, so that both keep their order when they lead to one file or
+// pipe, and once at the end of the run.
 
 // Thrown by `end_run` to end the run. Only main (and tests) catch it; it is
 // deliberately not a std::exception so that nothing else can swallow it.
@@ -440,8 +442,8 @@ struct ExitRequest {
 
 void print_message(std::string_view message, std::FILE* file = stderr, std::string_view end = "\n");
 // Ends the run with `status`, after writing `report` (and a line end) to
-// stderr when there is one. The status comes first and the report is no
-// pointer, so no number can pass for a missing report.
+// stderr, at a line's start, when there is one. The status comes first and
+// the report is no pointer, so no number can pass for a missing report.
 [[noreturn]] void end_run(int status, std::optional<std::string_view> report = std::nullopt);
 [[noreturn]] void error(std::string_view message, Name fname = nullptr, int line_nr = 0);
 [[noreturn]] void error(std::string_view message, const std::string& fname, int line_nr);
@@ -454,15 +456,36 @@ void info_msg(std::string_view message, const std::string& fname, int line_nr);
 std::string compose_report(std::string_view kind, std::string_view message,
                            const std::string* fname, int line_nr);
 
-// Keyboard interrupt: the handler only notes the signal; the main loops call
-// poll_interrupt(), which reports "assembler interrupted by user".
-extern volatile std::sig_atomic_t interrupt_pending;
+// Ends the line that the last write through print_message left open on
+// each standard stream, so that a report starts at a line's start (where
+// people and tools look for its "***").
+void end_open_lines();
+// Whether the standard output stream's descriptor takes a write at once (a
+// flush may wait for ever on a full pipe that nobody reads).
+bool stdout_ready();
+
+// Signals: the keyboard interrupt (SIGINT) and the requests to terminate
+// (SIGTERM, SIGHUP). The handler only notes the signal in `pending_signal`;
+// the main loops call poll_interrupt(), which takes it up on the main
+// thread: SIGINT is reported as "assembler interrupted by user" (status 1);
+// SIGTERM and SIGHUP end the run without a report of our own, with status
+// 128 + the signal, and the process is then to end by that signal
+// (end_by_signal), once the run has unwound and removed its temporary files.
+// A second request to terminate while the first is under way ends the
+// process at once, so that a stuck run can always be killed.
+extern volatile std::sig_atomic_t pending_signal;      // 0, or a signal not taken up yet
+extern volatile std::sig_atomic_t termination_signal;  // 0, or the first SIGTERM/SIGHUP
 void signal_handler(int signal);
+// Installs the handler for the three signals, without SA_RESTART; a request
+// to terminate that the process was started to ignore (nohup) stays ignored.
 void install_signal_handler();
 [[noreturn]] void report_interrupt();
 inline void poll_interrupt() {
-  if (interrupt_pending) report_interrupt();
+  if (pending_signal) report_interrupt();
 }
+// Ends the process by `signal` (its default action restored, the signal
+// raised again) so that the parent sees it; does nothing for 0.
+void end_by_signal(int signal);
 
 // ---------------------------------------------------------------------------
 // Token texts, statement ends and directive words.

@@ -1,5 +1,6 @@
 // Reports: errors, warnings and information messages in their five shapes,
-// and the keyboard interrupt.
+// and the signals that end a run.
+#include <poll.h>
 #include <signal.h>
 
 #include <cerrno>
@@ -9,24 +10,71 @@
 
 namespace vorel {
 
-volatile std::sig_atomic_t interrupt_pending = 0;
+volatile std::sig_atomic_t pending_signal = 0;
+volatile std::sig_atomic_t termination_signal = 0;
+
+namespace {
+
+// A write that a signal cut short (a full pipe) is no refused write: the
+// stream's error mark is cleared and the signal is what ends the run.
+bool cut_by_signal(std::FILE* file, int err) {
+  if (err != EINTR || !pending_signal) return false;
+  std::clearerr(file);
+  return true;
+}
+
+// The stream discards what it could not write, so the first reason is kept
+// for the report at the end of the run.
+void note_stdout_failure(int err) {
+  if (frame_state.stdout_error == 0) frame_state.stdout_error = err != 0 ? err : EIO;
+}
+
+}  // namespace
 
 void print_message(std::string_view message, std::FILE* file, std::string_view end) {
+  // What the standard output stream holds goes out before anything reaches
+  // the standard error stream, so that a log of both keeps the order of
+  // events; an empty buffer costs no system call. A signal that cuts the
+  // flush short is taken up at the next poll point.
+  if (file == stderr && !frame_state.stdout_held && std::fflush(stdout) != 0 &&
+      !cut_by_signal(stdout, errno))
+    note_stdout_failure(errno);
   std::string text;
   text.reserve(message.size() + end.size());
   text.append(message).append(end);
   // One write per message; a refused write shows up in ferror() and is
-  // reported when the streams are flushed at the end of the run. A write
-  // that the keyboard interrupt cut short (a full pipe) is the interrupt.
-  if (std::fwrite(text.data(), 1, text.size(), file) < text.size() && errno == EINTR &&
-      interrupt_pending) {
-    std::clearerr(file);
-    report_interrupt();
+  // reported when the streams are flushed at the end of the run.
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const int err = errno;
+  if (!text.empty()) {
+    if (file == stdout)
+      frame_state.stdout_line_open = text.back() != '\n';
+    else if (file == stderr)
+      frame_state.stderr_line_open = text.back() != '\n';
   }
+  if (written) return;
+  // A write that a signal cut short (a full pipe) ends the run at once.
+  if (cut_by_signal(file, err)) report_interrupt();
+  if (file == stdout) note_stdout_failure(err);
+}
+
+void end_open_lines() {
+  // A held stream is not written to again before the end of the run.
+  if (frame_state.stdout_line_open && !frame_state.stdout_held) print_message("", stdout);
+  if (frame_state.stderr_line_open) print_message("", stderr);
+}
+
+bool stdout_ready() {
+  // Ready also when the reader is gone: the write then fails at once.
+  pollfd out{fileno(stdout), POLLOUT, 0};
+  return ::poll(&out, 1, 0) > 0;
 }
 
 [[noreturn]] void end_run(int status, std::optional<std::string_view> report) {
-  if (report) print_message(*report);
+  if (report) {
+    end_open_lines();
+    print_message(*report);
+  }
   throw ExitRequest{status};
 }
 
@@ -60,6 +108,7 @@ std::string compose_report(std::string_view kind, std::string_view message,
 
 void warning(std::string_view message, Name fname, int line_nr) {
   if (frame_state.warn_state == 0) return;
+  end_open_lines();
   print_message(compose_report("warning", message, fname, line_nr));
 }
 
@@ -75,21 +124,74 @@ void info_msg(std::string_view message, const std::string& fname, int line_nr) {
   info_msg(message, &fname, line_nr);
 }
 
-void signal_handler(int /*signal*/) { interrupt_pending = 1; }
+namespace {
+
+// The signal's default action, in force from now on.
+void restore_default_action(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+// Only notes the signal; the main thread takes it up at its next poll
+// point, where it can unwind. Async-signal-safe: it touches only the two
+// sig_atomic_t flags and calls sigaction and raise.
+void signal_handler(int signal) {
+  if (signal != SIGINT) {
+    // A second request to terminate while the first is under way: a stuck
+    // run ends at once, by the signal's default action.
+    if (termination_signal != 0) {
+      restore_default_action(signal);
+      std::raise(signal);  // delivered as the handler returns
+      return;
+    }
+    termination_signal = signal;
+  }
+  // A request to terminate outranks the keyboard interrupt.
+  if (signal != SIGINT || pending_signal == 0) pending_signal = signal;
+}
 
 // Without SA_RESTART: a system call that waits (a write to a full pipe)
-// returns at the interrupt, so the run can report it at once.
+// returns at the signal, so the run can take it up at once. The handler
+// blocks all three while it runs, so its test and its notes stay together.
 void install_signal_handler() {
   struct sigaction action {};
   action.sa_handler = signal_handler;
   sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
+  for (int signal : {SIGTERM, SIGHUP}) {
+    // A request the process was started to ignore (nohup) stays ignored.
+    struct sigaction old {};
+    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 [[noreturn]] void report_interrupt() {
-  interrupt_pending = 0;
-  error("assembler interrupted by user");
+  const int signal = pending_signal;
+  pending_signal = 0;
+  // The signal may have come because the run waits for a reader that does
+  // not read: its report must not wait behind the standard output stream.
+  frame_state.stdout_held = !stdout_ready();
+  if (signal == SIGINT) error("assembler interrupted by user");
+  // A request to terminate: no report; the run unwinds, which removes its
+  // temporary files, and the process then ends by the signal.
+  end_run(128 + signal);
+}
+
+void end_by_signal(int signal) {
+  if (signal == 0) return;
+  restore_default_action(signal);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(signal);
 }
 
 }  // namespace vorel

@@ -210,6 +210,23 @@ struct FrameState {
   bool show_optimisations = false;
   int warn_state = 1;
   int prev_warn_state = 1;
+  // Whether the last write through print_message to the standard output or
+  // error stream left a line open (a `print` or `error` whose later operand
+  // failed), which a report must end first.
+  bool stdout_line_open = false;
+  bool stderr_line_open = false;
+  // The system's error number of the first write to the standard output
+  // stream that failed (0: none), for the report at the end of the run: the
+  // stream discards what it could not write, so a later flush may succeed.
+  int stdout_error = 0;
+  // Set when a signal ends the run while the standard output stream could
+  // not take its buffer at once (a full pipe that nobody reads): from then
+  // on nothing flushes it before a write to the standard error stream, so
+  // the ending never waits for a reader that may not come.
+  bool stdout_held = false;
+  // SIGTERM or SIGHUP when a request to terminate ended the run (0: none);
+  // the process then ends by it (end_by_signal).
+  int ending_signal = 0;
   // Bulk memory, like the values: a large program has names by the ten thousand.
   std::deque<InternedName, BulkAllocator<InternedName>> name_pool;
   NameLookup name_index;

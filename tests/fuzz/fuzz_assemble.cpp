@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "frame/state.h"
 
 namespace {
 
@@ -162,5 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::current_path(scratch, ec);
   vorel::run(static_cast<int>(words.size()), argv.data());
   fs::current_path(base, ec);
+  // A request to terminate that came during the run ends the fuzzer too.
+  vorel::end_by_signal(vorel::frame_state.ending_signal);
   return 0;
 }

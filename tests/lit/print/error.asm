@@ -21,7 +21,8 @@ elif CASE = 2
 ; C2-NEXT:*** error in pass 2: file {{.*}}error.asm, line [[@LINE+1]]: user generated error
         error
 elif CASE = 3
-; C3:first *** error in pass 2: file {{.*}}error.asm, line [[@LINE+1]]: unable to evaluate expression in 'print' directive: unresolved symbol(s)
+; C3:first 
+; C3-NEXT:*** error in pass 2: file {{.*}}error.asm, line [[@LINE+1]]: unable to evaluate expression in 'print' directive: unresolved symbol(s)
         error "first ", nowhere
 elif CASE = 4
 ; OUT4:vorel v0.18 (0012) - {{.*}}

@@ -371,9 +371,9 @@ TEST_F(Evaluate, AnInterruptEndsALongEvaluation) {
     const std::string prev = "r" + std::to_string(k - 1);
     store("r" + std::to_string(k), prev + " + " + prev);
   }
-  interrupt_pending = 1;
+  pending_signal = SIGINT;
   auto o = test::capture([&] { eval("r8"); });
-  interrupt_pending = 0;
+  pending_signal = 0;
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "*** error in pass 1: assembler interrupted by user\n");
 }

@@ -106,7 +106,7 @@ TEST_F(Files, ReadingPollsTheKeyboardInterrupt) {
   InputFile file;
   std::string reason;
   ASSERT_TRUE(open_input(file, dir.write("f", "text"), reason)) << reason;
-  interrupt_pending = 1;
+  pending_signal = SIGINT;
   std::string out;
   auto o = test::capture([&] { read_input(file, 0, std::string::npos, out, reason); });
   EXPECT_EQ(o.status, 1);

@@ -1,6 +1,9 @@
 // Report shapes of error, warning and info_msg, and the warning switch.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "frame/state.h"
 #include "support.h"
 
@@ -119,11 +122,105 @@ TEST_F(Messages, PrintMessageJoinsEndText) {
 
 TEST_F(Messages, PendingInterruptIsReportedAsError) {
   frame_state.current_pass = 2;
-  interrupt_pending = 1;
+  pending_signal = SIGINT;
   auto o = test::capture([] { poll_interrupt(); });
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "*** error in pass 2: assembler interrupted by user\n");
-  EXPECT_EQ(interrupt_pending, 0);
+  EXPECT_EQ(pending_signal, 0);
+  // A stream that takes its buffer at once (here a file) goes first, its
+  // open line ended.
+  pending_signal = SIGINT;
+  auto open = test::capture([] {
+    print_message("partial", stdout, "");
+    poll_interrupt();
+  });
+  EXPECT_EQ(open.out, "partial\n");
+  EXPECT_EQ(open.err, "*** error in pass 2: assembler interrupted by user\n");
+}
+
+// A report starts at a line's start: the line that a print or an error
+// directive left open, on either stream, is ended first; a closed line gets
+// no empty line.
+TEST_F(Messages, AReportEndsTheLinesLeftOpen) {
+  auto out_open = test::capture([] {
+    print_message("partial", stdout, "");
+    error("e");
+  });
+  EXPECT_EQ(out_open.out, "partial\n");
+  EXPECT_EQ(out_open.err, "*** error in pass 1: e\n");
+  auto err_open = test::capture([] {
+    print_message("bad ", stderr, "");
+    print_message("12", stderr, "");
+    warning("w");
+    warning("again");
+  });
+  EXPECT_EQ(err_open.err, "bad 12\n*** warning in pass 1: w\n*** warning in pass 1: again\n");
+  EXPECT_EQ(err_open.out, "");
+  // A silenced warning writes nothing, not even the line end; an empty
+  // text leaves the line as it was.
+  frame_state.warn_state = 0;
+  auto silenced = test::capture([] {
+    print_message("open", stdout, "");
+    print_message("", stdout, "");
+    warning("w");
+  });
+  EXPECT_EQ(silenced.out, "open");
+  EXPECT_EQ(test::capture([] { error("e"); }).out, "\n");
+  EXPECT_EQ(test::capture([] { error("e"); }).out, "");
+}
+
+// SIGTERM and SIGHUP end the run at the next poll point without a report,
+// with status 128 + the signal.
+TEST_F(Messages, PendingTerminationEndsTheRunWithoutReport) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    reset_state();
+    signal_handler(signal);
+    EXPECT_EQ(termination_signal, signal);
+    auto o = test::capture([] { poll_interrupt(); });
+    EXPECT_EQ(o.status, 128 + signal);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(pending_signal, 0);
+  }
+  reset_state();
+  EXPECT_EQ(termination_signal, 0);
+}
+
+// A request to terminate outranks a keyboard interrupt, whichever came
+// first.
+TEST_F(Messages, TerminationOutranksTheKeyboardInterrupt) {
+  signal_handler(SIGINT);
+  signal_handler(SIGTERM);
+  EXPECT_EQ(pending_signal, SIGTERM);
+  reset_state();
+  signal_handler(SIGHUP);
+  signal_handler(SIGINT);
+  EXPECT_EQ(pending_signal, SIGHUP);
+  reset_state();
+}
+
+// A second request to terminate ends the process at once, by the signal's
+// default action; end_by_signal ends it by the signal it names.
+TEST(MessagesDeathTest, SecondTerminationAndEndBySignalKillTheProcess) {
+  EXPECT_EXIT(
+      {
+        reset_state();
+        signal_handler(SIGTERM);
+        signal_handler(SIGHUP);
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGHUP), "");
+  EXPECT_EXIT(
+      {
+        end_by_signal(SIGTERM);
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EXIT(
+      {
+        end_by_signal(0);
+        std::_Exit(7);
+      },
+      testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

@@ -426,7 +426,7 @@ TEST_F(ParseLoopTest, RunawayRecursionAtConstantDepthIsStopped) {
 
 TEST_F(ParseLoopTest, TheKeyboardIsHeardWhileALineExpands) {
   ASSERT_EQ(parse("macro m : } : m : { : endmacro").status, 0);
-  interrupt_pending = 1;
+  pending_signal = SIGINT;
   test::Outcome o = parse("m");
   EXPECT_EQ(o.err, "*** error in pass 1: assembler interrupted by user\n");
 }
@@ -472,7 +472,7 @@ TEST_F(ParseLoopTest, ALoopBackCountsTheEmptyRestOfItsForLine) {
     if (kept)
       parser_state.stored_records =
           *kept - static_cast<int64_t>(symbols_state.nametable.entry_count());
-    interrupt_pending = interrupt;
+    pending_signal = interrupt ? SIGINT : 0;
     return test::capture([&] { result = parse_to_commands(&pass1, lines, 2, 0, dir, 0); });
   };
   auto kept_now = [] {

@@ -438,7 +438,7 @@ TEST_F(Pass2, IncludeAppendsTheNestedCodeInPlace) {
 TEST_F(Pass2, EveryRecordChecksForAnInterrupt) {
   CodeList code;
   std::vector<Command> line = {ExprCmd{Directive::GUARD, number(5), ROOT_SCOPE}};
-  interrupt_pending = 1;
+  pending_signal = SIGINT;
   auto o = test::capture([&] { assemble_commands(pass2, line, ROOT_SCOPE, fname, 3, code); });
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "*** error in pass 2: assembler interrupted by user\n");
