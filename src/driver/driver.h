@@ -13,7 +13,7 @@
 namespace vorel {
 
 // The driver: one whole run of the assembler; returns the exit status.
-// After a request to terminate (SIGTERM, SIGHUP) the status is 128 + the
+// After a request to terminate (SIGTERM, SIGHUP, SIGPIPE) the status is 128 + the
 // signal and frame_state.ending_signal names it: the caller ends the process
 // by it (end_by_signal) rather than with the status. The run itself never
 // raises it, so a process can make many runs (tests, the fuzz target).

@@ -465,18 +465,18 @@ void end_open_lines();
 bool stdout_ready();
 
 // Signals: the keyboard interrupt (SIGINT) and the requests to terminate
-// (SIGTERM, SIGHUP). The handler only notes the signal in `pending_signal`;
-// the main loops call poll_interrupt(), which takes it up on the main
-// thread: SIGINT is reported as "assembler interrupted by user" (status 1);
-// SIGTERM and SIGHUP end the run without a report of our own, with status
-// 128 + the signal, and the process is then to end by that signal
-// (end_by_signal), once the run has unwound and removed its temporary files.
-// A second request to terminate while the first is under way ends the
-// process at once, so that a stuck run can always be killed.
+// (SIGTERM, SIGHUP, and SIGPIPE: a reader gone). The handler only notes the
+// signal in `pending_signal`; the main loops call poll_interrupt(), which
+// takes it up on the main thread: SIGINT is reported as "assembler
+// interrupted by user" (status 1); the others end the run without a report
+// of our own, with status 128 + the signal, and the process is then to end
+// by that signal (end_by_signal), once the run has unwound and removed its
+// temporary files. A second request to terminate while the first is under
+// way ends the process at once, so that a stuck run can always be killed.
 extern volatile std::sig_atomic_t pending_signal;      // 0, or a signal not taken up yet
-extern volatile std::sig_atomic_t termination_signal;  // 0, or the first SIGTERM/SIGHUP
+extern volatile std::sig_atomic_t termination_signal;  // 0, or the first SIGTERM/SIGHUP/SIGPIPE
 void signal_handler(int signal);
-// Installs the handler for the three signals, without SA_RESTART; a request
+// Installs the handler for the four signals, without SA_RESTART; a request
 // to terminate that the process was started to ignore (nohup) stays ignored.
 void install_signal_handler();
 [[noreturn]] void report_interrupt();

@@ -156,15 +156,17 @@ void signal_handler(int signal) {
 
 // Without SA_RESTART: a system call that waits (a write to a full pipe)
 // returns at the signal, so the run can take it up at once. The handler
-// blocks all three while it runs, so its test and its notes stay together.
+// blocks all four while it runs, so its test and its notes stay together.
 void install_signal_handler() {
   struct sigaction action {};
   action.sa_handler = signal_handler;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&action.sa_mask, signal);
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
-  for (int signal : {SIGTERM, SIGHUP}) {
+  // SIGPIPE (the reader of an output went away) ends the run like a request
+  // to terminate: its temporary files are removed before it dies of it.
+  for (int signal : {SIGTERM, SIGHUP, SIGPIPE}) {
     // A request the process was started to ignore (nohup) stays ignored.
     struct sigaction old {};
     if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

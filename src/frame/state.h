@@ -224,7 +224,7 @@ struct FrameState {
   // on nothing flushes it before a write to the standard error stream, so
   // the ending never waits for a reader that may not come.
   bool stdout_held = false;
-  // SIGTERM or SIGHUP when a request to terminate ended the run (0: none);
+  // SIGTERM, SIGHUP or SIGPIPE when a request to terminate ended the run (0: none);
   // the process then ends by it (end_by_signal).
   int ending_signal = 0;
   // Bulk memory, like the values: a large program has names by the ten thousand.
