@@ -107,6 +107,7 @@ void reset_state() {
   frame_state.name_index.clear();
   frame_state.name_pool.clear();
   frame_state.value_pool.clear();
+  frame_state.held_value_bytes = 0;
   interrupt_pending = 0;
 }
 
