@@ -223,8 +223,8 @@ inline constexpr int MAX_EVAL = 200;
 inline constexpr int MAX_INCLUDE = 200;
 // The fuzzing build lowers the bounds on the work and sizes of a run (loop
 // iterations, records kept, open macro expansions, sizes of integers and
-// texts) by this many bits, so that each of its inputs ends within moments
-// and within memory; the checks themselves are the same.
+// texts, bytes of values held) by this many bits, so that each of its inputs
+// ends within moments and within memory; the checks themselves are the same.
 #ifdef VOREL_FUZZ
 inline constexpr int LIMIT_SHIFT = 10;
 #else

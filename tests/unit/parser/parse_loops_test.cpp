@@ -377,7 +377,9 @@ TEST_F(ParseLoopsTest, NextOfALoopOpenedInAnotherFileIsRejected) {
                                  "directive\n");
 }
 
-TEST_F(ParseLoopsTest, LoopWithANotANumberValueComparesEqualToItsSnapshot) {
+// A file included in a loop's body finds the loop open and leaves it so,
+// whatever values the loop holds (even a NaN end).
+TEST_F(ParseLoopsTest, LoopWithANotANumberValueIsNotTakenForOneLeftOpen) {
   const std::string inf = "1" + std::string(400, '0') + ".0";
   dir.write("empty.asm", "; nothing\n");
   run = test::run_pass1(
