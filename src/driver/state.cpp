@@ -108,6 +108,7 @@ void reset_state() {
   frame_state.name_index.clear();
   frame_state.name_pool.clear();
   frame_state.value_pool.clear();
+  frame_state.held_value_bytes = 0;
   // A fresh run starts at a line's start, with no failed write and no
   // signal noted.
   frame_state.stdout_line_open = false;

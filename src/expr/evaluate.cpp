@@ -89,8 +89,12 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
           else
             pure = false;
         }
-        // In pass 2 the entry found becomes its Value for good.
-        if (frame_state.current_pass == 2) update_in_nametable_upstream(sym, dir, v);
+        // In pass 2 the entry found becomes its Value for good, and is held
+        // from now on.
+        if (frame_state.current_pass == 2) {
+          update_in_nametable_upstream(sym, dir, v);
+          check_held_values(f.fname, f.line_nr);
+        }
         out.push_back(literal_token(v));
         if (sub_height + 1 > height) height = sub_height + 1;
         continue;

@@ -224,13 +224,19 @@ inline constexpr int MAX_EVAL = 200;
 inline constexpr int MAX_INCLUDE = 200;
 // The fuzzing build lowers the bounds on the work and sizes of a run (loop
 // iterations, records kept, open macro expansions, sizes of integers and
-// texts) by this many bits, so that each of its inputs ends within moments
-// and within memory; the checks themselves are the same.
+// texts, bytes of values held) by this many bits, so that each of its inputs
+// ends within moments and within memory; the checks themselves are the same.
 #ifdef VOREL_FUZZ
 inline constexpr int LIMIT_SHIFT = 10;
 #else
 inline constexpr int LIMIT_SHIFT = 0;
 #endif
+// Most bytes that the texts and big integers a run keeps may hold at once
+// (see value_held_bytes and check_held_values in frame/state.h): a runaway
+// loop that keeps a large value per iteration ends with a clear message
+// long before the machine runs out of memory, and no real program comes
+// near it.
+inline constexpr int64_t MAX_HELD_VALUE_BYTES = (int64_t{1} << 30) >> LIMIT_SHIFT;
 // The language's truth values, TRUE = -1 and FALSE = 0; spelled so that no
 // TRUE/FALSE macro from a C header can collide with them.
 inline constexpr long TRUE_VALUE = -1;
@@ -244,6 +250,19 @@ using Value = std::variant<mpz_class, double, std::string>;
 inline bool is_int(const Value& v) { return v.index() == 0; }
 inline bool is_float(const Value& v) { return v.index() == 1; }
 inline bool is_text(const Value& v) { return v.index() == 2; }
+
+// The bytes a value holds beyond its own record, as the bound on values
+// held counts them: a text's length and a big integer's limbs. A double and
+// an integer of one limb count nothing: they take a fixed room in whatever
+// holds them, which the bound on records counts. One predictable branch for
+// them.
+inline size_t value_held_bytes(const Value& v) {
+  if (v.index() == 0) {
+    const size_t limbs = mpz_size(std::get<0>(v).get_mpz_t());
+    return limbs > 1 ? limbs * sizeof(mp_limb_t) : 0;
+  }
+  return v.index() == 2 ? std::get<2>(v).size() : 0;
+}
 
 // The integer as 64 bits when its magnitude fits below 2^63, else none
 // (-2^63 included, which the general road handles). Read through GMP's

@@ -68,7 +68,10 @@ const Value* ValuePool::intern_hashed(Value&& v) {
       .find_or_add(
           h, [&](const Cell& c) { return same_value_bits(*c.value, v); },
           [&] {
-            return Cell{h, &values_.emplace_back(std::move(v))};
+            // Pooled for the rest of the run.
+            const Value& kept = values_.emplace_back(std::move(v));
+            note_value_kept(kept);
+            return Cell{h, &kept};
           })
       .first->value;
 }
@@ -98,6 +101,11 @@ const NameTraits& name_traits(Name name) {
     entry.traits_known = true;
   }
   return entry.traits;
+}
+
+void too_many_held_value_bytes(Name fname, int line_nr) {
+  error("values held exceed " + std::to_string(MAX_HELD_VALUE_BYTES) + " bytes (runaway loop?)",
+        fname, line_nr);
 }
 
 static constexpr std::string_view LPC_MESSAGE = "logical PC out of bounds (check 'org' directive)";

@@ -231,6 +231,10 @@ struct FrameState {
   std::deque<InternedName, BulkAllocator<InternedName>> name_pool;
   NameLookup name_index;
   ValuePool value_pool;
+  // The bytes of the values the run keeps (see value_held_bytes): those in
+  // the name table, the value pool, loop records and open loops. Each layer
+  // that keeps or drops such a value counts it here.
+  int64_t held_value_bytes = 0;
   // The root-locale case map of to_lower and to_upper, opened on first use
   // and kept for the process (a cache: reset_state leaves it).
   std::unique_ptr<UCaseMap, CaseMapCloser> case_map;
@@ -240,6 +244,25 @@ struct FrameState {
 // process exit costs as much as a large part of the run and serves nothing.
 // reset_state() still gives a fresh state within one process.
 extern FrameState& frame_state;
+
+// The bound on values held. A layer that keeps a value beyond the statement
+// that made it counts it when it keeps it and again when it drops or
+// replaces it, so a value replaced many times counts once; a statement that
+// may have kept one then checks the bound with its own location, since the
+// stores below it know none.
+inline void note_value_kept(const Value& v) {
+  frame_state.held_value_bytes += static_cast<int64_t>(value_held_bytes(v));
+}
+inline void note_value_dropped(const Value& v) {
+  frame_state.held_value_bytes -= static_cast<int64_t>(value_held_bytes(v));
+}
+// Ends the run with "values held exceed <MAX_HELD_VALUE_BYTES> bytes
+// (runaway loop?)" at the statement in `fname`, line `line_nr`.
+[[noreturn]] void too_many_held_value_bytes(Name fname, int line_nr);
+inline void check_held_values(Name fname, int line_nr) {
+  if (frame_state.held_value_bytes > MAX_HELD_VALUE_BYTES) [[unlikely]]
+    too_many_held_value_bytes(fname, line_nr);
+}
 
 // Enters a name that is not interned yet into the pool (not the index).
 Name add_to_name_pool(std::string_view text);

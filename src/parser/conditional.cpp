@@ -28,7 +28,10 @@ Condition condition(ConvertedRpn c, ScopeId dir, Name fname, int line_nr, Direct
   if (!val) error("unable to evaluate expression in '" + word() + "' condition", fname, line_nr);
   if (is_text(*val)) error("condition for '" + word() + "' must be a number", fname, line_nr);
   const bool taken = number_is_true(*val);
-  return Condition{std::move(c.rpn), std::move(*val), taken, c.step};
+  // The record's value is pooled for the rest of the run.
+  Condition kept{std::move(c.rpn), std::move(*val), taken, c.step};
+  check_held_values(fname, line_nr);
+  return kept;
 }
 
 IfResult evaluated(Condition&& e, Directive d, ScopeId dir) {

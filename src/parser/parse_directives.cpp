@@ -164,6 +164,8 @@ void parse_data(LineParse& p, Directive d) {
                                    "value for '" + std::string(directive_word(d)) + "' directive",
                                    p));
         }
+        // The record's value is pooled for the rest of the run.
+        check_held_values(p.fname, p.line_nr);
       }
       frame_state.PC += size;
       set_LPC(frame_state.LPC + size, p.fname, p.line_nr);

@@ -2,28 +2,12 @@
 // iteration's scope and pushes the loop on for_stack; a `next` that loops
 // sends pass 1 back to the token that ended the `for` statement, in a fresh
 // scope for the next iteration.
-#include <cmath>
-
 #include "expr/expr.h"
 #include "frame/state.h"
 #include "parser/parser.h"
 #include "parser/parser_internal.h"
 
 namespace vorel {
-
-static bool same_value(const Value& a, const Value& b) {
-  if (a.index() != b.index()) return false;
-  if (is_float(a)) {
-    double x = std::get<double>(a), y = std::get<double>(b);
-    return (std::isnan(x) && std::isnan(y)) || x == y;
-  }
-  return a == b;
-}
-
-bool ForInfo::operator==(const ForInfo& o) const {
-  return line_i == o.line_i && token_t == o.token_t && for_var == o.for_var &&
-         same_value(for_end, o.for_end) && same_value(for_step, o.for_step) && file_id == o.file_id;
-}
 
 namespace {
 
@@ -215,6 +199,8 @@ void parse_for(LineParse& p) {
   cmd.rpn_for_step = std::move(step.rpn);
   cmd.for_step = step.val;
   cmd.eval_scope = outer;
+  // The record keeps its values for the rest of the run.
+  for (const Value* v : {&cmd.for_start, &cmd.for_end, &cmd.for_step}) note_value_kept(*v);
   p.emit(std::move(cmd));
 
   p.enter_scope();  // inside `outer`, the scope of the `for`
@@ -243,12 +229,19 @@ void parse_for(LineParse& p) {
     loop.small_end = *small_end;
     loop.small_step = *small_step;
   }
+  // The open loop holds its end and step until its last `next`.
+  note_value_kept(loop.for_end);
+  note_value_kept(loop.for_step);
+  check_held_values(p.fname, p.line_nr);
 }
 
 namespace {
 
 // The end of a loop at its `next`: pass 1 goes on after the statement.
 LoopBack leave_loop(LineParse& p) {
+  const ForInfo& loop = parser_state.for_stack.back();
+  note_value_dropped(loop.for_end);
+  note_value_dropped(loop.for_step);
   parser_state.for_stack.pop_back();
   ++p.i;
   return LoopBack{};
@@ -310,6 +303,7 @@ LoopBack parse_next(LineParse& p) {
     p.fail("for/next loop variable no longer changes (step too small for its value)");
   begin_iteration(p, loop);
   add_to_nametable(loop.for_var, p.dir, p.dir, std::move(next));
+  check_held_values(p.fname, p.line_nr);
   return LoopBack{true, loop.line_i, loop.token_t};
 }
 

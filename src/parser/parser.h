@@ -151,8 +151,8 @@ struct ConversionCache {
   LineTemplate* last = nullptr;
 };
 
-// One open for loop. NaN compares equal to itself here, so an untouched
-// entry always equals its copy.
+// One open for loop. Its end and step count toward the bound on values held
+// while it is open.
 struct ForInfo {
   int line_i;   // index of the line holding the `for` in its file's lines
   int token_t;  // position in that line of the token that ends the `for`
@@ -160,23 +160,20 @@ struct ForInfo {
   Value for_end;
   Value for_step;
   const void* file_id;     // identity of the file whose lines `line_i` indexes
-  int64_t iterations = 1;  // iterations begun so far; not part of equality
-  // Where the body's conversions are kept (none: nothing is kept); not part
-  // of equality.
+  int64_t iterations = 1;  // iterations begun so far
+  // Where the body's conversions are kept (none: nothing is kept).
   std::shared_ptr<ConversionCache> conversions = nullptr;
   // The end and step again when both are integers of 64 bits, so that an
-  // iteration whose value is one too advances without big integers; not
-  // part of equality (they repeat for_end and for_step).
+  // iteration whose value is one too advances without big integers (they
+  // repeat for_end and for_step).
   bool small = false;
   int64_t small_end = 0;
   int64_t small_step = 0;
   // Whether the `for` line ends with the `for` statement, as found while
-  // the file's lines had `rest_rewrites` rewrites (any rewrite asks again);
-  // not part of equality.
+  // the file's lines had `rest_rewrites` rewrites (any rewrite asks again).
   uint64_t rest_rewrites = UINT64_MAX;
   bool rest_empty = false;
-  int line_nr = 0;  // the line number of the `for` line; not part of equality
-  bool operator==(const ForInfo& o) const;
+  int line_nr = 0;  // the line number of the `for` line
 };
 
 // The working buffers of one parse of a line (see WorkingLine in

@@ -30,7 +30,10 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
   // What the file must leave as it found it.
   const ScopeId org_dir = dir;
   const std::vector<IfInfo> org_if_stack = parser_state.if_stack;
-  const std::vector<ForInfo> org_for_stack = parser_state.for_stack;
+  // A file can close only loops of its own (see parse_next) and changes no
+  // other, so the depth of the loop stack tells whether it left one open,
+  // without a copy of the outer loops' values for every nested file.
+  const size_t org_for_depth = parser_state.for_stack.size();
 
   CommandLines command_lines;
   command_lines.reserve(tokenised_lines.size());
@@ -60,7 +63,8 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
       tokenised_lines.release_before(first_line_needed(tokenised_lines, i));
   }
 
-  if (parser_state.for_stack != org_for_stack) error("missing next(s) at end of file", fname);
+  if (parser_state.for_stack.size() != org_for_depth)
+    error("missing next(s) at end of file", fname);
   if (dir != org_dir) error("unmatched curly braces {} at end of file", fname);
   if (parser_state.if_stack != org_if_stack) error("missing endif(s) at end of file", fname);
   if (!parser_state.in_macro_def.empty()) error("missing endmacro at end of file", fname);

@@ -216,7 +216,11 @@ static Entry& entry_to_store(Name sym, ScopeId scope) {
   NameTable& table = symbols_state.nametable;
   if (is_anon_label_name(*sym)) ++table.anon_version;
   const Held present = find_held(sym, scope);
-  if (present.slot != nullptr) return present.slot->entry;
+  if (present.slot != nullptr) {
+    // The caller replaces the entry: a value it held is no longer kept.
+    if (const Value* old = std::get_if<Value>(&present.slot->entry)) note_value_dropped(*old);
+    return present.slot->entry;
+  }
   if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
   if (present.binding != nullptr) return move_binding(sym, scope).entry;
   add_holder(interned(sym), static_cast<uint32_t>(table.slots.size()));
@@ -269,7 +273,7 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&&
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value val) {
-  entry_to_store(sym, sym_scope).emplace<1>(std::move(val));
+  note_value_kept(entry_to_store(sym, sym_scope).emplace<1>(std::move(val)));
 }
 
 // Whether `scope` can bind sym (see ScopeBinding): the scope holds no slot
@@ -460,7 +464,8 @@ bool is_builtin_symbol(std::string_view name) {
 // Updates. The counters are not special here: no entry is stored under them.
 
 static void replace(NameSlot* slot, Value val) {
-  slot->entry.emplace<1>(std::move(val));
+  if (const Value* old = std::get_if<Value>(&slot->entry)) note_value_dropped(*old);
+  note_value_kept(slot->entry.emplace<1>(std::move(val)));
   if (is_anon_label_name(*slot->key.name)) ++symbols_state.nametable.anon_version;
 }
 

@@ -491,6 +491,8 @@ ScopeId scope_from_numbers(const std::vector<int64_t>& numbers);
 
 // ---------------------------------------------------------------------------
 // Entering entries. A present key keeps its place and gets the new entry.
+// A plain value counts toward the bound on values held (frame/state.h) for
+// as long as an entry holds it; the callers check the bound.
 
 // Stores a ScopedRpn (eval_scope, val). "$PC"/"$LPC" identifiers in `val`
 // are first replaced, in `val` itself, by hexadecimal INTEGER tokens holding
@@ -558,7 +560,8 @@ SymbolLookup lookup_in_nametable_walked(Name sym, ScopeId dir);
 SymbolLookup lookup_in_nametable_upstream_walked(Name sym, ScopeId dir);
 
 // ---------------------------------------------------------------------------
-// Updates (pass 2): replace a present entry in place; never create one.
+// Updates (pass 2): replace a present entry in place; never create one. The
+// new value is held in place of the old one, as when entering entries.
 
 // Replaces the entry of exactly (dir, sym) when present.
 void update_in_nametable(Name sym, ScopeId dir, Value val);

@@ -429,6 +429,32 @@ TEST_F(Evaluate, Pass2ReplacesTheInnermostHolder) {
   EXPECT_EQ(entry_kind("s"), 'S');
 }
 
+// What pass 2 keeps of a stored expression is its value, held once: further
+// references read it, and neither pass counts the values it only computes.
+TEST_F(Evaluate, Pass2HoldsAReplacedValueOnce) {
+  store("s", "\"ab\" * 500");
+  for (int pass : {1, 2}) {
+    frame_state.current_pass = pass;
+    for (int k = 0; k < 20; ++k) {
+      const EvalResult r = eval("s + s + \"c\"");
+      ASSERT_TRUE(is_text(r));
+      EXPECT_EQ(std::get<std::string>(r).size(), 2001u);
+    }
+    EXPECT_EQ(frame_state.held_value_bytes, pass == 1 ? 0 : 1000) << pass;
+  }
+}
+
+// The replacement that passes the bound ends the run at the reference.
+TEST_F(Evaluate, Pass2ReplacementPastTheBoundEndsTheRun) {
+  store("s", "\"ab\" * 500");
+  frame_state.current_pass = 2;
+  frame_state.held_value_bytes = MAX_HELD_VALUE_BYTES - 999;
+  auto o = test::capture([&] { eval("s << 1"); });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "*** error in pass 2: file e.asm, line 9: values held exceed " +
+                       std::to_string(MAX_HELD_VALUE_BYTES) + " bytes (runaway loop?)\n");
+}
+
 // Errors of a stored expression carry the location of the reference.
 TEST_F(Evaluate, CalculationErrorsCarryTheReferencesLocation) {
   store("bad", "\"a\" - 1");

@@ -236,6 +236,65 @@ TEST(State, InternedIntegersAreThePooledValuesOfTheirIntegers) {
   EXPECT_NE(intern_integer(0), intern_value(Value(0.0)));
 }
 
+// What the bound on values held counts of a value: a text's bytes and a big
+// integer's limbs; nothing for a double or an integer of one limb.
+TEST(State, ValueHeldBytes) {
+  struct Case {
+    Value value;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {Value(std::string()), 0},
+      {Value(std::string("abc")), 3},
+      {Value(std::string("\xc3\xa9")), 2},  // bytes, not characters
+      {Value(std::string(100000, 'x')), 100000},
+      {Value(mpz_class(0)), 0},
+      {Value(mpz_class("-18446744073709551615")), 0},  // one limb
+      {Value(mpz_class("18446744073709551616")), 16},
+      {Value(mpz_class(-(mpz_class(1) << 1000))), 128},
+      {Value(2.5), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(value_held_bytes(c.value), c.bytes);
+}
+
+// A pooled value is held once, however often it is interned again; a reset
+// starts the count afresh.
+TEST(State, PooledValuesAreHeldOnce) {
+  reset_state();
+  const std::string text(1000, 'a');
+  const mpz_class big = mpz_class(1) << 100;  // two limbs
+  for (int k = 0; k < 100; ++k) {
+    intern_value(Value(text));
+    intern_value(Value(big));
+    intern_value(Value(mpz_class(k)));
+    intern_integer(k);
+    intern_value(Value(0.5 * k));
+  }
+  EXPECT_EQ(frame_state.held_value_bytes, 1000 + 16);
+  intern_value(Value(text + "b"));
+  EXPECT_EQ(frame_state.held_value_bytes, 1000 + 16 + 1001);
+  reset_state();
+  EXPECT_EQ(frame_state.held_value_bytes, 0);
+}
+
+// The bound lets the run hold exactly MAX_HELD_VALUE_BYTES and ends it, at
+// the statement given, once more is held.
+TEST(State, HeldValuesBound) {
+  reset_state();
+  frame_state.held_value_bytes = MAX_HELD_VALUE_BYTES;
+  test::Outcome o = test::capture([] { check_held_values(intern("h.asm"), 7); });
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  note_value_kept(Value(std::string("x")));
+  o = test::capture([] { check_held_values(intern("h.asm"), 7); });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "*** error in pass 1: file h.asm, line 7: values held exceed " +
+                       std::to_string(MAX_HELD_VALUE_BYTES) + " bytes (runaway loop?)\n");
+  note_value_dropped(Value(std::string("x")));
+  EXPECT_EQ(frame_state.held_value_bytes, MAX_HELD_VALUE_BYTES);
+  reset_state();
+}
+
 TEST(State, NameTraitsClassifyTheLowerCaseName) {
   reset_state();
   struct Case {

@@ -311,6 +311,58 @@ TEST_F(ParseLoopsTest, LoopVariablesCountAgainstTheRecordBoundOneEach) {
   }
 }
 
+// Pass 1 holds the values of big loops (a two-limb integer is 16 bytes) in
+// each iteration's variable and in the `for` record for the rest of the run,
+// and the end and step in the open loop until its last `next`; the values
+// its records keep are pooled, so a body that records the same value every
+// iteration holds it once.
+TEST_F(ParseLoopsTest, LoopsHoldTheirValuesUntilTheyAreDropped) {
+  const int64_t builtins = frame_state.held_value_bytes;
+  const std::string big = "&10000000000000000";  // 2^64
+  struct Case {
+    std::string source;
+    int64_t held;
+  };
+  const Case cases[] = {
+      // Three variables, and the record's start and end; the step 1 is small.
+      {"for i, " + big + ", " + big + " + 2\nnext", 3 * 16 + 2 * 16},
+      // The open loop holds its end and step as well.
+      {"for i, " + big + ", " + big + " + 2, " + big + "\nnop", 16 + 3 * 16 + 2 * 16},
+      {"for i, 1, 50\nequb " + big + " + 1 : if " + big + "\nendif\nnext", 2 * 16},
+      {"for i, 1, 50\nequb " + big + " + i\nnext", 50 * 16},
+      {"for i, 1, 50\nnext", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    run = test::run_pass1(dir, c.source);
+    EXPECT_EQ(frame_state.held_value_bytes - builtins, c.held) << c.source;
+  }
+}
+
+// The statement that passes the bound ends the run where it stands.
+TEST_F(ParseLoopsTest, HeldValuesPastTheBoundEndTheRunAtTheStatement) {
+  const std::string over =
+      "values held exceed " + std::to_string(MAX_HELD_VALUE_BYTES) + " bytes (runaway loop?)";
+  const std::string big = "&10000000000000000";
+  struct Case {
+    std::string source;
+    int line_nr;
+  };
+  const Case cases[] = {
+      {"for i, " + big + ", " + big + " + 9\nnext", 2},
+      {"for i, 1, 9\nequb " + big + " + i\nnext", 2},
+      {"for i, 1, 9\nif " + big + " + i\nendif\nnext", 2},
+      // At the `for` itself: its record, its variable and the open loop.
+      {"nop\nfor i, " + big + ", " + big + ", " + big + "\nnext", 2},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    frame_state.held_value_bytes = MAX_HELD_VALUE_BYTES - 4 * 16;
+    run = test::run_pass1(dir, c.source);
+    EXPECT_EQ(run.outcome.err, test::error_at(run.path, c.line_nr, over)) << c.source;
+  }
+}
+
 TEST_F(ParseLoopsTest, ManyIterationsUseSiblingScopes) {
   Lines v = loop_values("for i, 1, 10000\nnext");
   ASSERT_EQ(v.size(), 10000u);
@@ -325,7 +377,9 @@ TEST_F(ParseLoopsTest, NextOfALoopOpenedInAnotherFileIsRejected) {
                                  "directive\n");
 }
 
-TEST_F(ParseLoopsTest, LoopWithANotANumberValueComparesEqualToItsSnapshot) {
+// A file included in a loop's body finds the loop open and leaves it so,
+// whatever values the loop holds (even a NaN end).
+TEST_F(ParseLoopsTest, LoopWithANotANumberValueIsNotTakenForOneLeftOpen) {
   const std::string inf = "1" + std::string(400, '0') + ".0";
   dir.write("empty.asm", "; nothing\n");
   run = test::run_pass1(

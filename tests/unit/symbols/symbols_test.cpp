@@ -846,6 +846,39 @@ TEST_F(NameTableTest, UpdateOfAnAbsentNameDoesNothing) {
   EXPECT_TRUE(symbols_state.nametable.index.empty());
 }
 
+// The bound on values held counts each plain value while an entry holds it:
+// a replaced value stops counting, so an entry replaced many times counts
+// its last value once; stored expressions, macros and integers of one limb
+// count nothing.
+TEST_F(NameTableTest, EntriesCountTheValuesTheyHold) {
+  const int64_t builtins = frame_state.held_value_bytes;
+  const ScopeId a = scope_from_numbers({0, 1});
+  const mpz_class two_limbs = mpz_class(1) << 64;
+  add_to_nametable("t", a, a, Value(std::string(100, 'x')));
+  add_to_nametable("b", ROOT_SCOPE, ROOT_SCOPE, Value(two_limbs));
+  add_to_nametable("n", a, a, num_value(-5));
+  add_to_nametable("f", a, a, Value(0.25));
+  add_integer_to_nametable(intern("i"), scope_from_numbers({0, 2}), 7);
+  EXPECT_EQ(frame_state.held_value_bytes, builtins + 100 + 16);
+  // One entry replaced by ever longer texts: only the last one is held.
+  for (size_t k = 1; k <= 1000; ++k) update_in_nametable("t", a, Value(std::string(k, 'y')));
+  EXPECT_EQ(frame_state.held_value_bytes, builtins + 1000 + 16);
+  update_in_nametable_upstream("t", scope_from_numbers({0, 1, 3}), num_value(1));
+  EXPECT_EQ(frame_state.held_value_bytes, builtins + 16);
+  // A stored expression replaced by its value starts to count, and the
+  // value stored over it again stops.
+  add_to_nametable("e", a, a, RpnList{integer(1)});
+  update_in_nametable("e", a, Value(std::string(50, 'z')));
+  EXPECT_EQ(frame_state.held_value_bytes, builtins + 16 + 50);
+  add_to_nametable("e", a, a, RpnList{integer(2)});
+  EXPECT_EQ(frame_state.held_value_bytes, builtins + 16);
+  add_to_nametable("b", ROOT_SCOPE, ROOT_SCOPE, std::make_shared<MacroInfo>());
+  EXPECT_EQ(frame_state.held_value_bytes, builtins);
+  // A binding moved into a slot by an update holds what the update stores.
+  update_in_nametable("i", scope_from_numbers({0, 2}), Value(two_limbs));
+  EXPECT_EQ(frame_state.held_value_bytes, builtins + 16);
+}
+
 // ---------------------------------------------------------------------------
 // Labels by address: the maps are filled when read, so a read between
 // definitions must not hide the later ones, nor a reset leave old ones.
