@@ -60,10 +60,13 @@ bool is_name_start_char(char32_t c) {
   return u_isalpha(static_cast<UChar32>(c));
 }
 
-// Outside ASCII, any character with a Unicode numeric type other than none.
+// Outside ASCII, any character that ICU gives a numeric value (its Numeric_Type
+// is other than None). Asked as the value rather than as the type, since
+// ICU's query of an enumerated property links every property's code and
+// the whole Unicode data library into the program.
 bool has_numeric_value(char32_t c) {
   if (c < 128) return ascii_class[c] & C_DIGIT;
-  return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+  return u_getNumericValue(static_cast<UChar32>(c)) != U_NO_NUMERIC_VALUE;
 }
 
 // A letter, "_", or anything with a Unicode numeric value (superscript
