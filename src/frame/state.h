@@ -24,15 +24,7 @@
 #include "frame/flat_cells.h"
 #include "frame/frame.h"
 
-// ICU's case-mapping object (a C type of the global namespace).
-struct UCaseMap;
-
 namespace vorel {
-
-// Closes an ICU case map (text.cpp).
-struct CaseMapCloser {
-  void operator()(UCaseMap* map) const;
-};
 
 // One interned name. A Name points at `text`, the first member of this
 // standard-layout record, so interned() finds the record without a lookup.
@@ -235,9 +227,6 @@ struct FrameState {
   // the name table, the value pool, loop records and open loops. Each layer
   // that keeps or drops such a value counts it here.
   int64_t held_value_bytes = 0;
-  // The root-locale case map of to_lower and to_upper, opened on first use
-  // and kept for the process (a cache: reset_state leaves it).
-  std::unique_ptr<UCaseMap, CaseMapCloser> case_map;
 };
 
 // Never destroyed: tearing down millions of names, scopes and entries at

@@ -1,35 +1,32 @@
 // Shared text helpers: case mapping, the text of a double, hexadecimal text,
 // user text in messages.
-#include <unicode/ucasemap.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
+#include <iterator>
+#include <limits>
 
 #include "frame/frame.h"
-#include "frame/state.h"
+
+// ICU's own string case mappers, the functions that u_strToLower and
+// u_strToUpper run once they know the locale's rules, and the function that
+// gives a locale's rules (the root locale's for ""): ICU exports them, and
+// UStringCaseMapper, their type, is public. The public entry points are
+// avoided because each also looks up locales, and that lookup links ICU's
+// locale and resource-bundle code and its whole data library (30 MB) into
+// the program, though case mapping never reads it: the mappings themselves,
+// full and context-sensitive ones included, are compiled into ICU's code.
+extern "C" UStringCaseMapper ustrcase_internalToLower, ustrcase_internalToUpper;
+extern "C" int32_t ucase_getCaseLocale(const char* locale);
 
 namespace vorel {
 
-void CaseMapCloser::operator()(UCaseMap* map) const { ucasemap_close(map); }
-
 namespace {
-
-// One case map for the whole run, opened for the root locale: the process
-// locale and ICU's default locale (both follow LANG) must not change how a
-// mnemonic or a directive word is recognised.
-UCaseMap* root_case_map() {
-  std::unique_ptr<UCaseMap, CaseMapCloser>& map = frame_state.case_map;
-  if (!map) {
-    UErrorCode status = U_ZERO_ERROR;
-    map.reset(ucasemap_open("", 0, &status));
-    if (U_FAILURE(status)) std::abort();
-  }
-  return map.get();
-}
 
 bool is_ascii(std::string_view s) {
   for (char c : s)
@@ -37,41 +34,104 @@ bool is_ascii(std::string_view s) {
   return true;
 }
 
-using Utf8CaseFn = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+// Appends UTF-16 text (well-formed) to `out` as UTF-8.
+void append_as_utf8(std::string& out, std::u16string_view units) {
+  for (size_t k = 0; k < units.size();) {
+    UChar32 c;
+    U16_NEXT_UNSAFE(units.data(), k, c);
+    uint8_t bytes[U8_MAX_LENGTH];
+    int32_t len = 0;
+    U8_APPEND_UNSAFE(bytes, len, c);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(len));
+  }
+}
+
+// Appends the case mapping of the well-formed UTF-16 text `in` to `out` as
+// UTF-8, by the root locale's rules: the process locale and ICU's default
+// locale (both follow LANG) must not change how a mnemonic or a directive
+// word is recognised.
+void append_mapped(std::string& out, std::u16string_view in, UStringCaseMapper* mapper) {
+  // ICU counts in int32_t: a text too long for that stays as it is.
+  if (in.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 3)) {
+    append_as_utf8(out, in);
+    return;
+  }
+  // Room for the longest full mappings, three units of one, on the stack for
+  // a name's length; a longer result is measured by the first call and
+  // mapped again.
+  char16_t small[96];
+  std::u16string large;
+  const auto room = [&](size_t units) {
+    if (units <= std::size(small)) return small;
+    large.resize(units);
+    return large.data();
+  };
+  size_t capacity = in.size() * 3;
+  char16_t* mapped = room(capacity);
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n =
+        mapper(ucase_getCaseLocale(""), 0, nullptr, mapped, static_cast<int32_t>(capacity),
+               in.data(), static_cast<int32_t>(in.size()), nullptr, status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      capacity = static_cast<size_t>(n);
+      mapped = room(capacity);
+      continue;
+    }
+    // A text that ICU refuses stays as it is.
+    append_as_utf8(out,
+                   U_FAILURE(status) ? in : std::u16string_view(mapped, static_cast<size_t>(n)));
+    return;
+  }
+}
 
 // Full case mapping of UTF-8 text; the result may differ in length ("ß" → "SS").
 // ASCII text maps letter by letter, from the range starting at `first` (an
 // upper- or lower-case "a") to the one starting at `target`, without ICU.
-std::string map_case(std::string_view s, Utf8CaseFn fn, char first, char target) {
+// Otherwise each stretch of well-formed text is mapped as a whole, so that a
+// character's context (a final sigma's) is seen; ill-formed bytes stay as
+// they are and end the context, as they would for ICU's UTF-8 functions.
+std::string map_case(std::string_view s, UStringCaseMapper* mapper, char first, char target) {
+  std::string out;
   if (is_ascii(s)) {
-    std::string out(s);
+    out = s;
     for (char& c : out)
       if (c >= first && c <= first + 25) c = static_cast<char>(c - first + target);
     return out;
   }
-  std::string out(s.size() + 8, '\0');
-  for (;;) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t n = fn(root_case_map(), out.data(), static_cast<int32_t>(out.size()), s.data(),
-                   static_cast<int32_t>(s.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      out.assign(static_cast<size_t>(n) + 1, '\0');
+  // ICU counts in int32_t: a text too long for that stays as it is.
+  if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return out = s;
+  out.reserve(s.size() + 8);
+  std::u16string stretch;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+  const auto length = static_cast<int32_t>(s.size());
+  for (int32_t k = 0; k < length;) {
+    const int32_t start = k;
+    UChar32 c;
+    U8_NEXT(bytes, k, length, c);
+    if (c >= 0) {
+      char16_t units[2];
+      int32_t n = 0;
+      U16_APPEND_UNSAFE(units, n, c);
+      stretch.append(units, static_cast<size_t>(n));
       continue;
     }
-    if (U_FAILURE(status)) return std::string(s);
-    out.resize(static_cast<size_t>(n));
-    return out;
+    if (!stretch.empty()) append_mapped(out, stretch, mapper);
+    stretch.clear();
+    out.append(s.substr(static_cast<size_t>(start), static_cast<size_t>(k - start)));
   }
+  if (!stretch.empty()) append_mapped(out, stretch, mapper);
+  return out;
 }
 
 }  // namespace
 
 std::string to_lower(std::string_view utf8) {
-  return map_case(utf8, ucasemap_utf8ToLower, 'A', 'a');
+  return map_case(utf8, ustrcase_internalToLower, 'A', 'a');
 }
 
 std::string to_upper(std::string_view utf8) {
-  return map_case(utf8, ucasemap_utf8ToUpper, 'a', 'A');
+  return map_case(utf8, ustrcase_internalToUpper, 'a', 'A');
 }
 
 // The shortest digits that read back as `d` come from to_chars in scientific

@@ -60,22 +60,30 @@ bool is_name_start_char(char32_t c) {
   return u_isalpha(static_cast<UChar32>(c));
 }
 
-namespace {
-
-// A name character: a letter, "_", or anything with a Unicode numeric value
-// (superscript digits, vulgar fractions and Roman numerals included).
-bool is_name_char(char32_t c) {
-  if (c < 128) return ascii_class[c] & C_NAME;
-  return u_isalpha(static_cast<UChar32>(c)) ||
-         u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+// Outside ASCII, any character that ICU gives a numeric value (its Numeric_Type
+// is other than None). Asked as the value rather than as the type, since
+// ICU's query of an enumerated property links every property's code and
+// the whole Unicode data library into the program.
+bool has_numeric_value(char32_t c) {
+  if (c < 128) return ascii_class[c] & C_DIGIT;
+  return u_getNumericValue(static_cast<UChar32>(c)) != U_NO_NUMERIC_VALUE;
 }
 
-// The value of a decimal digit (general category Nd), or -1.
+// A letter, "_", or anything with a Unicode numeric value (superscript
+// digits, vulgar fractions and Roman numerals included).
+bool is_name_char(char32_t c) {
+  if (c < 128) return ascii_class[c] & C_NAME;
+  return u_isalpha(static_cast<UChar32>(c)) || has_numeric_value(c);
+}
+
+// General category Nd only; ICU gives the digit's value.
 int decimal_digit_value(char32_t c) {
   if (c < 128) return (ascii_class[c] & C_DIGIT) ? static_cast<int>(c - '0') : -1;
   if (u_charType(static_cast<UChar32>(c)) != U_DECIMAL_DIGIT_NUMBER) return -1;
   return u_charDigitValue(static_cast<UChar32>(c));
 }
+
+namespace {
 
 // Hexadecimal and binary digits are ASCII only.
 bool is_hex_digit(char32_t c) { return c < 128 && (ascii_class[c] & C_HEX); }

@@ -200,6 +200,14 @@ std::pair<int, std::string> scan_identifier(std::u32string_view line);
 // Whether a name may start with `c`: a letter (general category Lu, Ll, Lt,
 // Lm or Lo) or "_". scan_identifier leaves its first character to this test.
 bool is_name_start_char(char32_t c);
+// Whether a name may go on with `c`: a letter, "_", or a character with a
+// Unicode numeric value (Numeric_Type Decimal, Digit or Numeric).
+bool is_name_char(char32_t c);
+// Whether `c` has a Unicode numeric value: digits of any script,
+// superscripts, vulgar fractions, Roman numerals.
+bool has_numeric_value(char32_t c);
+// The value of a decimal digit of any script (general category Nd), or -1.
+int decimal_digit_value(char32_t c);
 
 // The white-space characters that separate tokens; source loading strips
 // the same set from the end of every line.

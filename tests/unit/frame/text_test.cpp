@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "unicode_table.h"
 
 namespace vorel {
 namespace {
@@ -75,6 +76,74 @@ TEST(CaseMapping, AsciiAndFullUnicode) {
     EXPECT_EQ(to_lower(c.in), c.lower) << c.in;
     EXPECT_EQ(to_upper(c.in), c.upper) << c.in;
   }
+}
+
+// Mappings to several characters, and the one context rule of the root
+// locale: a capital sigma at the end of a word (after a cased letter, with
+// case-ignorable characters skipped, and before none) lower-cases to final
+// sigma. Ill-formed bytes stay as they are and end a word's context.
+TEST(CaseMapping, FullMappingsAndFinalSigma) {
+  struct Case {
+    const char* in;
+    const char* lower;
+    const char* upper;
+  } cases[] = {
+      {"ß", "ß", "SS"},
+      {"\uFB00", "\uFB00", "FF"},                  // ligature ff
+      {"a\uFB03b", "a\uFB03b", "AFFIB"},           // ligature ffi inside a word
+      {"İ", "i\u0307", "İ"},                       // two characters from one
+      {"\u0149", "\u0149", "\u02BCN"},             // apostrophe n
+      {"\u0390", "\u0390", "\u0399\u0308\u0301"},  // three characters from one
+      {"\u1F80", "\u1F80", "\u1F08\u0399"},        // iota subscript becomes a capital iota
+      {"\u1F88", "\u1F80", "\u1F08\u0399"},
+      {"\u01F0", "\u01F0", "J\u030C"},
+      {"\u0345", "\u0345", "\u0399"},
+      {"ǅ", "ǆ", "Ǆ"},  // title case
+      {"\U00010400\U00010428", "\U00010428\U00010428", "\U00010400\U00010400"},
+      {"Iıi", "iıi", "III"},  // no Turkish rules
+      {"ΣΑΣ", "σας", "ΣΑΣ"},
+      {"ΣΑΣ ΣΑΣ", "σας σας", "ΣΑΣ ΣΑΣ"},
+      {"Σ", "σ", "Σ"},  // no cased letter before it
+      {"ΣΣ", "σς", "ΣΣ"},
+      {"ΑΣΑ", "ασα", "ΑΣΑ"},
+      {"ΑΣ.", "ας.", "ΑΣ."},
+      {"ΑΣ1", "ας1", "ΑΣ1"},
+      {"Α'Σ", "α'ς", "Α'Σ"},  // the apostrophe is case-ignorable
+      {"Α\u0301Σ", "α\u0301ς", "Α\u0301Σ"},
+      {"ΑΣ\u0301Α", "ασ\u0301α", "ΑΣ\u0301Α"},
+      {"ΑΣ\xFF", "ας\xFF", "ΑΣ\xFF"},
+      {"Α\xFFΣ", "α\xFFσ", "Α\xFFΣ"},
+      {"ΑΣ\xED\xA0\x80", "ας\xED\xA0\x80", "ΑΣ\xED\xA0\x80"},  // a surrogate's bytes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_lower(c.in), c.lower) << c.in;
+    EXPECT_EQ(to_upper(c.in), c.upper) << c.in;
+  }
+  // A NUL inside the text is no end of it, and no cased letter.
+  EXPECT_EQ(to_lower(std::string("A\0Σ", 4)), std::string("a\0σ", 4));
+  EXPECT_EQ(to_upper(std::string("ß\0ß", 5)), std::string("SS\0SS", 5));
+}
+
+// What to_lower and to_upper give for every code point alone, against the
+// table made from a build known to be right (unicode_table.h).
+TEST(CaseMapping, EveryCodePointAsInTheTable) {
+  std::string error;
+  const std::vector<test::UnicodeRun> runs = test::read_unicode_table(VOREL_UNICODE_TABLE, error);
+  ASSERT_EQ(error, "");
+  const auto mapping = [](std::string (*map)(std::string_view)) {
+    return [map](char32_t c) {
+      const std::string in = test::utf8_bytes_of(c);
+      return test::case_field(c, in, map(in));
+    };
+  };
+  EXPECT_EQ(
+      test::unicode_table_differences(
+          runs, [](const test::UnicodeRun& r, uint32_t) { return r.lower; }, mapping(to_lower)),
+      "");
+  EXPECT_EQ(
+      test::unicode_table_differences(
+          runs, [](const test::UnicodeRun& r, uint32_t) { return r.upper; }, mapping(to_upper)),
+      "");
 }
 
 TEST(CaseMapping, TurkishDefaultLocaleDoesNotMatter) {

@@ -10,6 +10,7 @@
 #include "frame/state.h"
 #include "support.h"
 #include "tokeniser/tokeniser.h"
+#include "unicode_table.h"
 
 namespace vorel {
 namespace {
@@ -630,6 +631,22 @@ TEST_F(Tokenise, TurkishDefaultLocaleChangesNothing) {
 
 // ---------------------------------------------------------------------------
 // The name scanner, as the -D check and `defined(` call it.
+
+// The character classes of every code point, against the table made from a
+// build known to be right (unicode_table.h).
+TEST(CharacterClasses, EveryCodePointAsInTheTable) {
+  std::string error;
+  const std::vector<test::UnicodeRun> runs = test::read_unicode_table(VOREL_UNICODE_TABLE, error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(test::unicode_table_differences(runs, test::classes_at,
+                                            [](char32_t c) {
+                                              return test::class_field(
+                                                  is_name_start_char(c), is_name_char(c),
+                                                  has_numeric_value(c), is_source_white_space(c),
+                                                  decimal_digit_value(c));
+                                            }),
+            "");
+}
 
 TEST(ScanIdentifier, NameStartIsALetterOrUnderscore) {
   // Letters of every category (Lu, Ll, Lt, Lm, Lo) and "_".
