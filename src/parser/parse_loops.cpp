@@ -4,6 +4,7 @@
 // scope for the next iteration.
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "parser/line_templates.h"
 #include "parser/parser.h"
 #include "parser/parser_internal.h"
 
@@ -242,6 +243,9 @@ LoopBack leave_loop(LineParse& p) {
   const ForInfo& loop = parser_state.for_stack.back();
   note_value_dropped(loop.for_end);
   note_value_dropped(loop.for_step);
+  // What the loop kept of its body may go with it, the template this parse
+  // records included: the recording ends here.
+  p.recording = nullptr;
   parser_state.for_stack.pop_back();
   ++p.i;
   return LoopBack{};
