@@ -308,6 +308,10 @@ struct ExprState {
   Flattener flattener;            // rpn_flatten, rpn_evaluate
   RpnList flat_rpn;               // rpn_evaluate
   std::vector<Operand> stack;     // rpn_calculate
+
+  // Back to the state of a new run: the generator is seeded from the system
+  // at its first draw, unless `randomize` comes first.
+  void reset() { *this = ExprState{}; }
 };
 extern ExprState& expr_state;
 

@@ -238,6 +238,12 @@ struct FrameState {
   // The root-locale case map of to_lower and to_upper, opened on first use
   // and kept for the process (a cache: reset_state leaves it).
   std::unique_ptr<UCaseMap, CaseMapCloser> case_map;
+
+  // Back to the state of a new run, field by field: `bulk` and `case_map`
+  // stay, and a new run's start time is taken. A field added above is reset
+  // here. The pools of names and values are emptied, so the frame's part
+  // goes last (see reset_state).
+  void reset();
 };
 
 // Never destroyed: tearing down millions of names, scopes and entries at

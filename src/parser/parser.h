@@ -144,6 +144,14 @@ struct ParserState {
   // line template, as those of a kind that forgot it would (none: every
   // kind marks as it should; see parser/line_templates.h).
   std::optional<Directive> unmarked_directive;
+
+  // Back to the state of a new run. The record lists stay: each parse
+  // empties the one it takes, and their room serves the next run.
+  void reset() {
+    ParserState fresh;
+    fresh.scratch.swap(scratch);
+    *this = std::move(fresh);
+  }
 };
 extern ParserState& parser_state;
 
