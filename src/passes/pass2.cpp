@@ -155,7 +155,7 @@ std::optional<int64_t> evaluate_small(const SharedRpn& rpn, ScopeId eval_scope) 
 
 EvalResult evaluate_rest(const SharedRpn& rpn, ScopeId eval_scope, const LineContext& ctx) {
   // The walk has already failed, and it changed nothing that the general
-  // road reads differently: it need not be tried twice.
+  // path reads differently: it need not be tried twice.
   return evaluate_general(*rpn, eval_scope, ctx.fname, ctx.line_nr);
 }
 
