@@ -285,8 +285,10 @@ TEST_F(LineTemplateTest, PlainDirectivesLeaveAloneWhatDecidesHowALineReads) {
       EXPECT_EQ(o.status, 0) << sample->line << "\n" << o.err;
       EXPECT_TRUE(alike) << sample->line;
     }
-    if (d == Directive::CPU || d == Directive::FOR || d == Directive::NEXT || d == Directive::MACRO)
+    if (d == Directive::CPU || d == Directive::FOR || d == Directive::NEXT ||
+        d == Directive::MACRO) {
       EXPECT_FALSE(alike) << sample->line;
+    }
   }
 }
 
