@@ -157,6 +157,8 @@ TEST_F(LineTemplateTest, EveryIterationGivesTheRecordsOfItsOwnParse) {
       EXPECT_EQ(run.records[static_cast<size_t>(i - 1)], with_iteration(c.records, i))
           << c.body << ", iteration " << i;
     EXPECT_EQ(run.found_out(4, 0), c.replayed ? 1u : 4u) << c.body;
+    // The `next` line, a looping `next` alone, is replayed whatever the body.
+    EXPECT_EQ(run.found_out(5, 0), 1u) << c.body;
   }
 }
 
