@@ -27,6 +27,9 @@ struct DriverState {
   CommandLines command_lines;  // pass 1
   CodeList assembled_code;     // pass 2
   LinearCode linear_code;      // built only for the reports that read it
+
+  // Back to the state of a new run.
+  void reset() { *this = DriverState{}; }
 };
 extern DriverState& driver_state;
 

@@ -1,9 +1,7 @@
 // The one assembler state: every layer's part in one object, and its reset.
-#include <ctime>
-
+#include "frame/state.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
-#include "frame/state.h"
 #include "isa/isa.h"
 #include "output/output.h"
 #include "parser/parser.h"
@@ -57,67 +55,19 @@ PassesState& passes_state = state.passes;
 DriverState& driver_state = state.driver;
 
 void reset_state() {
-  // The last run's results go first: they refer to the names and scopes
-  // cleared below.
-  driver_state = DriverState{};
-  symbols_state.nametable.clear();
-  symbols_state.nametable_next_level.assign(MAX_SCOPE + 10, 0);
-  parser_state.if_stack.clear();
-  parser_state.if_env = ENV_TYPE::TRUE_BLOCK;
-  parser_state.for_stack.clear();
-  parser_state.loop_iterations = 0;
-  parser_state.stored_records = 0;
-  parser_state.in_macro_def.clear();
-  for (LineBuffers& buffers : parser_state.line_buffers) buffers = LineBuffers{};
-  parser_state.macro_args.clear();
-  tokeniser_state.early_macro_defs.clear();
-  frame_state.current_pass = 1;
-  frame_state.PC = 0;
-  frame_state.LPC = 0;
-  frame_state.datetime_asmstart = std::time(nullptr);
-  // Seeded from the system at its first draw, unless `randomize` comes first.
-  expr_state.random.gen.reset();
-  output_state.guard_addresses.reset();
-  passes_state.save_found = false;
-  tokeniser_state.anon_label_counter = 0;
-  symbols_state.labels.clear();
-  symbols_state.labels_indexed = 0;
-  symbols_state.all_labels_pc.clear();
-  symbols_state.all_labels_lpc.clear();
-  frame_state.verbose_output = false;
-  output_state.canvas_value = 0;
-  output_state.unit_files.clear();
-  output_state.unit_file_index.clear();
-  output_state.last_unit_name = nullptr;
-  output_state.last_unit_file = 0;
-  output_state.code_lists = 0;
-  output_state.clears = 0;
-  output_state.last_walk = {};
-  frame_state.cpu_type = CPU::_6502;
-  symbols_state.global_constants.clear();
-  symbols_state.global_constants_set.clear();
-  frame_state.show_optimisations = false;
-  frame_state.warn_state = 1;
-  frame_state.prev_warn_state = frame_state.warn_state;
-  tokeniser_state.source_files.clear();
-  tokeniser_state.source_files_set.clear();
-  tokeniser_state.source_ids.clear();
-  symbols_state.scopes.clear();
-  symbols_state.rpn_pool.clear();
-  records_state.boxes.clear();
-  frame_state.name_index.clear();
-  frame_state.name_pool.clear();
-  frame_state.value_pool.clear();
-  frame_state.held_value_bytes = 0;
-  // A fresh run starts at a line's start, with no failed write and no
-  // signal noted.
-  frame_state.stdout_line_open = false;
-  frame_state.stderr_line_open = false;
-  frame_state.stdout_error = 0;
-  frame_state.stdout_held = false;
-  frame_state.ending_signal = 0;
-  pending_signal = 0;
-  termination_signal = 0;
+  // From the top layer down: a part refers to the names, scopes, expressions
+  // and values of the parts below it (the last run's results to all of
+  // them), so it goes before them, and the frame's pools of names and values
+  // go last.
+  state.driver.reset();
+  state.passes.reset();
+  state.parser.reset();
+  state.records.reset();
+  state.output.reset();
+  state.expr.reset();
+  state.symbols.reset();
+  state.tokeniser.reset();
+  state.frame.reset();
 }
 
 }  // namespace vorel

@@ -1,5 +1,5 @@
 // The calculator: runs a fully substituted expression in reverse Polish order
-// on an operand stack. Each operator token goes the same road: operand count,
+// on an operand stack. Each operator token goes the same path: operand count,
 // operand checks, then exactly one operation, so the first fault decides the
 // message.
 #include <array>

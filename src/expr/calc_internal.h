@@ -1,6 +1,6 @@
 // Inside the expression engine: the calculator's operations behind each
 // operator key, the number and text helpers they share, the operators that
-// token kinds spell, and the two roads of an evaluation. Only the expression engine's sources and
+// token kinds spell, and the two paths of an evaluation. Only the expression engine's sources and
 // their tests include this file.
 #pragma once
 
@@ -85,7 +85,7 @@ Value calc_text(CALC_OP op, Value operand1, const CalcSite& site);
 // common operators keep it so: the calculator and the evaluation's own
 // integer walk compute these operators without GMP. Each rule sets `r` to
 // exactly what the operand checks and the operation give for two integers,
-// or gives false (and `r` means nothing) where the general road must be
+// or gives false (and `r` means nothing) where the general path must be
 // taken instead: an overflow, a zero divisor, a negative or large shift
 // count, a result that is no integer, and every operator not listed. They
 // are defined here, so that the walk and the calculator, which run them for

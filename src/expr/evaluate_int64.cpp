@@ -1,7 +1,7 @@
 // The integer walk of an evaluation: one pass over the stored expression in
 // reverse Polish order on a stack of 64-bit integers, for the common case of
 // integer operands and operators. It gives up at the first thing it does not
-// cover, and the general road (substitution, then the calculator) takes over.
+// cover, and the general path (substitution, then the calculator) takes over.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -14,7 +14,7 @@ namespace vorel {
 
 namespace {
 
-// Bounds of the walk; beyond them the general road, with its memo of stored
+// Bounds of the walk; beyond them the general path, with its memo of stored
 // expressions, does the work: the deepest nesting of stored expressions, and
 // the tokens one walk may visit (a chain like a1 = a0 + a0, a2 = a1 + a1, ...
 // doubles them at every level). No expression of more tokens is walked, and
@@ -45,12 +45,12 @@ enum WALK_FORM : uint8_t {
   // binary operator told by its kind (`i 7 * 3 + 255 &`, `label 1 +`), as
   // most operands are: each operator applies to the result so far and the
   // literal before it, so the walk keeps one value instead of a stack.
-  // Learnt where an evaluation starts (see learning_road).
+  // Learnt where an evaluation starts (see learning_path).
   FORM_LINEAR,
 };
 
 // What a name is to the walk: an integer operand, an operator (its index in
-// `operators`) or something the walk leaves to the general road.
+// `operators`) or something the walk leaves to the general path.
 struct NameStep {
   enum Kind : uint8_t { OPERAND, OPERATOR, OTHER } kind;
   int op = -1;
@@ -95,7 +95,7 @@ NameStep word_step(const Token& t) {
 // 64-bit integer and an undefined name stop the walk.
 inline NameStep Int64Walk::name(const Token& t, ScopeId dir, int depth) {
   const SymbolLookup found = lookup_in_nametable_upstream(t.v.name, dir);
-  // A bound integer reads as an entry holding it: -2^63 goes the general road.
+  // A bound integer reads as an entry holding it: -2^63 goes the general path.
   if (found.integer)
     return *found.integer == INT64_MIN ? NameStep{NameStep::OTHER}
                                        : NameStep{NameStep::OPERAND, -1, *found.integer};
@@ -104,7 +104,7 @@ inline NameStep Int64Walk::name(const Token& t, ScopeId dir, int depth) {
     return word_step(t);
   }
   if (const Value* value = std::get_if<Value>(found.entry)) {
-    // Below 2^63 in magnitude; the general road takes any other value.
+    // Below 2^63 in magnitude; the general path takes any other value.
     const mpz_class* z = std::get_if<mpz_class>(value);
     const std::optional<int64_t> v = z ? mpz_int64(*z) : std::nullopt;
     if (!v) return {NameStep::OTHER};
@@ -117,7 +117,7 @@ inline NameStep Int64Walk::name(const Token& t, ScopeId dir, int depth) {
 }
 
 // A stored expression walked in its own scope. In pass 2 the entry becomes
-// its Value for good, as substitution would make it: the general road, if it
+// its Value for good, as substitution would make it: the general path, if it
 // must take over, then reads the same value there.
 NameStep Int64Walk::stored(const ScopedRpn& s, Name sym, ScopeId dir, int depth) {
   if (depth + 1 >= INT64_NESTING || !s.rpn) return {NameStep::OTHER};
@@ -134,7 +134,7 @@ NameStep Int64Walk::stored(const ScopedRpn& s, Name sym, ScopeId dir, int depth)
 }
 
 // One operator on the top of the stack, which ends before `top`; false where
-// the general road must take over (a missing operand is the calculator's
+// the general path must take over (a missing operand is the calculator's
 // message to give). The plain form has the operands there already.
 template <bool CHECKED>
 inline bool apply(int op, const int64_t* stack, int64_t*& top) {
@@ -156,7 +156,7 @@ constexpr CALC_OP kind_operation(TOKEN kind) {
 // The commonest operators, each computed with its operation known where it
 // is called, so that it costs no look-up in the table and no dispatch on the
 // operation. An operator of the other class gives no value, and the general
-// road takes over as for any operator outside the walk.
+// path takes over as for any operator outside the walk.
 template <TOKEN KIND, bool CHECKED>
 inline bool apply_binary(const int64_t* stack, int64_t*& top) {
   static_assert(fixed_kind_operator(KIND) >= 0, "a kind that spells an operator");
@@ -339,7 +339,7 @@ bool Int64Walk::pooled(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
       if (list.size() > 1) rpn.get()->walk_form = FORM_SEEN;
       [[fallthrough]];
     default:
-      // A linear list is a plain one too, walked so to keep this road small.
+      // A linear list is a plain one too, walked so to keep this path small.
       if (rpn.get()->walk_form == FORM_LINEAR)
         return spend(list.size()) && walk<false, false, false>(list, dir, depth, value);
       return run(list, dir, depth, value);
@@ -356,7 +356,7 @@ bool Int64Walk::learn(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
 
 }  // namespace
 
-// Out of line, so that a pooled list's road ends here in a jump.
+// Out of line, so that a pooled list's path ends here in a jump.
 [[gnu::noinline]] std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir) {
   // Most operands are one token: a literal, or a name whose value is read
   // without setting up a walk's stack (an operator word alone is no value).
@@ -372,11 +372,11 @@ bool Int64Walk::learn(StoredRpn rpn, ScopeId dir, int depth, int64_t& value) {
   return v;
 }
 
-// The roads of a pooled list, each out of line so that evaluate_int64 ends
+// The paths of a pooled list, each out of line so that evaluate_int64 ends
 // in a jump. A list of the plain form has at most INT64_TOKENS tokens, so it
 // is within a new walk's allowance.
 template <bool WORDS>
-[[gnu::noinline]] static std::optional<int64_t> plain_road(RpnView rpn, ScopeId dir) {
+[[gnu::noinline]] static std::optional<int64_t> plain_path(RpnView rpn, ScopeId dir) {
   Int64Walk walk;
   walk.tokens_left -= static_cast<int>(rpn.size());
   int64_t v;
@@ -384,7 +384,7 @@ template <bool WORDS>
   return v;
 }
 
-[[gnu::noinline]] static std::optional<int64_t> linear_road(RpnView rpn, ScopeId dir) {
+[[gnu::noinline]] static std::optional<int64_t> linear_path(RpnView rpn, ScopeId dir) {
   Int64Walk walk;
   walk.tokens_left -= static_cast<int>(rpn.size());
   int64_t v;
@@ -392,7 +392,7 @@ template <bool WORDS>
   return v;
 }
 
-[[gnu::noinline]] static std::optional<int64_t> learning_road(StoredRpn rpn, ScopeId dir) {
+[[gnu::noinline]] static std::optional<int64_t> learning_path(StoredRpn rpn, ScopeId dir) {
   Int64Walk walk;
   int64_t v;
   if (!walk.learn(rpn, dir, 0, v)) return std::nullopt;
@@ -404,12 +404,12 @@ template <bool WORDS>
 
 std::optional<int64_t> evaluate_int64(StoredRpn rpn, ScopeId dir) {
   const RpnHead& head = *rpn.get();
-  if (head.walk_form == FORM_PLAIN) return plain_road<false>(*rpn, dir);
+  if (head.walk_form == FORM_PLAIN) return plain_path<false>(*rpn, dir);
   // A lone token is read without a walk: nothing to learn.
   if (head.size > 1) {
-    if (head.walk_form == FORM_LINEAR) return linear_road(*rpn, dir);
-    if (head.walk_form == FORM_PLAIN_WORDS) return plain_road<true>(*rpn, dir);
-    if (head.walk_form == FORM_SEEN) return learning_road(rpn, dir);
+    if (head.walk_form == FORM_LINEAR) return linear_path(*rpn, dir);
+    if (head.walk_form == FORM_PLAIN_WORDS) return plain_path<true>(*rpn, dir);
+    if (head.walk_form == FORM_SEEN) return learning_path(rpn, dir);
     if (head.walk_form == FORM_UNKNOWN) head.walk_form = FORM_SEEN;
   }
   return evaluate_int64(*rpn, dir);

@@ -182,14 +182,14 @@ std::pair<RpnList, RPN> rpn_flatten(RpnView rpn, ScopeId dir, int depth, Name fn
 // for nesting at MAX_EVAL, and with the calculator's messages.
 EvalResult rpn_evaluate(RpnView rpn, ScopeId dir, Name fname, int line_nr);
 
-// The two roads of rpn_evaluate, for a caller that takes the common case
+// The two paths of rpn_evaluate, for a caller that takes the common case
 // without building an EvalResult. The integer walk: the value of a non-empty
 // expression when every operand is an integer literal of 64 bits, a program
 // counter, a symbol holding such an integer or a short stored expression of
 // that kind, and every operator one the calculator computes in 64 bits;
 // none as soon as anything else appears. Like substitution it makes each
 // stored expression it computes in pass 2 the symbol's Value, and changes
-// nothing else, so the general road can always take over and give what it
+// nothing else, so the general path can always take over and give what it
 // would have given alone.
 std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir);
 
@@ -197,7 +197,7 @@ std::optional<int64_t> evaluate_int64(RpnView rpn, ScopeId dir);
 // form (in RpnHead::walk_form) so that later evaluations test less: the way
 // for lists evaluated again and again (a loop's body, both passes).
 std::optional<int64_t> evaluate_int64(StoredRpn rpn, ScopeId dir);
-// The general road: substitution through the name table, then the
+// The general path: substitution through the name table, then the
 // calculator, with every result kind and message of an evaluation.
 EvalResult evaluate_general(RpnView rpn, ScopeId dir, Name fname, int line_nr);
 
@@ -308,6 +308,10 @@ struct ExprState {
   Flattener flattener;            // rpn_flatten, rpn_evaluate
   RpnList flat_rpn;               // rpn_evaluate
   std::vector<Operand> stack;     // rpn_calculate
+
+  // Back to the state of a new run: the generator is seeded from the system
+  // at its first draw, unless `randomize` comes first.
+  void reset() { *this = ExprState{}; }
 };
 extern ExprState& expr_state;
 

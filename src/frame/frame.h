@@ -265,7 +265,7 @@ inline size_t value_held_bytes(const Value& v) {
 }
 
 // The integer as 64 bits when its magnitude fits below 2^63, else none
-// (-2^63 included, which the general road handles). Read through GMP's
+// (-2^63 included, which the general path handles). Read through GMP's
 // inline accessors: asking whether it fits and then for it costs two calls.
 inline std::optional<int64_t> mpz_int64(const mpz_class& z) {
   const mpz_srcptr p = z.get_mpz_t();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 namespace vorel {
@@ -79,6 +80,31 @@ const Value* ValuePool::intern_hashed(Value&& v) {
 // An integer that is not a small one pooled already.
 const Value* ValuePool::intern_new_integer(int64_t n) {
   return intern(Value(std::in_place_index<0>, static_cast<long>(n)));
+}
+
+void FrameState::reset() {
+  current_pass = 1;
+  PC = 0;
+  LPC = 0;
+  cpu_type = CPU::_6502;
+  datetime_asmstart = std::time(nullptr);
+  verbose_output = false;
+  show_optimisations = false;
+  warn_state = 1;
+  prev_warn_state = warn_state;
+  // A fresh run starts at a line's start, with no failed write and no
+  // signal noted.
+  stdout_line_open = false;
+  stderr_line_open = false;
+  stdout_error = 0;
+  stdout_held = false;
+  ending_signal = 0;
+  pending_signal = 0;
+  termination_signal = 0;
+  name_index.clear();
+  name_pool.clear();
+  value_pool.clear();
+  held_value_bytes = 0;
 }
 
 const Value* intern_value(Value&& v) { return frame_state.value_pool.intern(std::move(v)); }

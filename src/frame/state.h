@@ -227,6 +227,12 @@ struct FrameState {
   // the name table, the value pool, loop records and open loops. Each layer
   // that keeps or drops such a value counts it here.
   int64_t held_value_bytes = 0;
+
+  // Back to the state of a new run, field by field: `bulk` stays, and a new
+  // run's start time is taken. A field added above is reset here. The pools
+  // of names and values are emptied, so the frame's part goes last (see
+  // reset_state).
+  void reset();
 };
 
 // Never destroyed: tearing down millions of names, scopes and entries at

@@ -371,6 +371,14 @@ struct OutputState {
     int64_t data_bytes = 0;
     int canvas = -1;
   } last_walk;
+
+  // Back to the state of a new run. The image buffer stays for the next
+  // build, which lays every cell down anew (a reset forgets the last walk).
+  void reset() {
+    std::unique_ptr<uint8_t[]> kept = std::move(image);
+    *this = OutputState{};
+    image = std::move(kept);
+  }
 };
 extern OutputState& output_state;
 

@@ -13,6 +13,7 @@
 #include "expr/expr.h"
 #include "frame/state.h"
 #include "isa/isa.h"
+#include "parser/line_templates.h"
 #include "parser/parser_internal.h"
 
 namespace vorel {

@@ -1,12 +1,14 @@
 // The directive statements of pass 1, except for/next, include and incbin:
 // each parses its operands, applies what pass 1 needs at once, and appends
 // the records that pass 2 executes.
+#include <algorithm>
 #include <iterator>
 #include <unordered_set>
 
 #include "expr/expr.h"
 #include "frame/state.h"
 #include "output/output.h"
+#include "parser/line_templates.h"
 #include "parser/parser_internal.h"
 
 namespace vorel {
@@ -343,6 +345,25 @@ constexpr bool rows_in_directive_order() {
 }
 static_assert(rows_in_directive_order(),
               "one handler row per directive, in the order of Directive");
+
+// The handlers that the directives a line template may hold run
+// (PLAIN_DIRECTIVES, see line_templates.h): each reads its operands,
+// advances the counters and emits its records, and changes nothing that
+// decides how a line's statements read. A directive enters the list only
+// with a handler of this kind, and a handler enters here only when it is of
+// that kind; the parser's unit tests run every listed directive.
+constexpr Pass1Handler PLAIN_HANDLERS[] = {parse_data};
+constexpr bool plain_directives_run_plain_handlers() {
+  for (Directive d : PLAIN_DIRECTIVES) {
+    const Pass1Handler h = DIRECTIVE_ROWS[static_cast<size_t>(d) - 1].handler;
+    if (std::find(std::begin(PLAIN_HANDLERS), std::end(PLAIN_HANDLERS), h) ==
+        std::end(PLAIN_HANDLERS))
+      return false;
+  }
+  return true;
+}
+static_assert(plain_directives_run_plain_handlers(),
+              "a directive a line template may hold runs a handler of PLAIN_HANDLERS");
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "expr/expr.h"
 #include "frame/state.h"
 #include "isa/isa.h"
+#include "parser/line_templates.h"
 #include "parser/parser.h"
 #include "parser/parser_internal.h"
 #include "symbols/symbols.h"
@@ -243,37 +244,6 @@ void parse_assignment(LineParse& p) {
   }
 }
 
-// <mnemonic> ["!"] <operand>: the addressing mode and opcode are chosen now
-// and the counters advance by the instruction's length.
-// `ops` and `lower` as for parse_instruction_operand; `mnem` is the token at
-// the position and `after` the one after it, which the statement loop has
-// read already.
-[[gnu::always_inline]] inline void parse_instruction_statement(LineParse& p,
-                                                               const MnemonicOpcodes* ops,
-                                                               const std::string& lower,
-                                                               const Token& mnem,
-                                                               const Token& after) {
-  const size_t at = p.i;
-  const bool force_absmode = after.kind == TOKEN::EXCLAMATION_MARK;
-  const size_t operand = at + (force_absmode ? 2 : 1);
-  InstructionOperand pi = parse_instruction_operand(p, at, operand, force_absmode, ops, lower);
-  InstructionCmd cmd;
-  cmd.opcode = pi.opcode;
-  cmd.rpn = std::move(pi.rpn);
-  cmd.pass1_val = pi.word ? RecordedWord::of_word(*pi.word) : RecordedWord(pi.val);
-  cmd.eval_scope = p.dir;
-  cmd.force_absmode = force_absmode;
-  cmd.cpu_type = frame_state.cpu_type;
-  cmd.column = mnem.column;
-  p.emit(std::move(cmd));
-  p.i = operand + static_cast<size_t>(pi.step);
-}
-[[gnu::always_inline]] inline void parse_instruction_statement(LineParse& p,
-                                                               const MnemonicOpcodes* ops,
-                                                               const std::string& lower) {
-  parse_instruction_statement(p, ops, lower, p.cur(), p.tok(p.i + 1));
-}
-
 // ---- Bounds on the work of pass 1 -------------------------------------------------
 
 // Pass 1 keeps, for the rest of the run, one entry of the command lines per
@@ -347,124 +317,11 @@ static void parse_macro_call(LineParse& p, const MacroInfo& macro) {
   // starts with the token that ended the `macro` statement).
 }
 
-// ---- Line templates ----------------------------------------------------------
-
-// A loop parses its body lines again on every iteration. Finding out what
-// each statement of a line is (the conditional words, the prefixes, the
-// mnemonic or directive behind each word) gives the same answer every time
-// while the line's tokens and the processor stay the same, and nothing else
-// changes when the line holds statements of the plain kinds only. So a
-// parse of such a line records where each statement starts and what it is,
-// and a later parse of the line from the same position calls the handlers
-// at those places at once; the handlers, their conversions (which check
-// their tokens), evaluations, records and checks run as before.
-
-// The template of the parse's line from its start position, or null when
-// nothing of the line is kept.
-static LineTemplate* template_at(const LineParse& p) {
-  ConversionCache* cache = body_cache(p);
-  if (!cache) return nullptr;
-  const uint64_t key = body_key(p.current_i, p.line.stored_position(p.i));
-  // Most often the template that followed the last one the time before.
-  LineTemplate* last = cache->last;
-  LineTemplate* t = last && last->next && last->next_key == key ? last->next : &cache->lines[key];
-  if (last) {
-    last->next = t;
-    last->next_key = key;
-  }
-  cache->last = t;
-  return t;
-}
-
-// Whether a later parse may follow `t` instead of finding out again: the
-// same tokens at the same places, the same processor, and nothing that makes
-// the statement loop read statements otherwise (a branch not taken, a macro
-// being recorded). The line is read from its stored tokens until a splice,
-// which a plain statement never makes.
-static bool replays(const LineParse& p, const LineTemplate& t) {
-  return t.rewrites == p.tokenised_lines.rewrites && t.cpu == frame_state.cpu_type &&
-         parser_state.if_env == ENV_TYPE::TRUE_BLOCK && parser_state.in_macro_def.empty() &&
-         !p.line.spliced();
-}
-
-// A parse that may record: it starts assembled, outside a macro definition.
-static void start_recording(LineParse& p, LineTemplate& t) {
-  if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK || !parser_state.in_macro_def.empty()) return;
-  t.statements.clear();
-  t.conversions.clear();
-  t.rewrites = LineTemplate::NOT_KEPT;  // until the parse ends with every statement plain
-  p.recording = &t;
-}
-
-// A statement about to run, noted in the template being recorded: an
-// instruction, or a directive of the plain kinds.
-static void note_instruction(LineParse& p, const MnemonicOpcodes* ops, Name lower) {
-  if (!p.recording) return;
-  TemplateStatement& s = p.recording->statements.emplace_back();
-  s.at = static_cast<uint32_t>(p.i);
-  s.ops = ops;
-  s.lower = lower;
-}
-static void note_directive(LineParse& p, Directive d) {
-  if (!p.recording) return;
-  TemplateStatement& s = p.recording->statements.emplace_back();
-  s.at = static_cast<uint32_t>(p.i);
-  s.directive = d;
-}
-// Where the statement just noted ended.
-static void note_end(LineParse& p) {
-  if (p.recording) p.recording->statements.back().end = static_cast<uint32_t>(p.i);
-}
-
-// The directives whose statements a template may hold: their handlers read
-// nothing but their tokens and the state they change themselves, and change
-// nothing that decides how the line's statements read.
-static bool plain_directive(Directive d) {
-  return d == Directive::EQUB || d == Directive::EQUW || d == Directive::EQUD ||
-         d == Directive::EQUS || d == Directive::NEXT;
-}
-
-// Runs the statements of a template that holds, each at its place. Gives
-// true when a `next` looped (the parse ends there); false when the parse
-// goes on from the position by the ordinary road, to the end of the line or
-// after a `next` that ended its loop (which may have taken the template
-// with it).
-static bool replay_statements(LineParse& p, const LineTemplate& t) {
-  for (size_t k = 0; k < t.statements.size(); ++k) {
-    const TemplateStatement s = t.statements[k];
-    p.i = s.at;
-    if (s.ops) {
-      parse_instruction_statement(p, s.ops, *s.lower);
-    } else if (s.directive == Directive::NEXT) {
-      p.loop_back = parse_next(p);
-      return p.loop_back.loops;
-    } else {
-      parse_directive(p, s.directive);
-    }
-    // Its tokens being the same, a handler stops where it did before; the
-    // end of statement found there was checked then.
-    if (p.i != s.end) return false;
-  }
-  return false;
-}
-// The same with the template's conversions handed over in turn; whatever
-// the parse does after the replay looks its conversions up again.
-static bool replay(LineParse& p, const LineTemplate& t) {
-  p.replay_next = t.conversions.data();
-  p.replay_end = p.replay_next + t.conversions.size();
-  const bool loops = replay_statements(p, t);
-  p.replay_next = p.replay_end = nullptr;
-  return loops;
-}
-
 // ---- The loop ------------------------------------------------------------------
 
 [[gnu::always_inline]] inline ParseResult finish(LineParse& p, int next_i, int next_t) {
-  // A line whose statements were all plain keeps its template.
-  if (p.recording && !p.line.spliced()) {
-    p.recording->rewrites = p.tokenised_lines.rewrites;
-    p.recording->cpu = frame_state.cpu_type;
-  }
+  // A line whose statements all marked themselves keeps its template.
+  if (p.recording) end_recording(p);
   // The entry pass 1 makes of this parse, its records and the tokens the
   // stored line gained.
   parser_state.stored_records += static_cast<int64_t>(1 + p.commands.size() + p.line.store_back());
@@ -510,10 +367,7 @@ static ParseResult parse_statements(LineParse& p) {
 
   for (;;) {
     if (p.i >= p.line.length() + EOL_PADDING) p.fail("unexpected end of line");
-    if (!parser_state.in_macro_def.empty()) {
-      p.recording = nullptr;
-      record_macro_tokens(p);
-    }
+    if (!parser_state.in_macro_def.empty()) record_macro_tokens(p);
     // The token at the position, read again only once the position moves.
     const Token* t = &p.cur();
     if (t->kind == TOKEN::EOL) return finish(p, -1, 0);
@@ -521,7 +375,6 @@ static ParseResult parse_statements(LineParse& p) {
     // Inside a block opened in a skipped branch only nested if/endif count:
     // handle_if opens and closes them without evaluating anything.
     if (parser_state.if_env == ENV_TYPE::DUMMY_BLOCK) {
-      p.recording = nullptr;
       const std::optional<Directive> w = special_word(p.cur());
       if (w == Directive::IF || w == Directive::ENDIF)
         handle_if(p.from(p.i), p.dir, p.fname, p.line_nr);
@@ -531,7 +384,6 @@ static ParseResult parse_statements(LineParse& p) {
 
     // In an untaken branch every position is offered to handle_if.
     if (parser_state.if_env == ENV_TYPE::FALSE_BLOCK) {
-      p.recording = nullptr;
       IfResult r = handle_if(p);
       p.i += r.step != 0 ? static_cast<size_t>(r.step) : 1;
       if (r.cmd) p.commands.push_back(std::move(*r.cmd));
@@ -542,7 +394,6 @@ static ParseResult parse_statements(LineParse& p) {
     // token leaves handle_if nothing to do, and most statements start so.
     if (special_word(*t)) {
       IfResult r = handle_if(p);
-      if (r.step != 0) p.recording = nullptr;
       p.i += static_cast<size_t>(r.step);
       if (r.cmd) p.commands.push_back(std::move(*r.cmd));
       if (parser_state.if_env != ENV_TYPE::TRUE_BLOCK) continue;
@@ -552,13 +403,10 @@ static ParseResult parse_statements(LineParse& p) {
     // Statement prefixes: labels, colons and braces.
     for (;; t = &p.cur()) {
       if (t->kind == TOKEN::LABELDEF) {
-        p.recording = nullptr;
         define_label(p, *t);
       } else if (t->kind == TOKEN::LEFT_BRACE) {
-        p.recording = nullptr;
         p.enter_scope();
       } else if (t->kind == TOKEN::RIGHT_BRACE) {
-        p.recording = nullptr;
         if (p.dir == ROOT_SCOPE) p.fail("unmatched curly braces {}");
         p.leave_scope();
       } else if (t->kind != TOKEN::COLON) {
@@ -570,31 +418,25 @@ static ParseResult parse_statements(LineParse& p) {
     if (t->kind == TOKEN::IDENTIFIER) {
       const Token& after = p.tok(p.i + 1);
       if (after.kind == TOKEN::ASSIGNMENT) {
-        p.recording = nullptr;
         parse_assignment(p);
       } else {
         const NameTraits& word = name_traits(t->v.name);
+        // The statements a line template may hold mark themselves once they
+        // have run (see line_templates.h); nothing else does.
+        const size_t at = p.i;
         // The mnemonic's modes, looked up once for the shape and the opcode.
         if (const MnemonicOpcodes* ops = mnemonic_opcodes(*word.lower, frame_state.cpu_type)) {
-          note_instruction(p, ops, word.lower);
           parse_instruction_statement(p, ops, *word.lower, *t, after);
-          note_end(p);
+          mark_instruction(p, at, ops, word.lower);
         } else if (const std::optional<Directive> d = word.directive) {
           // A conditional word after a prefix goes to handle_if next turn.
           if (d == Directive::IF || d == Directive::ELIF || d == Directive::ELSE ||
               d == Directive::ENDIF)
             continue;
-          if (plain_directive(*d))
-            note_directive(p, *d);
-          else
-            p.recording = nullptr;
           parse_directive(p, *d);
+          mark_directive(p, at, *d);
           if (p.loop_back.loops) return finish_loop_back(p);
-          // A `next` that ended its loop may have ended what the loop kept.
-          if (d == Directive::NEXT) p.recording = nullptr;
-          note_end(p);
         } else if (const MacroInfo* macro = find_macro(t->v.name)) {
-          p.recording = nullptr;
           parse_macro_call(p, *macro);
         } else {
           p.fail("unexpected identifier '" + text_for_message(*t->v.name) + "'");

@@ -4,6 +4,7 @@
 // scope for the next iteration.
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "parser/line_templates.h"
 #include "parser/parser.h"
 #include "parser/parser_internal.h"
 
@@ -43,7 +44,7 @@ std::optional<int64_t> small_integer(const Value& v) {
 }
 
 // The value after `v` in a loop of 64-bit end and step, when the sum is an
-// integer of 64 bits too; else none, and the general road advances it.
+// integer of 64 bits too; else none, and the general path advances it.
 std::optional<int64_t> small_next(const ForInfo& loop, int64_t v) {
   int64_t next;
   if (!loop.small || __builtin_add_overflow(v, loop.small_step, &next)) return std::nullopt;
@@ -91,7 +92,7 @@ struct Bound {
 };
 
 // The bound at the position, read past: the common integer of 64 bits
-// without a big integer, anything else by the general road and its checks.
+// without a big integer, anything else by the general path and its checks.
 Bound read_bound(LineParse& p, ScopeId outer) {
   ConvertedRpn c = convert_expression(p, p.i);
   Bound b{std::move(c.rpn), std::nullopt, Value()};
@@ -108,7 +109,7 @@ Bound read_bound(LineParse& p, ScopeId outer) {
 
 // The fewest iterations of a loop of 64-bit integers whose bounds passed the
 // direction checks, as least_iterations counts them; none where the span
-// does not fit in 64 bits (the general road counts it).
+// does not fit in 64 bits (the general path counts it).
 std::optional<double> small_least_iterations(int64_t start, int64_t end, int64_t step) {
   if (step == 0) return 0;  // refused before the count matters
   int64_t span;
@@ -242,6 +243,9 @@ LoopBack leave_loop(LineParse& p) {
   const ForInfo& loop = parser_state.for_stack.back();
   note_value_dropped(loop.for_end);
   note_value_dropped(loop.for_step);
+  // What the loop kept of its body may go with it, the template this parse
+  // records included: the recording ends here.
+  p.recording = nullptr;
   parser_state.for_stack.pop_back();
   ++p.i;
   return LoopBack{};

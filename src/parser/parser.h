@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -86,70 +85,8 @@ struct IfInfo {
   bool operator==(const IfInfo&) const = default;
 };
 
-// An operand conversion made in a loop body, kept for the loop's later
-// iterations: the tokens it read, from its first on, so that a reuse can
-// check them against the tokens now at the place, and what it gave.
-struct KeptConversion {
-  std::vector<Token> read;
-  SharedRpn rpn;  // interned
-  int step = 0;
-  // An instruction's operand (read from the mnemonic on) also keeps its
-  // shape, which depends on the processor too; an expression's `mode` is
-  // NOTSET.
-  MODE mode = MODE::NOTSET;
-  CPU cpu = CPU::_6502;
-  // The file's SourceLines::rewrites when the tokens were last seen in their
-  // stored line, unspliced (NOT_SEEN_STORED: never): while no line of the
-  // file has been rewritten since, the stored tokens are still those read.
-  uint64_t rewrites = NOT_SEEN_STORED;
-  static constexpr uint64_t NOT_SEEN_STORED = UINT64_MAX;
-};
-struct MnemonicOpcodes;  // the modes of a mnemonic (isa/isa.h)
-
-// One statement of a line template: where it starts and what it is.
-struct TemplateStatement {
-  uint32_t at = 0;   // position of its word, the mnemonic or the directive
-  uint32_t end = 0;  // position where its handler stopped
-  // An instruction: the mnemonic's modes for the processor in force and its
-  // lower-case name; null for a directive.
-  const MnemonicOpcodes* ops = nullptr;
-  Name lower = nullptr;
-  Directive directive = Directive::PRINT;
-};
-// What the statement loop found in a body line parsed from a given position
-// when every statement there was of a plain kind (an instruction, equb,
-// equw, equd, equs or `next`, separated by ":" only), so that a later parse
-// of the line from that position calls the handlers at once. It holds while
-// no line of the file has been rewritten since (the same tokens are at the
-// same places) and the same processor is in force (a word is a mnemonic of
-// one processor only); a template that holds nothing has rewrites NOT_KEPT.
-struct LineTemplate {
-  std::vector<TemplateStatement> statements;
-  // The kept conversions its statements asked for, in the order they asked:
-  // the same tokens in the same places ask for the same ones again, so a
-  // replay takes them in turn instead of looking each up by its place.
-  std::vector<KeptConversion*> conversions;
-  uint64_t rewrites = NOT_KEPT;
-  CPU cpu = CPU::_6502;
-  static constexpr uint64_t NOT_KEPT = UINT64_MAX;
-  // The template that the parse after one of this line asked for last, and
-  // its key: a body's lines come in the same order iteration after
-  // iteration, so the next one is found without a lookup.
-  LineTemplate* next = nullptr;
-  uint64_t next_key = 0;
-};
-// What a file's open loops keep of their body for the later iterations:
-// the conversions of its operands and the templates of its lines, each by
-// line index and position in the stored line (line << 32 | position).
-// Nested loops of the file share the outermost one's, which ends before the
-// file does.
-struct ConversionCache {
-  std::unordered_map<uint64_t, KeptConversion> operands;
-  std::unordered_map<uint64_t, LineTemplate> lines;
-  // The template the last parse asked for (templates stay where they are
-  // while the cache lives).
-  LineTemplate* last = nullptr;
-};
+// What a file's open loops keep of their body (parser/line_templates.h).
+struct ConversionCache;
 
 // One open for loop. Its end and step count toward the bound on values held
 // while it is open.
@@ -203,6 +140,18 @@ struct ParserState {
   // the converted arguments of the macro call under way.
   std::array<LineBuffers, MAX_INCLUDE + 1> line_buffers;
   std::vector<RpnList> macro_args;
+  // Test hook: the statements of this directive leave their mark out of a
+  // line template, as those of a kind that forgot it would (none: every
+  // kind marks as it should; see parser/line_templates.h).
+  std::optional<Directive> unmarked_directive;
+
+  // Back to the state of a new run. The record lists stay: each parse
+  // empties the one it takes, and their room serves the next run.
+  void reset() {
+    ParserState fresh;
+    fresh.scratch.swap(scratch);
+    *this = std::move(fresh);
+  }
 };
 extern ParserState& parser_state;
 

@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "expr/expr.h"
+#include "frame/state.h"
 #include "isa/isa.h"
 #include "parser/parser.h"
 
 namespace vorel {
+
+// What a loop keeps of its body (parser/line_templates.h).
+struct KeptConversion;
+struct LineTemplate;
 
 // The line being parsed. Until the first macro call it reads the stored line
 // itself (no copy). A splice turns it into a gap buffer: the tokens before
@@ -153,8 +158,7 @@ struct LineParse {
   // parse_to_commands); the result is a view of them.
   std::vector<Command>& commands;
   LoopBack loop_back{};  // set by a `next` that loops: the parse ends there
-  // The template this parse is recording, while every statement so far was
-  // of a plain kind; else null.
+  // The template this parse is recording (see line_templates.h), or null.
   LineTemplate* recording = nullptr;
   // While a template is replayed: its conversions not yet taken.
   KeptConversion* const* replay_next = nullptr;
@@ -274,6 +278,38 @@ struct InstructionOperand {
 InstructionOperand parse_instruction_operand(LineParse& p, size_t at, size_t operand,
                                              bool force_absmode, const MnemonicOpcodes* ops,
                                              const std::string& lower);
+
+// <mnemonic> ["!"] <operand>: the addressing mode and opcode are chosen now
+// and the counters advance by the instruction's length.
+// `ops` and `lower` as for parse_instruction_operand; `mnem` is the token at
+// the position and `after` the one after it, which the statement loop has
+// read already. Inline: the statement loop and a template's replay run it
+// for every instruction.
+[[gnu::always_inline]] inline void parse_instruction_statement(LineParse& p,
+                                                               const MnemonicOpcodes* ops,
+                                                               const std::string& lower,
+                                                               const Token& mnem,
+                                                               const Token& after) {
+  const size_t at = p.i;
+  const bool force_absmode = after.kind == TOKEN::EXCLAMATION_MARK;
+  const size_t operand = at + (force_absmode ? 2 : 1);
+  InstructionOperand pi = parse_instruction_operand(p, at, operand, force_absmode, ops, lower);
+  InstructionCmd cmd;
+  cmd.opcode = pi.opcode;
+  cmd.rpn = std::move(pi.rpn);
+  cmd.pass1_val = pi.word ? RecordedWord::of_word(*pi.word) : RecordedWord(pi.val);
+  cmd.eval_scope = p.dir;
+  cmd.force_absmode = force_absmode;
+  cmd.cpu_type = frame_state.cpu_type;
+  cmd.column = mnem.column;
+  p.emit(std::move(cmd));
+  p.i = operand + static_cast<size_t>(pi.step);
+}
+[[gnu::always_inline]] inline void parse_instruction_statement(LineParse& p,
+                                                               const MnemonicOpcodes* ops,
+                                                               const std::string& lower) {
+  parse_instruction_statement(p, ops, lower, p.cur(), p.tok(p.i + 1));
+}
 
 // handle_if at the position of the parse, its condition converted as above.
 IfResult handle_if(LineParse& p);

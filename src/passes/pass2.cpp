@@ -70,7 +70,32 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
           return assemble_assert(c, ctx);
         case Directive::GUARD:
           return assemble_guard(c, ctx);
-        default:
+        // Every other directive's records take another shape, or none: no
+        // default, so that a directive added later is named here by the
+        // compiler until its place is decided.
+        case Directive::PRINT:
+        case Directive::ORG:
+        case Directive::INCLUDE:
+        case Directive::INCBIN:
+        case Directive::EQUB:
+        case Directive::EQUS:
+        case Directive::IF:
+        case Directive::ELIF:
+        case Directive::ELSE:
+        case Directive::ENDIF:
+        case Directive::FOR:
+        case Directive::NEXT:
+        case Directive::SKIP:
+        case Directive::ALIGN:
+        case Directive::SAVE:
+        case Directive::ERROR:
+        case Directive::MACRO:
+        case Directive::ENDMACRO:
+        case Directive::CANVAS:
+        case Directive::CPU:
+        case Directive::COPYBLOCK:
+        case Directive::CLEAR:
+        case Directive::EXPORT:
           return;
       }
     }
@@ -130,7 +155,7 @@ std::optional<int64_t> evaluate_small(const SharedRpn& rpn, ScopeId eval_scope) 
 
 EvalResult evaluate_rest(const SharedRpn& rpn, ScopeId eval_scope, const LineContext& ctx) {
   // The walk has already failed, and it changed nothing that the general
-  // road reads differently: it need not be tried twice.
+  // path reads differently: it need not be tried twice.
   return evaluate_general(*rpn, eval_scope, ctx.fname, ctx.line_nr);
 }
 

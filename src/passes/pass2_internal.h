@@ -155,7 +155,7 @@ inline void assemble_byte_data(const ByteDataCmd& c, const LineContext& ctx) {
 
 // The same for a data byte kept in its entry: its small pass-1 value is
 // compared as it is; a value that differs or is no integer of 64 bits takes
-// the record's road, once evaluated (the expression is not evaluated twice).
+// the record's path, once evaluated (the expression is not evaluated twice).
 // Such a byte always has an expression.
 [[gnu::noinline]] void assemble_other_byte(const InlineDataByte& data, std::optional<int64_t> v,
                                            const LineContext& ctx);

@@ -33,7 +33,34 @@ void assemble_int_directive(const IntCmd& c, const LineContext& ctx) {
       // PC stands where pass 1 made the record, so it is not a multiple of n.
       advance_counters((frame_state.PC / n + 1) * n - frame_state.PC, ctx);
       break;
-    default:
+    // Every other directive's records take another shape, or none: no
+    // default, so that a directive added later is named here by the
+    // compiler until its place is decided.
+    case Directive::PRINT:
+    case Directive::ORG:
+    case Directive::INCLUDE:
+    case Directive::INCBIN:
+    case Directive::EQUB:
+    case Directive::EQUW:
+    case Directive::EQUD:
+    case Directive::EQUS:
+    case Directive::IF:
+    case Directive::ELIF:
+    case Directive::ELSE:
+    case Directive::ENDIF:
+    case Directive::FOR:
+    case Directive::NEXT:
+    case Directive::SAVE:
+    case Directive::ERROR:
+    case Directive::MACRO:
+    case Directive::ENDMACRO:
+    case Directive::RANDOMIZE:
+    case Directive::ASSERT:
+    case Directive::GUARD:
+    case Directive::COPYBLOCK:
+    case Directive::CLEAR:
+    case Directive::EXPORT:
+    case Directive::WARN:
       break;
   }
 }

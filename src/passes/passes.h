@@ -32,6 +32,9 @@ ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> command
 // The passes' part of the assembler state.
 struct PassesState {
   bool save_found = false;  // some `save` was assembled
+
+  // Back to the state of a new run.
+  void reset() { *this = PassesState{}; }
 };
 extern PassesState& passes_state;
 

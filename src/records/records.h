@@ -291,6 +291,9 @@ struct ClearCmd {
 // records' expressions.
 struct RecordsState {
   std::vector<std::shared_ptr<const void>> boxes;
+
+  // Back to the state of a new run.
+  void reset() { *this = RecordsState{}; }
 };
 extern RecordsState& records_state;
 

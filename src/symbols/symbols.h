@@ -620,6 +620,22 @@ struct SymbolsState {
   size_t labels_indexed = 0;
   std::unordered_map<int64_t, std::vector<LabelAtPC>> all_labels_pc;
   std::unordered_map<int64_t, std::vector<LabelAtLPC>> all_labels_lpc;
+
+  // Back to the state of a new run, store by store: the expression pool
+  // never moves (its lists keep their addresses), so the part is not made
+  // anew. A field added above is reset here.
+  void reset() {
+    nametable.clear();
+    nametable_next_level.assign(MAX_SCOPE + 10, 0);
+    labels.clear();
+    labels_indexed = 0;
+    all_labels_pc.clear();
+    all_labels_lpc.clear();
+    global_constants.clear();
+    global_constants_set.clear();
+    scopes.clear();
+    rpn_pool.clear();
+  }
 };
 extern SymbolsState& symbols_state;
 

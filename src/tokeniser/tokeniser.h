@@ -435,6 +435,14 @@ struct TokeniserState {
   std::vector<std::string> source_files;
   std::unordered_set<std::string> source_files_set;
   std::set<FileId> source_ids;
+
+  // Back to the state of a new run. The context stays: the driver fills it
+  // once with words fixed for the process.
+  void reset() {
+    const TokeniserContext kept = context;
+    *this = TokeniserState{};
+    context = kept;
+  }
 };
 extern TokeniserState& tokeniser_state;
 

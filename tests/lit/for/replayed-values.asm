@@ -2,7 +2,7 @@
 ; compute, and pass 2 checks them again, on every iteration of a loop whose
 ; body lines are replayed: integers at the edges of the small values pooled
 ; by index and of 64 bits, the same integer recorded once through a double,
-; texts and names not defined yet (which fall back to the general road), and
+; texts and names not defined yet (which fall back to the general path), and
 ; operands that cross the zero-page edge from one iteration to the next.
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: %vorel %s > out.txt 2> err.txt

@@ -96,7 +96,7 @@ TEST_F(Calc, ShownNameDropsOneLeadingBackquote) {
   EXPECT_EQ(shown_name("len("), "len(");
 }
 
-// Integers that fit 64 bits take a road of their own through the calculator:
+// Integers that fit 64 bits take a path of their own through the calculator:
 // for every operator it must give what the general operations give, the
 // errors included, at and around the edges of the 64-bit range.
 TEST_F(Calc, SixtyFourBitIntegersGiveWhatTheGeneralOperationsGive) {

@@ -1,7 +1,7 @@
-// The integer walk of an evaluation against the general road: for every
+// The integer walk of an evaluation against the general path: for every
 // expression the walk either gives up or gives exactly the integer the
-// general road gives, and an evaluation (the walk first) gives what the
-// general road alone gives, messages and pass-2 replacements included.
+// general path gives, and an evaluation (the walk first) gives what the
+// general path alone gives, messages and pass-2 replacements included.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,7 +80,7 @@ class Int64Walk : public testing::Test {
     inner = nametable_level_down(ROOT_SCOPE);
     frame_state.PC = 0x1234;
     frame_state.LPC = 0x0400;
-    expr_state.random.seed_from_value(mpz_class(1));  // both roads draw the same
+    expr_state.random.seed_from_value(mpz_class(1));  // both paths draw the same
     value("i", mpz_class(-7));
     value("i", mpz_class(100), inner);
     value("top", mpz_class(INT64_MAX));
@@ -137,13 +137,13 @@ class Int64Walk : public testing::Test {
 
 struct WalkCase {
   const char* rpn;
-  char road;  // 'W' the walk gives the value, 'G' the general road does
+  char path;  // 'W' the walk gives the value, 'G' the general path does
 };
 
-// Each case in both passes and from both scopes, each road on a fresh name
-// table: the walk's integer is the general road's, and an evaluation gives
-// the general road's result and message and leaves the same entries stored.
-TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
+// Each case in both passes and from both scopes, each path on a fresh name
+// table: the walk's integer is the general path's, and an evaluation gives
+// the general path's result and message and leaves the same entries stored.
+TEST_F(Int64Walk, GivesWhatTheGeneralPathGivesForEachKindOfOperand) {
   const WalkCase cases[] = {
       // Literals, counters and plain values.
       {"5", 'W'},
@@ -227,15 +227,15 @@ TEST_F(Int64Walk, GivesWhatTheGeneralRoadGivesForEachKindOfOperand) {
           EXPECT_EQ(general.status, 0);
           EXPECT_EQ(general.shown, "int:" + std::to_string(*walked));
         }
-        EXPECT_EQ(walked.has_value(), c.road == 'W');
+        EXPECT_EQ(walked.has_value(), c.path == 'W');
         // The walk ran again here: what it replaced must not change the
-        // general road's answer.
+        // general path's answer.
         EXPECT_EQ(seen([&] { return rpn_evaluate(rpn, dir, fname, 9); }), general);
         EXPECT_EQ(stored_kinds(), general_kinds);
 
         // The same list pooled, evaluated until its form is learnt and
-        // after: the first evaluation takes the same road, and every one
-        // gives the general road's value or leaves it to the general road.
+        // after: the first evaluation takes the same path, and every one
+        // gives the general path's value or leaves it to the general path.
         // (In pass 2 a walk that gave up may have made stored expressions
         // values, so a later one may get further.)
         fresh_table(pass);
@@ -297,7 +297,7 @@ TEST_F(Int64Walk, APooledListGivesEachScopeItsOwnValue) {
       EXPECT_EQ(evaluate_int64(pooled, inner), c.in_inner);
       EXPECT_EQ(evaluate_int64(pooled, deeper), c.in_deeper);
     }
-    // Wherever the walk gives up, the general road answers as it would
+    // Wherever the walk gives up, the general path answers as it would
     // alone, message included.
     for (const ScopeId dir : {ROOT_SCOPE, inner, deeper}) {
       const Seen alone = seen([&] { return evaluate_general(*pooled, dir, fname, 9); });

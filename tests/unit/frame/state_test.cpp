@@ -182,7 +182,7 @@ TEST(State, InternedValuesAreSharedAndKeptApartBitForBit) {
   EXPECT_EQ(frame_state.value_pool.size(), 0u);
 }
 
-// Small integers are found by their value, the rest by hash: both roads must
+// Small integers are found by their value, the rest by hash: both paths must
 // give the one pooled value, and a reset must leave no pointer into the
 // values it freed.
 TEST(State, InternedSmallIntegersMatchTheHashedPoolAcrossResets) {
@@ -215,7 +215,7 @@ TEST(State, InternedSmallIntegersMatchTheHashedPoolAcrossResets) {
 }
 
 // An integer interned as such is the pooled value of the same integer made
-// into a Value, whichever road came first, at the edges of the small range
+// into a Value, whichever path came first, at the edges of the small range
 // and of 64 bits; after a reset no small slot may point at a freed value.
 TEST(State, InternedIntegersAreThePooledValuesOfTheirIntegers) {
   const int64_t values[] = {INT64_MIN, -(int64_t{1} << 40), -2,       -1, 0, 1, 1022, 1023,

@@ -4,6 +4,7 @@
 // does) and parses it again: the records must be those of the new text.
 #include <gtest/gtest.h>
 
+#include "parser/line_templates.h"
 #include "parser/parser.h"
 #include "pass1_support.h"
 #include "symbols/symbols.h"
