@@ -61,15 +61,29 @@ struct Held {
   std::string form;         // as the dump shows it after "name=" (MACRO for a macro)
   bool expression = false;  // a stored expression, which pass 2 replaces by its value
   int64_t bytes = 0;        // what the bound on values held counts for it
+  bool bound = false;       // a loop's variable held by a binding of its scope
 };
 
 // The model: a plain map per scope, the keys in the order first stored,
-// the scopes' parents.
+// the scopes' parents; and which variables the table binds, as it
+// promises: in the order of their scopes, each in a scope that holds no
+// other entry than bindings when bound, the first MAX_TAG names only.
 struct Model {
   std::map<ScopeId, std::map<std::string, Held>> scopes;
   std::vector<std::pair<ScopeId, std::string>> order;
   std::map<ScopeId, ScopeId> parent = {{ROOT_SCOPE, ROOT_SCOPE}};
   int64_t bytes = 0;
+  std::optional<ScopeId> last_bound;
+  std::set<std::string> tagged;
+
+  bool can_bind(ScopeId scope, const std::string& name) const {
+    if (scope == ROOT_SCOPE || name[0] == '$' || (last_bound && scope <= *last_bound)) return false;
+    if (tagged.count(name) == 0 && tagged.size() == MAX_TAG) return false;
+    if (const auto s = scopes.find(scope); s != scopes.end())
+      for (const auto& [other, held] : s->second)
+        if (!held.bound) return false;
+    return true;
+  }
 
   const Held* find(ScopeId scope, const std::string& name) const {
     const auto s = scopes.find(scope);
@@ -83,6 +97,14 @@ struct Model {
       if (find(s, name) != nullptr) return s;
       if (s == ROOT_SCOPE) return std::nullopt;
     }
+  }
+  void store_integer(ScopeId scope, const std::string& name, int64_t v) {
+    const bool bound = can_bind(scope, name);
+    if (bound) {
+      last_bound = scope;
+      tagged.insert(name);
+    }
+    store(scope, name, Held{integer_form(mpz_class(static_cast<long>(v))), false, 0, bound});
   }
   void store(ScopeId scope, const std::string& name, const Held& held) {
     auto [it, fresh] = scopes[scope].try_emplace(name, held);
@@ -136,18 +158,20 @@ class ModelRun {
       const uint32_t op = pick(100);
       if (op < 10)
         open_scope();
-      else if (op < 32)
+      else if (op < 30)
         define();
-      else if (op < 50)
+      else if (op < 48)
         loop(pick_scope(), 0);
-      else if (op < 55)
+      else if (op < 53)
         integer_anywhere();
-      else if (op < 78)
+      else if (op < 74)
         look_up();
-      else if (op < 92)
+      else if (op < 86)
         replace();
-      else if (op < 95)
-        store_over_a_binding();
+      else if (op < 91)
+        store_again();
+      else if (op < 96)
+        shadow();
       else
         look_up_from_nowhere();
       if (step_ % 150 == 0) check_whole();
@@ -256,20 +280,29 @@ class ModelRun {
     }
   }
 
+  // An integer stored as a loop stores its variable: bound where the model
+  // says the table binds it (a fresh iteration's scope, mostly), else held
+  // by a slot; either reads the same.
+  void store_integer(const std::string& name, ScopeId scope, int64_t v) {
+    add_integer_to_nametable(intern(name), scope, v);
+    model_.store_integer(scope, name, v);
+    expect(lookup_in_nametable(intern(name), scope).integer.has_value() ==
+               model_.find(scope, name)->bound,
+           "bound " + name + " in " + scope_to_string(scope));
+  }
+
   // A `for` loop: a scope per iteration under `parent`, its variable stored
   // there, a body that may define names, store over the variable or run a
   // loop of its own.
   void loop(ScopeId parent, int depth) {
     const std::string var = pick_var();
-    const Name name = intern(var);
     const int64_t start = pick_integer();
     const int iterations = 1 + static_cast<int>(pick(8));
     for (int k = 0; k < iterations && ok_; ++k) {
       const ScopeId s = open(parent);
       const int64_t v =
           static_cast<int64_t>(static_cast<uint64_t>(start) + static_cast<uint64_t>(k));
-      add_integer_to_nametable(name, s, v);
-      model_.store(s, var, Held{integer_form(mpz_class(static_cast<long>(v)))});
+      store_integer(var, s, v);
       if (chance(25)) define(any(defs_), s);
       if (chance(8)) define(var, s);
       if (depth < 3 && chance(15)) loop(s, depth + 1);
@@ -283,8 +316,7 @@ class ModelRun {
     const std::string var = chance(85) ? pick_var() : any(defs_);
     const ScopeId scope = chance(15) ? ROOT_SCOPE : pick_scope();
     const int64_t v = pick_integer();
-    add_integer_to_nametable(intern(var), scope, v);
-    model_.store(scope, var, Held{integer_form(mpz_class(static_cast<long>(v)))});
+    store_integer(var, scope, v);
   }
 
   // Every existence test and lookup of (name, dir), by name and by text.
@@ -309,7 +341,9 @@ class ModelRun {
     expect(exists_in_nametable(n, dir) == (here != nullptr), "exists (name) " + what);
     expect(exists_in_nametable_upstream(n, dir) == holder.has_value(),
            "exists upstream (name) " + what);
-    expect(form_of(lookup_in_nametable(n, dir)) == want_here, "lookup (name) " + what);
+    const SymbolLookup l = lookup_in_nametable(n, dir);
+    expect(form_of(l) == want_here, "lookup (name) " + what);
+    expect(l.integer.has_value() == (here != nullptr && here->bound), "bound " + what);
     expect(form_of(lookup_in_nametable_upstream(n, dir)) == want_up,
            "lookup upstream (name) " + what);
     // A slot's entry stays where it was handed out, and shows every change.
@@ -361,19 +395,42 @@ class ModelRun {
     if (holder) model_.store(*holder, name, held);
   }
 
-  // An entry stored under a loop's variable in an iteration's scope, as an
-  // assignment or a label in the body would: what the scope held moves.
-  void store_over_a_binding() {
-    for (size_t k = made_.size(); k-- > 0 && made_.size() - k < 50;) {
-      const auto names = model_.scopes.find(made_[k]);
-      if (names == model_.scopes.end()) continue;
-      for (const auto& [name, held] : names->second) {
-        if (!is_var(name)) continue;
-        define(name, made_[k]);
-        look_up(name, made_[k]);
-        return;
-      }
+  // A key stored again, as a body's assignment or label stores over a
+  // loop's variable in its iteration's scope, or a loop stores a variable
+  // where a label of its name is: what the scope held is replaced, a
+  // binding moving into a slot.
+  void store_again() {
+    if (model_.order.empty()) return;
+    const size_t recent = std::min<size_t>(model_.order.size(), 60);
+    const auto [scope, name] = model_.order[model_.order.size() - 1 - pick(recent)];
+    if (name[0] == '@') return;
+    if (chance(40))
+      store_integer(name, scope, pick_integer());
+    else
+      define(name, scope);
+    look_up(name, chance(50) ? scope : open(scope));
+  }
+
+  // The name last looked up stored between the scope asked from and the
+  // holder found, which it hides from then on: the next lookup from there
+  // must not answer from what the last one found.
+  void shadow() {
+    if (last_name_.empty() || last_name_ == "nowhere" || last_name_[0] == '@') return;
+    const std::string name = last_name_;
+    const ScopeId dir = last_dir_;
+    const std::optional<ScopeId> holder = model_.holder(dir, name);
+    std::vector<ScopeId> between;
+    for (ScopeId s = dir; !holder || s != *holder; s = model_.parent.at(s)) {
+      between.push_back(s);
+      if (s == ROOT_SCOPE) break;
     }
+    if (between.empty()) return;
+    const ScopeId at = any(between);
+    if (chance(50))
+      store_integer(name, at, pick_integer());
+    else
+      define(name, at);
+    look_up(name, dir);
   }
 
   // A cleared table holds nothing, whatever its names' records knew.
@@ -383,6 +440,8 @@ class ModelRun {
     model_.scopes.clear();
     model_.order.clear();
     model_.bytes = 0;
+    model_.last_bound.reset();
+    model_.tagged.clear();
     handles_.clear();
     next_var_ = 0;
     for (const std::string& name : {std::string("d0"), std::string("i"), std::string("v7")})
