@@ -296,7 +296,10 @@ static bool holding_rule_holds(Name sym, ScopeId scope) {
   if ((binding == nullptr) == (slot == nullptr)) return false;
   const Held held = find_held(sym, scope);
   if (held.slot != slot || held.binding != binding) return false;
-  if (binding != nullptr && (scope == ROOT_SCOPE || sym->starts_with('$'))) return false;
+  // A binding is checked as it is made: the last in the order of scope ids.
+  if (binding != nullptr &&
+      (scope == ROOT_SCOPE || sym->starts_with('$') || scope + size_t{1} != table.bindings.size()))
+    return false;
   if (slot != nullptr) {
     // Indexed exactly when its scope outgrew the list; listed once.
     const uint32_t newest = table.scopes[scope].first;

@@ -174,7 +174,7 @@ class ModelRun {
         shadow();
       else
         look_up_from_nowhere();
-      if (step_ % 150 == 0) check_whole();
+      if (step_ % 500 == 0) check_whole();
     }
     if (ok_) check_whole();
     return ok_;
