@@ -314,8 +314,7 @@ static bool holding_rule_holds(Name sym, ScopeId scope) {
     }
   }
   const UpstreamHit& last = table.last_upstream;
-  if (last.sym == sym && walk_upstream(sym, last.dir).slot != last.slot) return false;
-  return table.binding_count >= table.moved.size();
+  return last.sym != sym || walk_upstream(sym, last.dir).slot == last.slot;
 }
 #endif
 
@@ -328,13 +327,14 @@ enum class Store : uint8_t {
 
 [[gnu::noinline]] static void hold_integer_in_slot(Name sym, ScopeId scope, int64_t val);
 
-// The one place that decides how (scope, sym) is held: the slot whose entry
-// the store fills (null for INTEGER, whose integer goes into the binding or
-// the slot here). A key present keeps its place, a binding's moving into a
-// slot; a new key goes to the end of the order. For UPDATE, `found` is what
-// an upstream walk from `scope` found (the binding of an ancestor, maybe);
-// the others look in `scope` itself. Debug builds check the rule for the
-// key here.
+// The one place that decides how (scope, sym) is held, and so keeps the
+// holding rule: a loop's integer is bound where the scope can bind it; any
+// other store goes to the key's slot, a binding of the key moving into one
+// and a new key getting one at the end of the order. Returns the slot whose
+// entry the caller replaces (null for INTEGER, which stores its integer
+// here). For UPDATE, `found` is what a lookup from `scope` found, maybe a
+// binding of an ancestor; ENTRY and INTEGER look in `scope` itself. Debug
+// builds check the rule here for the key stored.
 template <Store STORE>
 [[gnu::always_inline]] inline static NameSlot* hold(Name sym, ScopeId scope, Held found = {},
                                                     int64_t integer = 0) {

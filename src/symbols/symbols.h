@@ -329,8 +329,9 @@ struct AnonLabelIndex {
 //  - a record counts each scope that holds its name once (a binding and the
 //    slot it moved into are one holder), and its `first_slot` is NO_SLOT
 //    while its one holder is a binding;
-//  - the newest slot of a scope counts the scope's slots (`rank`), and
-//    `index` holds the keys of exactly the scopes with more than SMALL_SCOPE;
+//  - the newest slot of a scope counts its slots (`rank`, up to MAX_RANK),
+//    and `index` holds the keys of exactly the scopes with more than
+//    SMALL_SCOPE;
 //  - a new holder of a name forgets `last_upstream` if it is that name's.
 // One function keeps the rule: every store (an entry, a loop's variable, a
 // pass-2 update) asks `hold` (symbols.cpp) how the key is held, and Debug
