@@ -4,6 +4,7 @@
 #include "symbols/symbols.h"
 
 #include <algorithm>
+#include <cassert>
 #include <numbers>
 
 #include "frame/state.h"
@@ -91,7 +92,7 @@ static NameSlot* find_in_scope(Name sym, ScopeId scope) {
 }
 
 // What exactly `scope` holds under a name held in several scopes (or in one
-// by a binding): a scope holds a name by a binding or by a slot, never both.
+// by a binding): its binding, else its slot (the holding rule allows one).
 static Held held_in_scope(Name sym, ScopeId scope) {
   if (const ScopeBinding* b = binding_in(sym, scope)) return Held{nullptr, b};
   return Held{find_in_scope(sym, scope), nullptr};
@@ -169,6 +170,20 @@ static Held find_upstream(Name sym, ScopeId dir) {
   return find_upstream_walked(sym, dir);
 }
 
+// ---------------------------------------------------------------------------
+// Holding a name: where a store goes, a binding or a slot. `hold` alone
+// decides it, and so keeps the holding rule (see NameTable); the steps
+// below are its parts, called from it only.
+
+// A new holder of sym: counted in its record (`slot` is its slot, or
+// NO_SLOT for a binding), and the last upstream hit of sym forgotten, as
+// the new holder may hide it.
+static void note_new_holder(Name sym, uint32_t slot) {
+  NameTable& table = symbols_state.nametable;
+  if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
+  add_holder(interned(sym), slot);
+}
+
 // A new slot under (scope, sym) at the end of the order, linked into its
 // scope's list (and the index, for a scope that outgrows its list).
 [[gnu::always_inline]] inline static NameSlot& new_slot(Name sym, ScopeId scope) {
@@ -193,11 +208,13 @@ static Held find_upstream(Name sym, ScopeId dir) {
   return slot;
 }
 
-// The binding of `scope` moved into a new slot, which holds its integer:
-// the scope still holds the name, now as any slot holds one.
-[[gnu::cold]] static NameSlot& move_binding(Name sym, ScopeId scope) {
+// `binding`, of sym by dir or an ancestor of dir, moved into a new slot,
+// which holds its integer: the scope still holds the name, now as any slot
+// holds one.
+[[gnu::cold]] static NameSlot& move_binding(const ScopeBinding& binding, Name sym, ScopeId dir) {
   NameTable& table = symbols_state.nametable;
-  const ScopeBinding& binding = table.bindings.value(scope);
+  ScopeId scope = dir;
+  while (binding_in(sym, scope) != &binding) scope = nametable_level_up(scope);
   const auto pos = static_cast<uint32_t>(table.slots.size());
   NameSlot& slot = new_slot(sym, scope);
   slot.entry.emplace<1>(std::in_place_index<0>, static_cast<long>(binding.value));
@@ -208,77 +225,9 @@ static Held find_upstream(Name sym, ScopeId dir) {
   return slot;
 }
 
-// The entry under (scope, sym), for the caller to fill in place: a present
-// key keeps its place (a binding's becomes a slot's), a new one goes to the
-// end of the order. Filling in place spares the moves of a value through
-// the layers of the variant.
-static Entry& entry_to_store(Name sym, ScopeId scope) {
-  NameTable& table = symbols_state.nametable;
-  if (is_anon_label_name(*sym)) ++table.anon_version;
-  const Held present = find_held(sym, scope);
-  if (present.slot != nullptr) {
-    // The caller replaces the entry: a value it held is no longer kept.
-    if (const Value* old = std::get_if<Value>(&present.slot->entry)) note_value_dropped(*old);
-    return present.slot->entry;
-  }
-  if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
-  if (present.binding != nullptr) return move_binding(sym, scope).entry;
-  add_holder(interned(sym), static_cast<uint32_t>(table.slots.size()));
-  return new_slot(sym, scope).entry;
-}
-
-// The scope of a binding of sym found from dir: dir or an ancestor.
-static ScopeId binding_scope(const ScopeBinding* binding, Name sym, ScopeId dir) {
-  while (binding_in(sym, dir) != binding) dir = nametable_level_up(dir);
-  return dir;
-}
-
-// The slot that holds what `held` found from dir, a binding moved into one.
-static NameSlot* slot_of(const Held& held, Name sym, ScopeId dir) {
-  if (held.binding != nullptr) return &move_binding(sym, binding_scope(held.binding, sym, dir));
-  return held.slot;
-}
-
-// Freezes the program counters into an expression about to be stored.
-static void freeze_counters(RpnList& val) {
-  for (Token& t : val) {
-    if (t.kind != TOKEN::IDENTIFIER || t.v.name == nullptr || !is_counter_name(*t.v.name)) continue;
-    t = make_integer(
-        static_cast<long long>(is_pc_name(*t.v.name) ? frame_state.PC : frame_state.LPC),
-        INT_TYPE::HEXADECIMAL);
-  }
-}
-
-// A stored expression's list, taken into the run's pool of expressions,
-// which keeps it until the state is reset: storing allocates nothing of its
-// own, equal lists (a loop body's assignments, iteration after iteration)
-// are kept once, and pass 2 frees nothing when it replaces the entry by its
-// value.
-static StoredRpn pooled(RpnList&& val) { return symbols_state.rpn_pool.intern(std::move(val)); }
-
-// ---------------------------------------------------------------------------
-// Entering entries.
-
-void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {
-  freeze_counters(val);
-  // The caller keeps (and may reuse) `val`: the pool copies it only when no
-  // equal list is kept yet, as in a loop body's assignments it usually is.
-  entry_to_store(sym, sym_scope) =
-      ScopedRpn{eval_scope, symbols_state.rpn_pool.intern(RpnView(val))};
-}
-
-void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val) {
-  freeze_counters(val);
-  entry_to_store(sym, sym_scope) = ScopedRpn{eval_scope, pooled(std::move(val))};
-}
-
-void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value val) {
-  note_value_kept(entry_to_store(sym, sym_scope).emplace<1>(std::move(val)));
-}
-
-// Whether `scope` can bind sym (see ScopeBinding): the scope holds no slot
-// and neither it nor a later scope binds a name. A name of the assembler's
-// own ("$" first: the counters, which no scope answers for, and anonymous
+// Whether `scope` can bind sym: it holds no slot and neither it nor a later
+// scope binds a name, and it is not the root. A name of the assembler's own
+// ("$" first: the counters, which no scope answers for, and anonymous
 // labels, whose readers walk the slots) is never bound.
 static bool can_bind(Name sym, ScopeId scope) {
   const NameTable& table = symbols_state.nametable;
@@ -323,12 +272,9 @@ static uint8_t bound_tag(Name sym) {
   return tag;
 }
 
-// Binds sym, whose tag is `tag`, to `val` in `scope`, which can take it.
-static void bind(Name sym, uint8_t tag, ScopeId scope, int64_t val) {
+// Binds the name whose tag is `tag` to `val` in `scope`, which can take it.
+static void bind(uint8_t tag, ScopeId scope, int64_t val) {
   NameTable& table = symbols_state.nametable;
-  // The binding hides what an upstream lookup of the name found before.
-  if (table.last_upstream.sym == sym) table.last_upstream = UpstreamHit{};
-  add_holder(interned(sym), NO_SLOT);
   const auto slots = static_cast<uint32_t>(table.slots.size());
   if (table.binding_marks.empty() || table.binding_marks.back().slots != slots) [[unlikely]]
     add_binding_mark(slots);
@@ -338,16 +284,146 @@ static void bind(Name sym, uint8_t tag, ScopeId scope, int64_t val) {
   table.bindings.tag(scope) = tag;
 }
 
-// The integer as an entry, where the scope cannot bind it. Out of line, so
-// that binding, a loop's every iteration, keeps no registers.
-[[gnu::noinline]] static void add_integer_entry(Name sym, ScopeId scope, int64_t val) {
+#ifndef NDEBUG
+// Whether the holding rule holds for the key (scope, sym) just stored, as
+// far as a few steps of each route can tell: the scope holds the name by
+// one route only, and once; the record, the list or the index, and the last
+// upstream hit all agree with it.
+static bool holding_rule_holds(Name sym, ScopeId scope) {
+  const NameTable& table = symbols_state.nametable;
+  const ScopeBinding* binding = binding_in(sym, scope);
+  const NameSlot* slot = find_in_scope(sym, scope);
+  if ((binding == nullptr) == (slot == nullptr)) return false;
+  const Held held = find_held(sym, scope);
+  if (held.slot != slot || held.binding != binding) return false;
+  // A binding is checked as it is made: the last in the order of scope ids.
+  if (binding != nullptr &&
+      (scope == ROOT_SCOPE || sym->starts_with('$') || scope + size_t{1} != table.bindings.size()))
+    return false;
+  if (slot != nullptr) {
+    // Indexed exactly when its scope outgrew the list; listed once.
+    const uint32_t newest = table.scopes[scope].first;
+    const uint32_t* pos = table.index.find(NameKey{scope, sym});
+    if (table.slots[newest].rank > SMALL_SCOPE) {
+      if (pos == nullptr || &table.slots[*pos] != slot) return false;
+    } else {
+      int listed = 0;
+      for (uint32_t k = newest; k != NO_SLOT; k = table.next_in_scope[k])
+        listed += table.slots[k].key.name == sym;
+      if (pos != nullptr || listed != 1) return false;
+    }
+  }
+  const UpstreamHit& last = table.last_upstream;
+  return last.sym != sym || walk_upstream(sym, last.dir).slot == last.slot;
+}
+#endif
+
+// Who asks `hold` for a place.
+enum class Store : uint8_t {
+  ENTRY,    // an entry of any kind: held by a slot
+  INTEGER,  // a loop's variable: bound where the scope can bind it, else as ENTRY
+  UPDATE,   // a pass-2 update of what a lookup found: the slot found, or a slot for the binding
+};
+
+[[gnu::noinline]] static void hold_integer_in_slot(Name sym, ScopeId scope, int64_t val);
+
+// The one place that decides how (scope, sym) is held, and so keeps the
+// holding rule: a loop's integer is bound where the scope can bind it; any
+// other store goes to the key's slot, a binding of the key moving into one
+// and a new key getting one at the end of the order. Returns the slot whose
+// entry the caller replaces (null for INTEGER, which stores its integer
+// here). For UPDATE, `found` is what a lookup from `scope` found, maybe a
+// binding of an ancestor; ENTRY and INTEGER look in `scope` itself. Debug
+// builds check the rule here for the key stored.
+template <Store STORE>
+[[gnu::always_inline]] inline static NameSlot* hold(Name sym, ScopeId scope, Held found = {},
+                                                    int64_t integer = 0) {
+  if constexpr (STORE == Store::INTEGER) {
+    if (can_bind(sym, scope)) {
+      if (const uint8_t tag = bound_tag(sym); tag != NO_TAG) {
+        note_new_holder(sym, NO_SLOT);
+        bind(tag, scope, integer);
+        assert(holding_rule_holds(sym, scope));
+        return nullptr;
+      }
+    }
+    hold_integer_in_slot(sym, scope, integer);
+    return nullptr;
+  } else {
+    if constexpr (STORE == Store::ENTRY) found = find_held(sym, scope);
+    NameSlot* slot = found.slot;
+    if (slot != nullptr) {
+      // The caller replaces the entry: a value it held is no longer kept.
+      if (const Value* old = std::get_if<Value>(&slot->entry)) note_value_dropped(*old);
+    } else if (found.binding != nullptr) {
+      slot = &move_binding(*found.binding, sym, scope);
+    } else if constexpr (STORE == Store::ENTRY) {
+      // A new key (an update replaces only what a lookup found).
+      note_new_holder(sym, static_cast<uint32_t>(symbols_state.nametable.slots.size()));
+      slot = &new_slot(sym, scope);
+    }
+    assert(slot != nullptr && holding_rule_holds(sym, slot->key.scope));
+    return slot;
+  }
+}
+
+// A stored anonymous label makes the index of their addresses stale.
+[[gnu::always_inline]] inline static void note_store(Name sym) {
+  if (is_anon_label_name(*sym)) ++symbols_state.nametable.anon_version;
+}
+
+// The entry under (scope, sym), for the caller to fill in place. Filling
+// in place spares the moves of a value through the layers of the variant.
+static Entry& entry_to_store(Name sym, ScopeId scope) {
+  note_store(sym);
+  return hold<Store::ENTRY>(sym, scope)->entry;
+}
+
+// An integer that its scope cannot bind, held by a slot as any entry. Out
+// of line, so that binding, a loop's every iteration, keeps no registers.
+static void hold_integer_in_slot(Name sym, ScopeId scope, int64_t val) {
   entry_to_store(sym, scope).emplace<1>(std::in_place_index<0>, static_cast<long>(val));
 }
 
+// Freezes the program counters into an expression about to be stored.
+static void freeze_counters(RpnList& val) {
+  for (Token& t : val) {
+    if (t.kind != TOKEN::IDENTIFIER || t.v.name == nullptr || !is_counter_name(*t.v.name)) continue;
+    t = make_integer(
+        static_cast<long long>(is_pc_name(*t.v.name) ? frame_state.PC : frame_state.LPC),
+        INT_TYPE::HEXADECIMAL);
+  }
+}
+
+// A stored expression's list, taken into the run's pool of expressions,
+// which keeps it until the state is reset: storing allocates nothing of its
+// own, equal lists (a loop body's assignments, iteration after iteration)
+// are kept once, and pass 2 frees nothing when it replaces the entry by its
+// value.
+static StoredRpn pooled(RpnList&& val) { return symbols_state.rpn_pool.intern(std::move(val)); }
+
+// ---------------------------------------------------------------------------
+// Entering entries.
+
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val) {
+  freeze_counters(val);
+  // The caller keeps (and may reuse) `val`: the pool copies it only when no
+  // equal list is kept yet, as in a loop body's assignments it usually is.
+  entry_to_store(sym, sym_scope) =
+      ScopedRpn{eval_scope, symbols_state.rpn_pool.intern(RpnView(val))};
+}
+
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, RpnList&& val) {
+  freeze_counters(val);
+  entry_to_store(sym, sym_scope) = ScopedRpn{eval_scope, pooled(std::move(val))};
+}
+
+void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/, Value val) {
+  note_value_kept(entry_to_store(sym, sym_scope).emplace<1>(std::move(val)));
+}
+
 void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val) {
-  if (can_bind(sym, sym_scope))
-    if (const uint8_t tag = bound_tag(sym); tag != NO_TAG) return bind(sym, tag, sym_scope, val);
-  add_integer_entry(sym, sym_scope, val);
+  hold<Store::INTEGER>(sym, sym_scope, {}, val);
 }
 
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId /*eval_scope*/,
@@ -463,15 +539,16 @@ bool is_builtin_symbol(std::string_view name) {
 // ---------------------------------------------------------------------------
 // Updates. The counters are not special here: no entry is stored under them.
 
-static void replace(NameSlot* slot, Value val) {
-  if (const Value* old = std::get_if<Value>(&slot->entry)) note_value_dropped(*old);
-  note_value_kept(slot->entry.emplace<1>(std::move(val)));
-  if (is_anon_label_name(*slot->key.name)) ++symbols_state.nametable.anon_version;
+// The slot's entry replaced by a value.
+static void replace(NameSlot& slot, Value val) {
+  note_value_kept(slot.entry.emplace<1>(std::move(val)));
+  note_store(slot.key.name);
 }
 
 void update_in_nametable(Name sym, ScopeId dir, Value val) {
   if (sym == nullptr) return;
-  if (const Held held = find_held(sym, dir)) replace(slot_of(held, sym, dir), std::move(val));
+  if (const Held held = find_held(sym, dir))
+    replace(*hold<Store::UPDATE>(sym, dir, held), std::move(val));
 }
 
 void update_in_nametable(std::string_view sym, ScopeId dir, Value val) {
@@ -480,7 +557,8 @@ void update_in_nametable(std::string_view sym, ScopeId dir, Value val) {
 
 void update_in_nametable_upstream(Name sym, ScopeId dir, Value val) {
   if (sym == nullptr) return;
-  if (const Held held = find_upstream(sym, dir)) replace(slot_of(held, sym, dir), std::move(val));
+  if (const Held held = find_upstream(sym, dir))
+    replace(*hold<Store::UPDATE>(sym, dir, held), std::move(val));
 }
 
 void update_in_nametable_upstream(std::string_view sym, ScopeId dir, Value val) {

@@ -297,10 +297,45 @@ struct AnonLabelIndex {
   uint64_t built_version = 0;
   std::unordered_map<ScopeId, std::vector<int64_t>> by_scope;
 };
-// How a key is found: a name held in one scope only (most labels) through
-// its interned record (see InternedName); any other in its scope's list of
-// slots when the scope holds few (a loop iteration's, a macro call's), else
-// through `index`, which holds the keys of exactly the scopes with more.
+// ---------------------------------------------------------------------------
+// How the name table holds a key, and the rule that keeps its routes in
+// agreement.
+//
+// A key (scope, name) is held by a slot (NameSlot, in the order of first
+// storing) or, for a loop's variable, by a binding of the scope (below).
+// A key is found by five routes, declared here and in NameTable:
+//  1. the name's interned record (InternedName: `holders`, `first_slot`,
+//     valid while its `table_generation` is the table's `generation`): a
+//     name no scope holds is answered at once, one held by a single slot
+//     (most labels) from that slot;
+//  2. the bindings: per scope id an integer and a one-byte tag naming the
+//     bound name (`tag_names`), the tags of the last two names bound at
+//     hand (`last_bound`);
+//  3. a scope's list of slots (`scopes`, `next_in_scope`) while it holds at
+//     most SMALL_SCOPE, else `index` (a loop iteration's or a macro call's
+//     few entries are found by the list, the root's many by the index);
+//  4. `last_upstream`, the slot an upstream lookup last found;
+//  5. for the dump, `moved` and `binding_marks`, which put the bindings back
+//     among the slots in the order entries were made.
+// The holding rule, which every route relies on:
+//  - a scope holds a name once, by a binding or by a slot, never both;
+//  - bindings are made in the order of their scopes' ids: a scope binds
+//    one name at most, only while it holds no slot and no later scope
+//    binds, never in the root and never a name of the assembler's own ("$"
+//    first);
+//  - storing under a bound name in its scope moves the binding into a slot
+//    (its tag cleared, `moved` naming the slot), which holds the name from
+//    then on and stands in the binding's place in the order;
+//  - a record counts each scope that holds its name once (a binding and the
+//    slot it moved into are one holder), and its `first_slot` is NO_SLOT
+//    while its one holder is a binding;
+//  - the newest slot of a scope counts its slots (`rank`, up to MAX_RANK),
+//    and `index` holds the keys of exactly the scopes with more than
+//    SMALL_SCOPE;
+//  - a new holder of a name forgets `last_upstream` if it is that name's.
+// One function keeps the rule: every store (an entry, a loop's variable, a
+// pass-2 update) asks `hold` (symbols.cpp) how the key is held, and Debug
+// builds assert the rule there for the key stored.
 inline constexpr uint32_t NO_SLOT = UINT32_MAX;
 inline constexpr uint32_t SMALL_SCOPE = 8;  // most entries of a scope found by its list
 struct ScopeSlots {
@@ -309,8 +344,7 @@ struct ScopeSlots {
 // The last slot holding a stored expression that an upstream lookup found,
 // with what it was asked: pass 2 replaces such an entry by its value right
 // after looking it up, and the same name is often looked up again from the
-// same scope. A new slot of the name can hide the one found, so storing one
-// forgets it.
+// same scope.
 struct UpstreamHit {
   Name sym = nullptr;
   ScopeId dir = ROOT_SCOPE;
@@ -320,11 +354,8 @@ struct UpstreamHit {
 // instead of a slot: a loop opens a scope and stores its variable there in
 // every iteration, and a binding costs 9 bytes (its value, and a one-byte
 // tag naming the bound name, per scope id) where a slot, its link and its
-// scope's list cost 64. A scope binds at most one name, only while it holds
-// no slot and no later scope binds one (so bindings are made in the order
-// of their scopes' ids), and never in the root. Storing an entry under the
-// bound name in that scope moves the binding into a slot (see `moved`); it
-// then reads like any other slot.
+// scope's list cost 64. Which scopes bind, and what becomes of a binding
+// when an entry is stored over it, is the holding rule's (above).
 struct ScopeBinding {
   int64_t value;
 };
@@ -504,8 +535,8 @@ void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope, Value val
 void add_to_nametable(Name sym, ScopeId sym_scope, ScopeId eval_scope,
                       std::shared_ptr<MacroInfo> val);
 // Stores a plain integer value (a loop's variable): as a binding of
-// `sym_scope` when the scope can take one (see ScopeBinding), else as an
-// entry. Either reads as an entry holding that integer.
+// `sym_scope` when the scope can take one (the holding rule, above), else
+// as an entry. Either reads as an entry holding that integer.
 void add_integer_to_nametable(Name sym, ScopeId sym_scope, int64_t val);
 // The same, interning `sym`.
 void add_to_nametable(std::string_view sym, ScopeId sym_scope, ScopeId eval_scope, RpnList& val);
@@ -640,9 +671,9 @@ struct SymbolsState {
 extern SymbolsState& symbols_state;
 
 // The binding of sym by exactly dir, or null. When there is one it answers
-// both lookups at once: dir is the first scope they try, and a scope holds
-// a name by a binding or by a slot, never both. Inline, as a loop's body
-// reads its variable from the iteration's scope in both passes.
+// both lookups at once: dir is the first scope they try, and holds no slot
+// of sym (the holding rule). Inline, as a loop's body reads its variable
+// from the iteration's scope in both passes.
 inline const ScopeBinding* binding_in(Name sym, ScopeId dir) {
   const NameTable& table = symbols_state.nametable;
   if (dir >= table.bindings.size()) return nullptr;
