@@ -57,9 +57,9 @@ ScopeId scope_from_numbers(const std::vector<int64_t>& numbers) {
   return scope;
 }
 
-// Opening a scope where the common road below does not hold: the depth
+// Opening a scope where the common path below does not hold: the depth
 // limit reached, the counters not sized yet, or the paths indexed for
-// scope_child. Out of line, so that the common road keeps no registers.
+// scope_child. Out of line, so that the common path keeps no registers.
 [[gnu::noinline]] static ScopeId level_down_rarely(ScopeId dir, size_t newlen) {
   // The limit is checked before any counter moves.
   if (newlen >= static_cast<size_t>(MAX_SCOPE))
