@@ -16,10 +16,15 @@ const char* file_name_fault(std::string_view path) {
   return path.find('\0') == std::string_view::npos ? nullptr : "invalid file name";
 }
 
+// The identity of the file that `st` describes.
+static FileId id_of(const struct stat& st) {
+  return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 bool file_id(const std::string& path, FileId& id) {
   struct stat st {};
   if (file_name_fault(path) || ::stat(path.c_str(), &st) != 0) return false;
-  id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  id = id_of(st);
   return true;
 }
 
@@ -66,7 +71,7 @@ bool open_input(InputFile& file, const std::string& path, std::string& reason) {
     return false;
   }
   file.size_hint = static_cast<int64_t>(st.st_size);
-  file.id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  file.id = id_of(st);
   return true;
 }
 
