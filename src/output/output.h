@@ -194,8 +194,9 @@ bool running_under_wine();
 // its drive letter and colon; any other path stays as it is.
 std::string sourcemap_source_path(std::string_view path, bool under_wine);
 
-// A text with `"`, `\` and the control characters escaped as JSON strings
-// need them.
+// A text as a JSON string's content: `"`, `\` and the control characters
+// escaped, and each byte that is not part of valid UTF-8 written as the
+// UTF-8 of its Latin-1 character. Valid UTF-8 is copied unchanged.
 std::string json_escape(std::string_view text);
 
 // The addresses that get a mapping, ascending: for each, the records of the

@@ -80,6 +80,27 @@ TEST(Sourcemap, JsonEscapesQuotesBackslashesAndControlCharacters) {
   EXPECT_EQ(json_escape("\x7f caf\xc3\xa9"), "\x7f caf\xc3\xa9");  // left as they are
 }
 
+// A JSON text is UTF-8: every byte that starts no valid sequence becomes its
+// Latin-1 character, the way source text reads it; valid UTF-8 keeps its bytes.
+TEST(Sourcemap, JsonTextsAreValidUtf8WhateverTheBytes) {
+  struct Case {
+    const char* bytes;
+    const char* json;
+  };
+  const Case cases[] = {
+      {"lat\xe9.asm", "lat\xc3\xa9.asm"},
+      {"\x80\xff", "\xc2\x80\xc3\xbf"},
+      {"\xe2\xa9x", "\xc3\xa2\xc2\xa9x"},                        // a sequence cut short
+      {"x\xc3", "x\xc3\x83"},                                    // cut short at the end
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                          // overlong
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},              // a surrogate
+      {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},  // above U+10FFFF
+      {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"\xe9\"\xe9\\", "\xc3\xa9\\\"\xc3\xa9\\\\"},  // escapes beside
+  };
+  for (const Case& c : cases) EXPECT_EQ(json_escape(c.bytes), c.json) << c.bytes;
+}
+
 class SourcemapCode : public testing::Test {
  protected:
   void SetUp() override {
@@ -167,6 +188,29 @@ TEST_F(SourcemapCode, OddPathsAndNamesStayValidJson) {
   const std::string text = document();
   EXPECT_NE(text.find("    \"/src/say \\\"hi\\\".asm\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    \"0000:0:0:0:x\\\\y\"\n"), std::string::npos) << text;
+}
+
+TEST_F(SourcemapCode, AByteNameIsListedInLatin1AndNumberedAsItself) {
+  WineEnvironment env;
+  Name latin = intern("/src/lat\xe9.asm");
+  Name utf8 = intern("/src/lat\xc3\xa9.asm");  // reads the same, another file
+  tokeniser_state.source_files = {*latin, *utf8};
+  labels(0, utf8, {"x"});
+  labels(1, latin, {"y"});
+  EXPECT_EQ(document(),
+            "{\n"
+            "  \"sourcemap-maker\": {\n"
+            "    \"name\": \"vorel\",\n"
+            "    \"version\": \"0.18\"\n"
+            "  },\n"
+            "  \"sources\": [\n"
+            "    \"/src/lat\xc3\xa9.asm\",\n"
+            "    \"/src/lat\xc3\xa9.asm\"\n"
+            "  ],\n"
+            "  \"mappings\": [\n"
+            "    \"0000:1:0:0:x\",\n"
+            "    \"0001:0:0:0:y\"\n"
+            "  ]\n}\n");
 }
 
 }  // namespace
