@@ -30,30 +30,35 @@ std::string sourcemap_source_path(std::string_view path, bool under_wine) {
 std::string json_escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  size_t run = 0;  // the start of the bytes to copy as they are
   for (size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+      ++i;
+      continue;
+    }
     if (byte >= 0x80) {
       // A JSON text is UTF-8: a byte that starts no valid sequence (a file
       // name in an 8-bit character set) stands for its Latin-1 character,
       // as source text reads it; valid sequences are copied as they are.
       const Utf8Char ch = decode_utf8_char(text, i);
-      if (is_stray_byte(ch))
-        append_utf8(out, ch.c);
-      else
-        out.append(text.substr(i, ch.len));
       i += ch.len;
-      continue;
-    }
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += static_cast<char>(byte);
-    } else if (byte < 0x20) {
-      out += "\\u00" + hex(byte, 2);
+      if (!is_stray_byte(ch)) continue;
+      out.append(text.substr(run, i - 1 - run));
+      append_utf8(out, ch.c);
     } else {
-      out += static_cast<char>(byte);
+      out.append(text.substr(run, i - run));
+      if (byte < 0x20) {
+        out += "\\u00" + hex(byte, 2);
+      } else {
+        out += '\\';
+        out += static_cast<char>(byte);
+      }
+      ++i;
     }
-    ++i;
+    run = i;
   }
+  out.append(text.substr(run));
   return out;
 }
 
