@@ -190,8 +190,9 @@ TEST_F(OutputFiles, ReadOnlyTargetsAndFolders) {
 }
 
 // A regular file reached through an open descriptor's name is rewritten in
-// place through that name; the room for the text is reserved before the
-// old content is touched, and given back when the text is not placed.
+// place through that name; a text that cannot be placed (the room for it
+// cannot be reserved) leaves the old content whole, and so does a text
+// finished and then abandoned.
 TEST_F(OutputFiles, InPlaceThroughADescriptorName) {
   const std::string held = dir.write("held.txt", "previous, longer content");
   const int fd = ::open(held.c_str(), O_RDWR);
@@ -205,24 +206,23 @@ TEST_F(OutputFiles, InPlaceThroughADescriptorName) {
   EXPECT_EQ(read("held.txt"), "new");
   EXPECT_EQ(names(), Names{"held.txt"});
 
-  // Too large for the file system: refused before a byte is overwritten.
+  // Too large for the file system: refused, the old content whole.
   ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
   ASSERT_TRUE(write_output(out, std::string(10000, 'x')));
+  ASSERT_TRUE(finish_output(out)) << out.reason;
   {
     FileSizeLimit limit(4096);
-    EXPECT_FALSE(finish_output(out));
+    EXPECT_FALSE(commit_output(out));
   }
   EXPECT_EQ(out.reason, "File too large");
   EXPECT_EQ(read("held.txt"), "new");
-  // Room reserved for a text that is then abandoned is given back.
+  // A text finished and abandoned never touches the target.
   ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
   ASSERT_TRUE(write_output(out, std::string(3000, 'y')));
   ASSERT_TRUE(finish_output(out)) << out.reason;
-  struct stat st {};
-  ASSERT_EQ(::stat(held.c_str(), &st), 0);
-  EXPECT_EQ(st.st_size, 3000);
   abandon_output(out);
   EXPECT_EQ(read("held.txt"), "new");
+  EXPECT_EQ(names(), Names{"held.txt"});
   ::close(fd);
 }
 
