@@ -22,18 +22,14 @@ static void section_header(std::FILE* f, size_t count, std::string_view word) {
   put(f, text);
 }
 
-// Sorting and writing a million names takes seconds: a signal is taken up
-// every few thousand steps (and before the first name is written), which
-// costs nothing measurable.
-static void poll_every_4096(size_t step) {
-  if ((step & 4095) == 0) poll_interrupt();
-}
+// Sorting and writing a million names takes seconds, so a signal is taken
+// up at each comparison and at each name: the test is a load and a branch,
+// nothing measurable beside the work it interrupts.
 
 // Names sort by code point; UTF-8 byte order is code point order.
 static void sort_names(std::vector<std::string_view>& names) {
-  size_t compared = 0;
-  std::sort(names.begin(), names.end(), [&](std::string_view a, std::string_view b) {
-    poll_every_4096(++compared);
+  std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
+    poll_interrupt();
     return a < b;
   });
 }
@@ -99,9 +95,8 @@ static void write_constant(std::FILE* f, std::string_view name, Name fname, int 
 
 void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int line_nr) {
   std::vector<std::string_view> macros, constants, labels;
-  for (size_t i = 0; i < glob.size(); ++i) {
-    poll_every_4096(i);
-    const Name g = glob[i];
+  for (Name g : glob) {
+    poll_interrupt();
     std::string_view name = *g;
     if (!name.empty() && name[0] == '@') macros.push_back(name.substr(1));
     if (symbols_state.global_constants_set.count(g))
@@ -115,23 +110,22 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 
   if (!macros.empty()) {
     section_header(f, macros.size(), " MACRO");
-    for (size_t i = 0; i < macros.size(); ++i) {
-      poll_every_4096(i);
-      write_macro(f, macros[i]);
+    for (std::string_view m : macros) {
+      poll_interrupt();
+      write_macro(f, m);
     }
   }
   if (!constants.empty()) {
     section_header(f, constants.size(), " GLOBAL CONSTANT");
-    for (size_t i = 0; i < constants.size(); ++i) {
-      poll_every_4096(i);
-      write_constant(f, constants[i], fname, line_nr);
+    for (std::string_view c : constants) {
+      poll_interrupt();
+      write_constant(f, c, fname, line_nr);
     }
   }
   if (!labels.empty()) {
     section_header(f, labels.size(), " GLOBAL LABEL");
-    for (size_t i = 0; i < labels.size(); ++i) {
-      poll_every_4096(i);
-      const std::string_view l = labels[i];
+    for (std::string_view l : labels) {
+      poll_interrupt();
       const mpz_class& v = std::get<mpz_class>(std::get<Value>(*root_entry(l)));
       // Only a -D predefinition can reach here negative; its sign goes
       // before the "&" so that the line still reads back as source.

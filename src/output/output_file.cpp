@@ -156,20 +156,21 @@ bool read_whole(int fd, std::string& out, int& err) {
     err = errno;
     return false;
   }
-  // One more than the size given, so that a file of that size takes one
-  // more read to reach its end; a file that grew meanwhile is read whole.
+  // One byte more than the size given: a read that comes short has met the
+  // end, and a file that grew meanwhile is still read whole.
   out.resize(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
   size_t have = 0;
   for (;;) {
     if (have == out.size()) out.resize(2 * out.size());
-    const ssize_t n = ::pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(have));
+    const size_t room = out.size() - have;
+    const ssize_t n = ::pread(fd, out.data() + have, room, static_cast<off_t>(have));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       err = errno;
       return false;
     }
-    if (n == 0) break;
     have += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < room) break;
   }
   out.resize(have);
   return true;
@@ -282,12 +283,16 @@ bool write_standard_stream(OutputFile& file, int& err) {
   std::FILE* stream = file.standard_stream;
   if (stream == stderr) flush_stdout_first();
   errno = 0;
-  if (std::fflush(stream) != 0) {
+  bool written = std::fflush(stream) == 0;
+  if (!written) {
     err = errno != 0 ? errno : EIO;
     poll_interrupt();  // a flush that a signal cut short
-    return false;
   }
-  return write_all(::fileno(stream), file.text, file.text_size, err);
+  written = written && write_all(::fileno(stream), file.text, file.text_size, err);
+  // The stream's failure is this report's: reported once, as the report's,
+  // not again at the end of the run.
+  if (!written) std::clearerr(stream);
+  return written;
 }
 
 // Puts one finished file in its target's place. False with `reason` set,

@@ -16,8 +16,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "frame/state.h"
 #include "output/output.h"
 #include "support.h"
 #include "tokeniser/tokeniser.h"
@@ -223,6 +225,103 @@ TEST_F(OutputFiles, InPlaceThroughADescriptorName) {
   abandon_output(out);
   EXPECT_EQ(read("held.txt"), "new");
   EXPECT_EQ(names(), Names{"held.txt"});
+  ::close(fd);
+}
+
+// Files placed as one: when one cannot be placed (here its temporary file
+// vanished, so its rename fails), those placed before it are put back: an
+// old file gets its old bytes, a file that did not exist goes. Through a
+// temporary file and in place through a descriptor's name.
+TEST_F(OutputFiles, FilesPlacedAsOneArePutBackTogether) {
+  const std::string held = dir.write("held.bin", "old held");
+  const int fd = ::open(held.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const std::string held_name = "/dev/fd/" + std::to_string(fd);
+  struct Case {
+    std::string given;  // the first file's name as given
+    std::string path;   // and resolved
+    const char* old;    // its old content; null: none
+  } cases[] = {{dir.at("old.bin"), dir.at("old.bin"), "old block"},
+               {dir.at("new.bin"), dir.at("new.bin"), nullptr},
+               {held_name, held, "old held"}};
+  for (const Case& c : cases) {
+    dir.write("old.bin", "old block");
+    dir.write("old.bin.inf", "old inf");
+    OutputFile first, second;
+    ASSERT_TRUE(open_output(first, c.path, c.given)) << first.reason;
+    ASSERT_TRUE(open_output(second, dir.at("old.bin.inf"))) << second.reason;
+    ASSERT_TRUE(write_output(first, "new block, longer than the old"));
+    ASSERT_TRUE(write_output(second, "new inf"));
+    ASSERT_TRUE(finish_output(first) && finish_output(second));
+    ASSERT_EQ(::unlink(second.temp_path.c_str()), 0);
+    OutputFile* pair[] = {&first, &second};
+    EXPECT_EQ(place_outputs(pair), 1u) << c.given;
+    EXPECT_EQ(second.reason, "No such file or directory");
+    if (c.old) {
+      std::ifstream in(c.path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.old) << c.given;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(c.path));
+    }
+    EXPECT_EQ(read("old.bin.inf"), "old inf");
+    EXPECT_EQ(names(), (Names{"held.bin", "old.bin", "old.bin.inf"}));
+  }
+  // Both placed: the new texts, nothing left to put back.
+  OutputFile first, second;
+  ASSERT_TRUE(open_output(first, dir.at("old.bin")));
+  ASSERT_TRUE(open_output(second, dir.at("old.bin.inf")));
+  ASSERT_TRUE(write_output(first, "new block") && write_output(second, "new inf"));
+  OutputFile* pair[] = {&first, &second};
+  EXPECT_EQ(place_outputs(pair), 2u);
+  abandon_output(first);
+  EXPECT_EQ(read("old.bin"), "new block");
+  EXPECT_EQ(read("old.bin.inf"), "new inf");
+  ::close(fd);
+}
+
+// A temporary file is noted for the signal handler from its making to its
+// rename or removal.
+TEST_F(OutputFiles, TemporaryFilesAreNotedWhileTheyExist) {
+  auto noted = [] {
+    std::vector<std::string> found;
+    for (const auto& entry : frame_state.temp_files)
+      if (const char* name = entry.load()) found.push_back(name);
+    return found;
+  };
+  for (bool commit : {true, false}) {
+    OutputFile out;
+    ASSERT_TRUE(open_output(out, dir.at("out.txt"))) << out.reason;
+    EXPECT_EQ(noted(), std::vector<std::string>{out.temp_path});
+    if (commit)
+      EXPECT_TRUE(commit_output(out));
+    else
+      abandon_output(out);
+    EXPECT_EQ(noted(), std::vector<std::string>{});
+  }
+}
+
+// A signal noted while a text was made is taken up before its target
+// changes: the old content stays, in place as well as by a rename.
+TEST_F(OutputFiles, APendingSignalIsTakenUpBeforeTheTargetChanges) {
+  const std::string held = dir.write("held.txt", "old held");
+  dir.write("out.txt", "old out");
+  const int fd = ::open(held.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const std::string held_name = "/dev/fd/" + std::to_string(fd);
+  for (const std::string& name : {dir.at("out.txt"), held_name}) {
+    auto o = test::capture([&] {
+      OutputFile out;
+      ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
+      ASSERT_TRUE(write_output(out, "new"));
+      signal_handler(SIGTERM);
+      commit_output(out);
+    });
+    EXPECT_EQ(o.status, 128 + SIGTERM) << name;
+    reset_state();
+  }
+  EXPECT_EQ(read("held.txt"), "old held");
+  EXPECT_EQ(read("out.txt"), "old out");
+  EXPECT_EQ(names(), (Names{"held.txt", "out.txt"}));
   ::close(fd);
 }
 

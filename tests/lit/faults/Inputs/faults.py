@@ -2,7 +2,7 @@
 touches its files, and checks that each output ends as its old bytes or its
 new bytes whatever the fault.
 
-usage: faults.py <vorel> <source> <workdir> <rename|fd|nobody> [CALL...]
+usage: faults.py <vorel> <source> <workdir> <rename|fd|nobody> [pair]
 
 The run assembles the source with -D VER=2 over the outputs of a run with
 -D VER=1: a saved block with its .inf file, an export file, a listing and a
@@ -17,8 +17,7 @@ sourcemap. How the outputs are reached:
 A first run under strace lists the calls that make, read, write, size,
 place and remove files; every one whose trace names a file of the run's
 folder is then the place of one fault in a run of its own, for each of: error=EIO, error=ENOSPC, error=EFBIG (for the calls that
-write or size a file), signal=SIGTERM and signal=SIGINT. CALL names limit
-the faults to those calls. After each run:
+write or size a file), signal=SIGTERM and signal=SIGINT. After each run:
   - every output holds its old bytes or its new bytes;
   - the block and its .inf file come from the same run;
   - no temporary file (.vorel-*) is left;
@@ -27,6 +26,11 @@ the faults to those calls. After each run:
 Prints the number of calls and runs, each broken rule as "violation: ...",
 and for each fault whether it ended some run otherwise than with status 0
 (so that a fault strace did not inject cannot pass unseen).
+
+With "pair", only the steps that place the .inf file after the block is in
+place fail, each in a run of its own (see PAIR_FAULTS), and each run's end
+is printed: its status, the state of the block and of its .inf file, and
+its report.
 """
 import concurrent.futures
 import os
@@ -37,7 +41,7 @@ import signal
 import subprocess
 import sys
 
-vorel, source, workdir, kind, *only = sys.argv[1:]
+vorel, source, workdir, kind, *mode = sys.argv[1:]
 os.chdir(workdir)
 # lit starts its tests with SIGINT ignored, and vorel keeps a signal it was
 # started to ignore ignored: the runs here are to act on it.
@@ -51,6 +55,13 @@ THROUGH_FDS = ["bin", "exp", "lst", "map"]
 CALLS = ["openat", "pread64", "write", "pwrite64", "fallocate", "ftruncate", "fchmod", "fcntl",
          "rename", "unlink", "close"]
 WRITING = {"write", "pwrite64", "fallocate", "ftruncate"}
+# The steps of placing the .inf file, by the way it takes.
+PAIR_FAULTS = {
+    "rename": [("rename", "error=EIO")],
+    "fd": [("rename", "error=EIO")],
+    "nobody": [("fallocate", "error=ENOSPC"), ("pwrite64", "error=ENOSPC"),
+               ("ftruncate", "error=EIO"), ("close", "error=EIO")],
+}
 nobody = pwd.getpwnam("nobody") if kind == "nobody" else None
 
 
@@ -130,20 +141,31 @@ if traced.returncode != 0:
     sys.exit("the traced run failed: %s" % traced.stderr.decode())
 folder = os.path.abspath("count")
 counts = {}
-calls = []
+calls = []  # (name, n, the traced line)
 for line in open("trace.txt"):
     m = re.match(r"(?:\d+\s+)?(\w+)\(", line)
     if not m:
         continue
     name = m.group(1)
     counts[name] = counts.get(name, 0) + 1
-    if folder + "/" in line and (not only or name in only):
-        calls.append((name, counts[name]))
+    if folder + "/" in line:
+        calls.append((name, counts[name], line[m.start(1):]))
 shutil.rmtree("count")
 
-faults = ["error=EIO", "error=ENOSPC", "signal=SIGTERM", "signal=SIGINT"]
-cases = [(name, n, fault) for name, n in calls for fault in faults]
-cases += [(name, n, "error=EFBIG") for name, n in calls if name in WRITING]
+if mode == ["pair"]:
+    # The block is in place at its rename or its cut; the .inf's steps
+    # follow.
+    placed = next(i for i, (name, _, line) in enumerate(calls)
+                  if re.match(r"(rename\(.*/code\.bin\"\)|ftruncate\(\d+<.*/code\.bin>)", line))
+    cases = []
+    for call, fault in PAIR_FAULTS[kind]:
+        n = next(n for name, n, line in calls[placed + 1:]
+                 if name == call and "/code.bin.inf" in line)
+        cases.append((call, n, fault))
+else:
+    faults = ["error=EIO", "error=ENOSPC", "signal=SIGTERM", "signal=SIGINT"]
+    cases = [(name, n, fault) for name, n, _ in calls for fault in faults]
+    cases += [(name, n, "error=EFBIG") for name, n, _ in calls if name in WRITING]
 
 
 def check(index, case):
@@ -176,15 +198,22 @@ def check(index, case):
         problems.append("%s status 1 without an error report" % where)
     elif status not in (0, 1) and not (fault == "signal=SIGTERM" and status == -signal.SIGTERM):
         problems.append("%s status %d: %s" % (where, status, err.strip()))
-    return fault, status, problems
+    states = ", ".join("%s %s" % (NAMES[key], "new" if is_new[key] else
+                                  "old" if got[key] == old[key] else "other")
+                       for key in ("bin", "inf"))
+    ending = "%s %s: status %d, %s\n%s" % (name, fault, status, states, err)
+    return fault, status, problems, ending
 
 
 with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
     results = list(pool.map(check, range(len(cases)), cases))
 print("%s: %d calls, %d runs" % (kind, len(calls), len(cases)))
-for _, _, problems in results:
+for _, _, problems, ending in results:
+    if mode == ["pair"]:
+        sys.stdout.write(ending)
     for problem in problems:
         print("violation:", problem)
-for fault in dict.fromkeys(f for _, _, f in cases):
-    ended = any(status != 0 for f, status, _ in results if f == fault)
-    print("%s ends some runs: %s" % (fault, "yes" if ended else "no"))
+if mode != ["pair"]:
+    for fault in dict.fromkeys(f for _, _, f in cases):
+        ended = any(status != 0 for f, status, _, _ in results if f == fault)
+        print("%s ends some runs: %s" % (fault, "yes" if ended else "no"))
