@@ -1,6 +1,6 @@
 ; A listing rewritten in place (through a descriptor's name) over a longer
-; old one, with a signal that comes before the rewrite starts (injected at
-; the run's first write, the banner's) or while it is under way (at the
+; old one, with a signal that comes before the rewrite starts (injected when
+; the listing's file is opened) or while it is under way (at the
 ; reservation of its room, its write, its cut): the listing ends as the old
 ; one or the new one, never the new text followed by the old tail, and the
 ; run ends by the signal (SIGINT: with its report and status 1). (lit starts
@@ -10,9 +10,9 @@
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: %vorel -D N=4000 -D V=2 -l old.lst %s > /dev/null 2>&1
 ; RUN: %vorel -D N=2000 -D V=1 -l new.lst %s > /dev/null 2>&1
-; RUN: sh -c 'for call in write fallocate pwrite64 ftruncate; do for sig in TERM HUP INT; do \
+; RUN: sh -c 'for call in fcntl fallocate pwrite64 ftruncate; do for sig in TERM HUP INT; do \
 ; RUN:   cp old.lst out.lst; \
-; RUN:   env --default-signal=INT strace -qq -o /dev/null -e trace=$call \
+; RUN:   env --default-signal=INT strace -qq -o /dev/null -P out.lst -e trace=$call \
 ; RUN:     -e inject=$call:signal=SIG$sig:when=1 \
 ; RUN:     %vorel -D N=2000 -D V=1 -l /dev/fd/3 %s 3<> out.lst > /dev/null 2> err.txt; status=$?; \
 ; RUN:   if cmp -s out.lst old.lst; then got=old; elif cmp -s out.lst new.lst; then got=new; \
@@ -20,11 +20,11 @@
 ; RUN:   grep "^\*\*\*" err.txt; \
 ; RUN: done; done' | FileCheck %s
 
-; CHECK:      write SIGTERM: status 143, listing old
+; CHECK:      fcntl SIGTERM: status 143, listing old
 ; CHECK-NEXT: *** warning in pass 2: no 'save' directive found
-; CHECK-NEXT: write SIGHUP: status 129, listing old
+; CHECK-NEXT: fcntl SIGHUP: status 129, listing old
 ; CHECK-NEXT: *** warning in pass 2: no 'save' directive found
-; CHECK-NEXT: write SIGINT: status 1, listing old
+; CHECK-NEXT: fcntl SIGINT: status 1, listing old
 ; CHECK-NEXT: *** warning in pass 2: no 'save' directive found
 ; CHECK-NEXT: *** error in pass 2: assembler interrupted by user
 ; CHECK-NEXT: fallocate SIGTERM: status 143, listing new

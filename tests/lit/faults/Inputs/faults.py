@@ -16,8 +16,10 @@ sourcemap. How the outputs are reached:
           over files it may: all rewritten in place (needs root).
 A first run under strace lists the calls that make, read, write, size,
 place and remove files; every one whose trace names a file of the run's
-folder is then the place of one fault in a run of its own, for each of: error=EIO, error=ENOSPC, error=EFBIG (for the calls that
-write or size a file), signal=SIGTERM and signal=SIGINT. After each run:
+folder is then the place of one fault in a run of its own, for each of:
+error=EIO, signal=SIGTERM, signal=SIGINT, error=ENOSPC (for the calls that
+may need room) and error=EFBIG (for those that write or size a file).
+After each run:
   - every output holds its old bytes or its new bytes;
   - the block and its .inf file come from the same run;
   - no temporary file (.vorel-*) is left;
@@ -55,6 +57,10 @@ THROUGH_FDS = ["bin", "exp", "lst", "map"]
 CALLS = ["openat", "pread64", "write", "pwrite64", "fallocate", "ftruncate", "fchmod", "fcntl",
          "rename", "unlink", "close"]
 WRITING = {"write", "pwrite64", "fallocate", "ftruncate"}
+# Those that may need room on the file system (for the others ENOSPC takes
+# the same way as EIO).
+TAKING_ROOM = WRITING | {"openat", "rename"}
+FAULT_ORDER = ["error=EIO", "error=ENOSPC", "signal=SIGTERM", "signal=SIGINT", "error=EFBIG"]
 # The steps of placing the .inf file, by the way it takes.
 PAIR_FAULTS = {
     "rename": [("rename", "error=EIO")],
@@ -94,14 +100,18 @@ def run(folder, ver, strace_options=None, as_kind=True):
             names[key] = "/dev/fd/%d" % fds[-1]
     command = [vorel, "-D", "VER=%d" % ver, "-D", 'BIN="%s"' % names["bin"], "-D",
                'EXP="%s"' % names["exp"], "-l", names["lst"], "-s", names["map"], "source.asm"]
+    env = None
     if strace_options is not None:
         user = ["-u", "nobody"] if nobody and as_kind else []
         command = ["strace", "-qq", *user, *strace_options, "--", *command]
+        # The leak checker of a sanitized build cannot work under a tracer.
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
     elif nobody and as_kind:
         command = ["runuser", "-u", "nobody", "--", *command]
     try:
         return subprocess.run(command, cwd=folder, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE, pass_fds=fds, timeout=60)
+                              stderr=subprocess.PIPE, pass_fds=fds, env=env, timeout=60)
     finally:
         for fd in fds:
             os.close(fd)
@@ -163,9 +173,13 @@ if mode == ["pair"]:
                  if name == call and "/code.bin.inf" in line)
         cases.append((call, n, fault))
 else:
-    faults = ["error=EIO", "error=ENOSPC", "signal=SIGTERM", "signal=SIGINT"]
-    cases = [(name, n, fault) for name, n, _ in calls for fault in faults]
-    cases += [(name, n, "error=EFBIG") for name, n, _ in calls if name in WRITING]
+    cases = []
+    for name, n, _ in calls:
+        faults = ["error=EIO", "signal=SIGTERM", "signal=SIGINT"]
+        faults += ["error=ENOSPC"] if name in TAKING_ROOM else []
+        faults += ["error=EFBIG"] if name in WRITING else []
+        cases += [(name, n, fault) for fault in faults]
+    cases.sort(key=lambda case: FAULT_ORDER.index(case[2]))
 
 
 def check(index, case):
