@@ -530,6 +530,7 @@ struct SignalHold {
 inline constexpr size_t TEMP_FILE_ENTRIES = 8;
 int note_temp_file(const char* name);
 void forget_temp_file(int entry);
+
 [[noreturn]] void report_interrupt();
 inline void poll_interrupt() {
   if (pending_signal) report_interrupt();
