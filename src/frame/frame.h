@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gmpxx.h>
+#include <signal.h>
 
 #include <array>
 #include <compare>
@@ -475,6 +476,10 @@ void info_msg(std::string_view message, const std::string& fname, int line_nr);
 std::string compose_report(std::string_view kind, std::string_view message,
                            const std::string* fname, int line_nr);
 
+// Writes out what the standard output stream holds, before something is
+// written to the standard error stream (print_message does it itself);
+// nothing once the stream is held (see FrameState::stdout_held).
+void flush_stdout_first();
 // Ends the line that the last write through print_message left open on
 // each standard stream, so that a report starts at a line's start (where
 // people and tools look for its "***").
@@ -491,13 +496,41 @@ bool stdout_ready();
 // of our own, with status 128 + the signal, and the process is then to end
 // by that signal (end_by_signal), once the run has unwound and removed its
 // temporary files. A second request to terminate while the first is under
-// way ends the process at once, so that a stuck run can always be killed.
+// way ends the process at once, so that a stuck run can always be killed;
+// the handler then removes the temporary files noted below itself.
 extern volatile std::sig_atomic_t pending_signal;      // 0, or a signal not taken up yet
 extern volatile std::sig_atomic_t termination_signal;  // 0, or the first SIGTERM/SIGHUP/SIGPIPE
 void signal_handler(int signal);
-// Installs the handler for the four signals, without SA_RESTART; a request
-// to terminate that the process was started to ignore (nohup) stays ignored.
+// Installs the handler for the four signals, without SA_RESTART; a signal
+// that the process was started to ignore (nohup, a background job's SIGINT)
+// stays ignored. SIGXFSZ is ignored, so that a write past the file size
+// limit fails (EFBIG) like any refused write instead of killing the run.
 void install_signal_handler();
+
+// While one lives, the four signals wait (they are blocked, not lost): no
+// poll point takes one up and the handler does not run, so that a step that
+// must not be cut in two (an in-place rewrite from its first write to its
+// cut, the placing of a pair of files) completes or fails as a whole. The
+// signals that came meanwhile are noted when it goes; holds nest. Never
+// around a step that can wait for ever (a pipe, a FIFO, a terminal).
+struct SignalHold {
+  sigset_t saved;
+  SignalHold();
+  ~SignalHold();
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+};
+
+// The temporary files that exist at the moment, by name, for the handler's
+// immediate end: note a file under a SignalHold together with making it, so
+// that the handler sees either neither or both, and forget it only once it
+// is renamed or removed. The name's text must stay as it is while noted.
+// note_temp_file gives the entry, or -1 when every entry is taken (the file
+// is then only removed by the unwinding); forget_temp_file(-1) does nothing.
+inline constexpr size_t TEMP_FILE_ENTRIES = 8;
+int note_temp_file(const char* name);
+void forget_temp_file(int entry);
+
 [[noreturn]] void report_interrupt();
 inline void poll_interrupt() {
   if (pending_signal) report_interrupt();

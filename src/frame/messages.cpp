@@ -2,7 +2,9 @@
 // and the signals that end a run.
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -31,14 +33,18 @@ void note_stdout_failure(int err) {
 
 }  // namespace
 
+void flush_stdout_first() {
+  // An empty buffer costs no system call. A signal that cuts the flush
+  // short is taken up at the next poll point.
+  if (!frame_state.stdout_held && std::fflush(stdout) != 0 && !cut_by_signal(stdout, errno))
+    note_stdout_failure(errno);
+}
+
 void print_message(std::string_view message, std::FILE* file, std::string_view end) {
   // What the standard output stream holds goes out before anything reaches
   // the standard error stream, so that a log of both keeps the order of
-  // events; an empty buffer costs no system call. A signal that cuts the
-  // flush short is taken up at the next poll point.
-  if (file == stderr && !frame_state.stdout_held && std::fflush(stdout) != 0 &&
-      !cut_by_signal(stdout, errno))
-    note_stdout_failure(errno);
+  // events.
+  if (file == stderr) flush_stdout_first();
   std::string text;
   text.reserve(message.size() + end.size());
   text.append(message).append(end);
@@ -134,16 +140,58 @@ void restore_default_action(int signal) {
   sigaction(signal, &action, nullptr);
 }
 
+// The four signals that the handler takes.
+sigset_t handled_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, signal);
+  return set;
+}
+
+// The handler reads the entries while the main thread may change them.
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// Removes the temporary files noted: from the handler, whose process ends
+// before the unwinding could remove them. unlink is async-signal-safe.
+void remove_temp_files() {
+  for (const std::atomic<const char*>& entry : frame_state.temp_files)
+    if (const char* name = entry.load()) ::unlink(name);
+}
+
 }  // namespace
+
+SignalHold::SignalHold() {
+  const sigset_t set = handled_signals();
+  sigprocmask(SIG_BLOCK, &set, &saved);
+}
+
+SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
+
+int note_temp_file(const char* name) {
+  for (size_t i = 0; i < frame_state.temp_files.size(); ++i) {
+    std::atomic<const char*>& entry = frame_state.temp_files[i];
+    if (entry.load() != nullptr) continue;
+    entry.store(name);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void forget_temp_file(int entry) {
+  if (entry >= 0) frame_state.temp_files[static_cast<size_t>(entry)].store(nullptr);
+}
 
 // Only notes the signal; the main thread takes it up at its next poll
 // point, where it can unwind. Async-signal-safe: it touches only the two
-// sig_atomic_t flags and calls sigaction and raise.
+// sig_atomic_t flags and the lock-free table of temporary files, and calls
+// unlink, sigaction and raise.
 void signal_handler(int signal) {
   if (signal != SIGINT) {
     // A second request to terminate while the first is under way: a stuck
-    // run ends at once, by the signal's default action.
+    // run ends at once, by the signal's default action, leaving no
+    // temporary file.
     if (termination_signal != 0) {
+      remove_temp_files();
       restore_default_action(signal);
       std::raise(signal);  // delivered as the handler returns
       return;
@@ -160,18 +208,25 @@ void signal_handler(int signal) {
 void install_signal_handler() {
   struct sigaction action {};
   action.sa_handler = signal_handler;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&action.sa_mask, signal);
+  action.sa_mask = handled_signals();
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
   // SIGPIPE (the reader of an output went away) ends the run like a request
   // to terminate: its temporary files are removed before it dies of it.
-  for (int signal : {SIGTERM, SIGHUP, SIGPIPE}) {
-    // A request the process was started to ignore (nohup) stays ignored.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    // A signal the process was started to ignore stays ignored: nohup's
+    // SIGHUP, and the SIGINT of a script's background job, which the
+    // keyboard's Ctrl-C for the job in the foreground also reaches.
     struct sigaction old {};
     if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
+  // Past the file size limit a write fails with EFBIG, which every output
+  // reports, instead of the signal ending the process with no word and
+  // leaving its temporary file.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 [[noreturn]] void report_interrupt() {

@@ -101,6 +101,7 @@ void FrameState::reset() {
   ending_signal = 0;
   pending_signal = 0;
   termination_signal = 0;
+  for (std::atomic<const char*>& entry : temp_files) entry = nullptr;
   name_index.clear();
   name_pool.clear();
   value_pool.clear();

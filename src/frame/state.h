@@ -8,6 +8,7 @@
 #include <gmpxx.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <ctime>
@@ -219,6 +220,10 @@ struct FrameState {
   // SIGTERM, SIGHUP or SIGPIPE when a request to terminate ended the run (0: none);
   // the process then ends by it (end_by_signal).
   int ending_signal = 0;
+  // The names of the temporary files that exist (null: a free entry), which
+  // the signal handler reads (see note_temp_file): lock-free pointers, so
+  // that it sees an entry either as it was or as it is.
+  std::array<std::atomic<const char*>, TEMP_FILE_ENTRIES> temp_files{};
   // Bulk memory, like the values: a large program has names by the ten thousand.
   std::deque<InternedName, BulkAllocator<InternedName>> name_pool;
   NameLookup name_index;

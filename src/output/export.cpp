@@ -22,9 +22,16 @@ static void section_header(std::FILE* f, size_t count, std::string_view word) {
   put(f, text);
 }
 
+// Sorting and writing a million names takes seconds, so a signal is taken
+// up at each comparison and at each name: the test is a load and a branch,
+// nothing measurable beside the work it interrupts.
+
 // Names sort by code point; UTF-8 byte order is code point order.
 static void sort_names(std::vector<std::string_view>& names) {
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
+    poll_interrupt();
+    return a < b;
+  });
 }
 
 static const Entry* root_entry(std::string_view name) {
@@ -89,6 +96,7 @@ static void write_constant(std::FILE* f, std::string_view name, Name fname, int 
 void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int line_nr) {
   std::vector<std::string_view> macros, constants, labels;
   for (Name g : glob) {
+    poll_interrupt();
     std::string_view name = *g;
     if (!name.empty() && name[0] == '@') macros.push_back(name.substr(1));
     if (symbols_state.global_constants_set.count(g))
@@ -102,15 +110,22 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 
   if (!macros.empty()) {
     section_header(f, macros.size(), " MACRO");
-    for (std::string_view m : macros) write_macro(f, m);
+    for (std::string_view m : macros) {
+      poll_interrupt();
+      write_macro(f, m);
+    }
   }
   if (!constants.empty()) {
     section_header(f, constants.size(), " GLOBAL CONSTANT");
-    for (std::string_view c : constants) write_constant(f, c, fname, line_nr);
+    for (std::string_view c : constants) {
+      poll_interrupt();
+      write_constant(f, c, fname, line_nr);
+    }
   }
   if (!labels.empty()) {
     section_header(f, labels.size(), " GLOBAL LABEL");
     for (std::string_view l : labels) {
+      poll_interrupt();
       const mpz_class& v = std::get<mpz_class>(std::get<Value>(*root_entry(l)));
       // Only a -D predefinition can reach here negative; its sign goes
       // before the "&" so that the line still reads back as source.

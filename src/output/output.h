@@ -239,13 +239,16 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 // ---- Output files ---------------------------------------------------------------
 
 // Every file the run writes (a saved block, its .inf file, an export file,
-// the listing, the sourcemap) is written through an OutputFile, so that a
-// failure half way (a full disk, an error in the middle of the text, a
-// keyboard interrupt) never destroys the previous good file nor leaves a
-// cut one: the text goes to a temporary file beside the target, which takes
-// the target's name only when it has been written and closed completely.
-// The temporary file is named ".vorel-" and six random characters; only a
-// killed process can leave one behind.
+// the listing, the sourcemap) is written through an OutputFile, so that
+// whatever stops the run (a full disk, a failed call, an error in the middle
+// of the text, a signal at any moment) leaves each target exactly as it was
+// or exactly as the run meant it, never cut or spliced: the text goes to a
+// temporary file beside the target, which takes the target's name only when
+// it has been written and closed completely. The temporary file is named
+// ".vorel-" and six random characters; the unwinding of a run that ends on
+// the way removes it, and so does the signal handler when a second request
+// to terminate ends the process at once (the names are noted for it, see
+// note_temp_file); only a process killed outright can leave one behind.
 //
 //   OutputFile out;
 //   if (!open_output(out, path, given))
@@ -258,26 +261,41 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 // record's destructor: the temporary file is removed, the target stays as
 // it was. The file's permissions are those of the target it replaces, or
 // those a new file gets. commit_output is finish_output, which completes the
-// text and makes sure the target can take it, then place_output, which puts
-// it there; two files that must change together (a saved block and its
-// .inf file) are both finished before either is placed.
+// text, then place_outputs, which puts it in place.
+//
+// Files that must change together (a saved block and its .inf file) are
+// placed as one by place_outputs: all are finished before any is placed,
+// the old content of each target is kept in memory until all are in place
+// (none: the target did not exist), and when one cannot be placed, those
+// placed before it are put back (their old bytes written back, or a target
+// that did not exist removed). The signals wait (SignalHold) from the first
+// placing to the last, so that no poll point and no immediate end falls
+// between them. The text of a device or a standard stream cannot be taken
+// back: such a file is placed after the others and outside the wait.
 //
 // What the name as the user gave it reaches decides how the text gets there
 // (the resolved path need not name it: /dev/stdout on a pipe resolves to a
 // name that cannot be opened):
-// - the very file that the standard output or error stream writes: the
-//   text goes through that stream at the commit, after what the stream
-//   holds, never by a rename over the file; the stream stays open;
+// - the very file that the standard output or error stream writes: at the
+//   placing, what the stream holds is written out, then the text goes
+//   through the stream's descriptor, never by a rename over the file, in a
+//   loop that takes a signal up between its writes (one call given the
+//   whole text would retry partial writes to a stalled pipe for ever); the
+//   stream stays open;
 // - a FIFO, a device, or a file reached through an open descriptor's name
 //   (/dev/fd/N): the name as given is opened at once without waiting for a
 //   reader (a FIFO without one fails with the system's reason) and gets the
-//   whole text at the commit, in a way the keyboard interrupt can cut short;
+//   whole text at the placing, through the same loop;
 // - any other file: through the temporary file beside the resolved path; an
 //   existing file beside which none can be made (a folder the run may not
 //   write to) is rewritten in place.
-// A regular file rewritten in place has the room for the whole text
-// reserved (posix_fallocate) before its old content is overwritten, so a
-// file system that cannot hold the text leaves the old content as it was.
+// A regular file rewritten in place (the last way, or a descriptor's name)
+// is opened for reading as well, and its old content is read at the finish
+// and kept. A signal noted by then is taken up before the rewrite starts;
+// from the reservation of the room for the whole text (posix_fallocate)
+// through the writes to the cut (ftruncate) and the close, the signals
+// wait; any of these steps that fails puts the old content back (written
+// over the start, the file cut to its old size) and reports the failure.
 // No target may be a file that the run read as source text.
 struct OutputFile {
   // How the text reaches the target (see above).
@@ -287,14 +305,21 @@ struct OutputFile {
   std::string reason;           // why the last failed step failed
   Way way = Way::NONE;
   std::string temp_path;                 // REPLACE: the temporary file
+  int temp_entry = -1;                   // its entry among the noted temporary files
   int target_fd = -1;                    // IN_PLACE, DEVICE: the target, open
   std::FILE* standard_stream = nullptr;  // STANDARD_STREAM: stdout or stderr
   char* text = nullptr;                  // the text the stream kept in memory
   size_t text_size = 0;                  // (all ways but REPLACE)
   bool finished = false;                 // finish_output has succeeded
-  // IN_PLACE, once room is reserved beyond the old end: the old size, to
-  // which a file abandoned before its text is placed returns; -1 otherwise.
-  int64_t restore_size = -1;
+  // The target's old content, to put back: IN_PLACE from the finish on, a
+  // REPLACE file of a group from just before the placing on. `had_old` is
+  // false for a target that did not exist.
+  std::string old_text;
+  bool had_old = false;
+  // In place, once the text is placed but its group is not yet: the
+  // target, open, through which the old content can be put back.
+  int spare_fd = -1;
+  bool placed = false;  // in place, and its group not yet complete
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -307,7 +332,8 @@ struct OutputFile {
 // when it cannot be created: the name is refused ("invalid file name"), the
 // target is a source file of the run ("it is a source file of this run"),
 // the folder is missing or may not be written, the target is read-only or a
-// folder, a FIFO has no reader.
+// folder (or, to be rewritten in place, cannot be read), a FIFO has no
+// reader.
 bool open_output(OutputFile& file, const std::string& path, const std::string& given);
 inline bool open_output(OutputFile& file, const std::string& path) {
   return open_output(file, path, path);
@@ -324,21 +350,28 @@ const char* output_target_fault(const std::string& path, const std::string& give
 // stream directly learn of a failed write from finish_output.)
 bool write_output(OutputFile& file, std::string_view data);
 
-// Completes the text: writes out what the stream holds and, in place,
-// reserves the room for it. False with `reason` set, and the file abandoned
-// with the target as it was, when any of it fails.
+// Completes the text: writes out what the stream holds and closes it; in
+// place, reads the target's old content. False with `reason` set, and the
+// file abandoned with the target as it was, when any of it fails.
 bool finish_output(OutputFile& file);
 
-// Puts a finished file in the target's place (finishing it first if need
-// be). False with `reason` set, and the file abandoned, when that fails.
+// Puts the files in their targets' places as one (finishing them first if
+// need be; see above). Returns files.size() when all are placed, each then
+// done with; otherwise the index of the file that failed, with its
+// `reason` set, every file abandoned and every target as it was (but a
+// device's or a standard stream's, whose text is gone). A signal noted
+// before the placing begins is taken up there (its report thrown).
+size_t place_outputs(std::span<OutputFile* const> files);
+
+// place_outputs of the one file; false with `reason` set when it fails.
 bool place_output(OutputFile& file);
 
 // finish_output, then place_output: the one step for a file on its own.
 bool commit_output(OutputFile& file);
 
-// Closes the stream and removes the temporary file (or gives back the room
-// reserved in place); the target is left as it was. Harmless on a file that
-// is not open.
+// Closes the stream and removes the temporary file; a file placed whose
+// group is not complete is put back. The target is left as it was.
+// Harmless on a file that is not open.
 void abandon_output(OutputFile& file);
 
 // The output layer's part of the assembler state: the guarded addresses,

@@ -1,6 +1,7 @@
 // Output files: written beside their target and renamed over it only once
 // complete, or, where the target cannot be replaced, kept in memory and
-// written into it at the commit (see output.h).
+// written into it at the placing, with its old content kept to put back
+// (see output.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "frame/state.h"
 #include "output/output.h"
 #include "tokeniser/tokeniser.h"
 
@@ -33,13 +36,24 @@ mode_t new_file_mode() {
 }
 
 // A temporary file in the target's folder with the given permissions; -1
-// with errno set when none can be made there.
+// with errno set when none can be made there. The file and its note for
+// the signal handler come into being together.
 int make_temp_beside(OutputFile& file, mode_t mode) {
   const size_t slash = file.path.rfind('/');
-  std::string name = file.path.substr(0, slash == std::string::npos ? 0 : slash) + "/.vorel-XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  file.temp_path = std::move(name);
+  file.temp_path = file.path.substr(0, slash == std::string::npos ? 0 : slash) + "/.vorel-XXXXXX";
+  int fd;
+  {
+    SignalHold hold;
+    fd = ::mkostemp(file.temp_path.data(), O_CLOEXEC);
+    if (fd >= 0) file.temp_entry = note_temp_file(file.temp_path.c_str());
+  }
+  if (fd < 0) {
+    // A failed template names no file of ours.
+    const int err = errno;
+    file.temp_path.clear();
+    errno = err;
+    return -1;
+  }
   if (::fchmod(fd, mode) != 0) {
     const int err = errno;
     ::close(fd);
@@ -49,7 +63,7 @@ int make_temp_beside(OutputFile& file, mode_t mode) {
   return fd;
 }
 
-// A stream that keeps the text in memory until the commit.
+// A stream that keeps the text in memory until the placing.
 bool open_memory_stream(OutputFile& file) {
   file.stream = ::open_memstream(&file.text, &file.text_size);
   return file.stream ? true : fail(file, errno);
@@ -57,19 +71,29 @@ bool open_memory_stream(OutputFile& file) {
 
 // The target `name` itself, opened without truncating it and without
 // waiting for a reader, then made to block again, so that its writes wait
-// (and the keyboard interrupt can end the wait): a regular file is
-// rewritten in place at the commit, anything else is written like a device.
-bool open_target(OutputFile& file, const std::string& name) {
-  while ((file.target_fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
-    if (errno != EINTR) return fail(file, errno);
-    poll_interrupt();
+// (and a signal can end the wait): a regular file is rewritten in place at
+// the placing, and is opened for reading too, to keep its old content;
+// anything else is written like a device. `regular` is what the name
+// reached when it was looked at; should the open find otherwise, the file
+// was swapped meanwhile and it is opened again the other way, once.
+bool open_target(OutputFile& file, const std::string& name, bool regular) {
+  struct stat st {};
+  for (int tries = 0;; ++tries) {
+    const int access = regular ? O_RDWR : O_WRONLY;
+    while ((file.target_fd = ::open(name.c_str(), access | O_NONBLOCK | O_CLOEXEC)) < 0) {
+      if (errno != EINTR) return fail(file, errno);
+      poll_interrupt();
+    }
+    if (::fstat(file.target_fd, &st) != 0) return fail(file, errno);
+    if (S_ISREG(st.st_mode) == regular) break;
+    ::close(std::exchange(file.target_fd, -1));
+    if (tries == 1) return fail(file, EAGAIN);
+    regular = !regular;
   }
   const int flags = ::fcntl(file.target_fd, F_GETFL);
   if (flags < 0 || ::fcntl(file.target_fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
     return fail(file, errno);
-  struct stat st {};
-  if (::fstat(file.target_fd, &st) != 0) return fail(file, errno);
-  file.way = S_ISREG(st.st_mode) ? Way::IN_PLACE : Way::DEVICE;
+  file.way = regular ? Way::IN_PLACE : Way::DEVICE;
   return open_memory_stream(file);
 }
 
@@ -87,21 +111,68 @@ bool is_file_of(const struct stat& st, int fd) {
   return ::fstat(fd, &open_st) == 0 && open_st.st_dev == st.st_dev && open_st.st_ino == st.st_ino;
 }
 
-// Writes all of `size` bytes; a write that the keyboard interrupt cuts short
-// ends the run with its report.
+// Writes all of `size` bytes to what may make the write wait (a pipe, a
+// FIFO, a terminal): a signal that cuts a write short, or comes with its
+// failure (SIGPIPE), is taken up between the writes and ends the run.
 bool write_all(int fd, const char* data, size_t size, int& err) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno != EINTR) {
-      err = errno;
+    const int write_err = errno;
+    poll_interrupt();
+    if (n < 0 && write_err != EINTR) {
+      err = write_err;
       return false;
     }
-    poll_interrupt();
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
     }
   }
+  return true;
+}
+
+// Writes all of `size` bytes from the start of a regular file, which never
+// waits for ever: no poll point here, so a rewrite is not cut in two.
+bool pwrite_all(int fd, const char* data, size_t size, int& err) {
+  off_t at = 0;
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      return false;
+    }
+    data += n;
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The whole content of the regular file open on `fd`, read from its start.
+bool read_whole(int fd, std::string& out, int& err) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+    return false;
+  }
+  // One byte more than the size given: a read that comes short has met the
+  // end, and a file that grew meanwhile is still read whole.
+  out.resize(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
+  size_t have = 0;
+  for (;;) {
+    if (have == out.size()) out.resize(2 * out.size());
+    const size_t room = out.size() - have;
+    const ssize_t n = ::pread(fd, out.data() + have, room, static_cast<off_t>(have));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      return false;
+    }
+    have += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < room) break;
+  }
+  out.resize(have);
   return true;
 }
 
@@ -122,30 +193,149 @@ bool close_stream(OutputFile& file, int& err) {
   return true;
 }
 
-// Reserves the room for the whole text in a file rewritten in place, before
-// any of its old content is overwritten. A file that cannot take it is
-// given back its old size, the old content untouched.
-bool reserve_in_place(OutputFile& file) {
-  struct stat st {};
-  if (::fstat(file.target_fd, &st) != 0) return fail(file, errno);
-  // posix_fallocate refuses an empty range; nothing is needed for it.
-  if (file.text_size == 0) return true;
-  if (static_cast<int64_t>(file.text_size) > st.st_size) file.restore_size = st.st_size;
-  int err;
-  while ((err = ::posix_fallocate(file.target_fd, 0, static_cast<off_t>(file.text_size))) == EINTR)
-    poll_interrupt();
-  return err == 0 ? true : fail(file, err);
+// Writes `old` over the start of the regular file open on `fd` and cuts the
+// file after it: the file as it was before a rewrite. Best effort: a step
+// that fails here has nothing left to fall back on.
+void write_back(int fd, const std::string& old) {
+  int err = 0;
+  (void)pwrite_all(fd, old.data(), old.size(), err);
+  (void)!::ftruncate(fd, static_cast<off_t>(old.size()));
 }
 
-// Writes the text over the start of a file rewritten in place and cuts it
-// after the text.
-bool write_in_place(OutputFile& file) {
+// Puts a target back as it was before its file was placed, or during a
+// rewrite in place that failed half way. A device's or a stream's text
+// cannot be taken back.
+void put_back(OutputFile& file) {
+  SignalHold hold;  // a rewrite is not cut in two
+  if (file.way == Way::IN_PLACE) {
+    const int fd = file.target_fd >= 0 ? file.target_fd : file.spare_fd;
+    if (fd >= 0) write_back(fd, file.old_text);
+  } else if (file.way == Way::REPLACE && !file.had_old) {
+    ::unlink(file.path.c_str());
+  } else if (file.way == Way::REPLACE) {
+    const int fd = ::open(file.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    write_back(fd, file.old_text);
+    ::close(fd);
+  }
+}
+
+// Keeps the old content of a replaced target, for a group that may have to
+// put it back: read through the resolved path (which the temporary file
+// is renamed over), never waiting on a file swapped for a FIFO meanwhile.
+bool keep_old_content(OutputFile& file) {
+  const int fd = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    file.had_old = false;
+    return true;
+  }
+  if (fd < 0) return fail(file, errno);
+  struct stat st {};
   int err = 0;
-  if (!write_all(file.target_fd, file.text, file.text_size, err)) return fail(file, err);
-  file.restore_size = -1;  // the old content is gone: nothing to give back
-  if (::ftruncate(file.target_fd, static_cast<off_t>(file.text_size)) != 0)
-    return fail(file, errno);
+  if (::fstat(fd, &st) != 0)
+    err = errno;
+  else if (!S_ISREG(st.st_mode))
+    err = EINVAL;
+  else
+    (void)read_whole(fd, file.old_text, err);
+  ::close(fd);
+  if (err != 0) return fail(file, err);
+  file.had_old = true;
   return true;
+}
+
+// Rewrites a regular file in place, the signals waiting (the caller holds
+// them): the room for the whole text reserved, so that a file system that
+// cannot hold it fails before a byte changes, the text written over the
+// start, the file cut after it and closed, kept open through a spare
+// descriptor until its group is complete. Any step that fails puts the old
+// content back.
+bool write_in_place(OutputFile& file) {
+  const int fd = file.target_fd;
+  int err = 0;
+  // posix_fallocate refuses an empty range; nothing is needed for it.
+  if (file.text_size > 0) {
+    while ((err = ::posix_fallocate(fd, 0, static_cast<off_t>(file.text_size))) == EINTR) {
+    }
+  }
+  if (err != 0) {
+    // The content is untouched; only the size may have grown.
+    (void)!::ftruncate(fd, static_cast<off_t>(file.old_text.size()));
+    return fail(file, err);
+  }
+  (void)pwrite_all(fd, file.text, file.text_size, err);
+  if (err == 0 && ::ftruncate(fd, static_cast<off_t>(file.text_size)) != 0) err = errno;
+  if (err == 0 && (file.spare_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) err = errno;
+  // The close may report a write that did not reach the file after all.
+  if (err == 0) {
+    file.target_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) err = errno;
+  }
+  if (err == 0) return true;
+  put_back(file);
+  return fail(file, err);
+}
+
+// The text of a standard stream's file, after what the stream holds (and,
+// for the standard error stream, after what the standard output stream
+// holds, as for every report), through the stream's descriptor.
+bool write_standard_stream(OutputFile& file, int& err) {
+  std::FILE* stream = file.standard_stream;
+  if (stream == stderr) flush_stdout_first();
+  errno = 0;
+  bool written = std::fflush(stream) == 0;
+  if (!written) {
+    err = errno != 0 ? errno : EIO;
+    poll_interrupt();  // a flush that a signal cut short
+  }
+  written = written && write_all(::fileno(stream), file.text, file.text_size, err);
+  // The stream's failure is this report's: reported once, as the report's,
+  // not again at the end of the run.
+  if (!written) std::clearerr(stream);
+  return written;
+}
+
+// Puts one finished file in its target's place. False with `reason` set,
+// and the file abandoned (its target as it was), when that fails.
+bool place_one(OutputFile& file) {
+  int err = 0;
+  switch (file.way) {
+    case Way::REPLACE:
+      if (::rename(file.temp_path.c_str(), file.path.c_str()) != 0) return fail(file, errno);
+      // Renamed: the name is no temporary file's any more.
+      forget_temp_file(std::exchange(file.temp_entry, -1));
+      file.temp_path.clear();
+      break;
+    case Way::IN_PLACE: {
+      SignalHold hold;
+      if (!write_in_place(file)) return false;
+      break;
+    }
+    case Way::DEVICE:
+      if (!write_all(file.target_fd, file.text, file.text_size, err)) return fail(file, err);
+      if (::close(std::exchange(file.target_fd, -1)) != 0 && errno != EINTR)
+        return fail(file, errno);
+      break;
+    case Way::STANDARD_STREAM:
+      if (!write_standard_stream(file, err)) return fail(file, err);
+      break;
+    case Way::NONE:
+      break;
+  }
+  file.placed = true;
+  return true;
+}
+
+// Whether a placed file's old content can be put back.
+bool can_put_back(const OutputFile& file) {
+  return file.way == Way::REPLACE || file.way == Way::IN_PLACE || file.way == Way::NONE;
+}
+
+// Ends a group that failed at files[failed] (its reason set): every file
+// abandoned, those placed put back.
+size_t fail_group(std::span<OutputFile* const> files, size_t failed) {
+  for (OutputFile* file : files) abandon_output(*file);
+  return failed;
 }
 
 }  // namespace
@@ -177,12 +367,12 @@ bool open_output(OutputFile& file, const std::string& path, const std::string& g
     if (is_file_of(st, STDOUT_FILENO)) return open_standard_stream(file, stdout);
     if (is_file_of(st, STDERR_FILENO)) return open_standard_stream(file, stderr);
     if (!S_ISDIR(st.st_mode) && (!S_ISREG(st.st_mode) || reaches_open_descriptor(given)))
-      return open_target(file, given);
+      return open_target(file, given, S_ISREG(st.st_mode));
   }
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return fail(file, errno);
   if (exists && S_ISDIR(st.st_mode)) return fail(file, EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) return open_target(file, path);
+  if (exists && !S_ISREG(st.st_mode)) return open_target(file, path, false);
   // A read-only file is not replaced, as it could not be overwritten.
   if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
     return fail(file, errno);
@@ -192,7 +382,7 @@ bool open_output(OutputFile& file, const std::string& path, const std::string& g
     // The folder may not be written, but the file itself may: in place.
     abandon_output(file);
     file.path = path;
-    return open_target(file, path);
+    return open_target(file, path, true);
   }
   if (fd < 0) return fail(file, errno);
   file.way = Way::REPLACE;
@@ -217,62 +407,70 @@ bool finish_output(OutputFile& file) {
   if (file.finished) return true;
   int err = 0;
   if (file.stream && !close_stream(file, err)) return fail(file, err);
-  if (file.way == Way::IN_PLACE && !reserve_in_place(file)) return false;
+  if (file.way == Way::IN_PLACE) {
+    if (!read_whole(file.target_fd, file.old_text, err)) return fail(file, err);
+    file.had_old = true;
+  }
   file.finished = true;
   return true;
 }
 
+size_t place_outputs(std::span<OutputFile* const> files) {
+  for (size_t i = 0; i < files.size(); ++i)
+    if (!finish_output(*files[i])) return fail_group(files, i);
+  bool all_undoable = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    all_undoable = all_undoable && can_put_back(*files[i]);
+    // A file on its own is renamed over its target in one step.
+    if (files.size() > 1 && files[i]->way == Way::REPLACE && !keep_old_content(*files[i]))
+      return fail_group(files, i);
+  }
+  // A signal that came while the texts were made is taken up before any
+  // target changes.
+  poll_interrupt();
+  {
+    // No signal is taken up, and none ends the process, between the first
+    // placing and the last; a device or a stream, which may wait for ever,
+    // goes last and outside the wait (its own writes take signals up).
+    std::optional<SignalHold> hold;
+    if (files.size() > 1 && all_undoable) hold.emplace();
+    for (bool undoable : {true, false})
+      for (size_t i = 0; i < files.size(); ++i)
+        if (can_put_back(*files[i]) == undoable && !place_one(*files[i]))
+          return fail_group(files, i);
+    // All in place: nothing is to be put back any more.
+    for (OutputFile* file : files) {
+      file->placed = false;
+      abandon_output(*file);
+    }
+  }
+  return files.size();
+}
+
 bool place_output(OutputFile& file) {
-  if (!finish_output(file)) return false;
-  int err = 0;
-  switch (file.way) {
-    case Way::REPLACE:
-      if (::rename(file.temp_path.c_str(), file.path.c_str()) != 0) return fail(file, errno);
-      file.temp_path.clear();
-      break;
-    case Way::IN_PLACE:
-      if (!write_in_place(file)) return false;
-      break;
-    case Way::DEVICE:
-      if (!write_all(file.target_fd, file.text, file.text_size, err)) return fail(file, err);
-      break;
-    case Way::STANDARD_STREAM:
-      // Through the stream's buffer, flushed with the rest of its output.
-      errno = 0;
-      if (file.text_size > 0 &&
-          std::fwrite(file.text, 1, file.text_size, file.standard_stream) != file.text_size) {
-        err = errno ? errno : EIO;
-        poll_interrupt();
-        return fail(file, err);
-      }
-      break;
-    case Way::NONE:
-      break;
-  }
-  if (file.target_fd >= 0) {
-    const int fd = std::exchange(file.target_fd, -1);
-    if (::close(fd) != 0 && errno != EINTR) return fail(file, errno);
-  }
-  abandon_output(file);
-  return true;
+  OutputFile* one[] = {&file};
+  return place_outputs(one) == 1;
 }
 
 bool commit_output(OutputFile& file) { return place_output(file); }
 
 void abandon_output(OutputFile& file) {
+  if (file.placed) put_back(file);
+  file.placed = false;
   if (file.stream) std::fclose(file.stream);
   file.stream = nullptr;
-  if (file.target_fd >= 0) {
-    // Room reserved past the old end of a file rewritten in place goes.
-    if (file.restore_size >= 0) (void)!::ftruncate(file.target_fd, file.restore_size);
-    ::close(file.target_fd);
-  }
+  if (file.target_fd >= 0) ::close(file.target_fd);
   file.target_fd = -1;
-  file.restore_size = -1;
+  if (file.spare_fd >= 0) ::close(file.spare_fd);
+  file.spare_fd = -1;
   std::free(file.text);
   file.text = nullptr;
   file.text_size = 0;
+  std::string().swap(file.old_text);
+  file.had_old = false;
+  // Removed before it is forgotten, so that no moment leaves it unnoted.
   if (!file.temp_path.empty()) ::unlink(file.temp_path.c_str());
+  forget_temp_file(std::exchange(file.temp_entry, -1));
   file.temp_path.clear();
   file.standard_stream = nullptr;
   file.way = Way::NONE;

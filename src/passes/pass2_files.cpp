@@ -53,8 +53,9 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
   const std::string fields = hex6(reload) + " " + hex6(exec) + " " + hex6(length);
   const std::string inf = "$." + base + " " + fields;
 
-  // Both files are complete before either takes its place, so a failure of
-  // either leaves both previous files as they were.
+  // The two files are placed as one: both are complete before either takes
+  // its place, and a failure to place either leaves both previous files as
+  // they were.
   auto block_failure = [&](const OutputFile& out) {
     error("failed to write to target file '" + text_for_message(path) + "': " + out.reason,
           ctx.fname, ctx.line_nr);
@@ -70,8 +71,10 @@ void assemble_save(const SaveCmd& c, const LineContext& ctx) {
   // The description file's name is the resolved one: through a link, it
   // goes beside the link's target.
   if (!finish_whole_file(inf_out, path + ".inf", path + ".inf", inf)) inf_failure(inf_out);
-  if (!place_output(block_out)) block_failure(block_out);
-  if (!place_output(inf_out)) inf_failure(inf_out);
+  OutputFile* pair[] = {&block_out, &inf_out};
+  const size_t failed = place_outputs(pair);
+  if (failed == 0) block_failure(block_out);
+  if (failed == 1) inf_failure(inf_out);
 
   if (frame_state.verbose_output) {
     print_message("  >> Saving memory block [&" + hex(start, 4) + ", &" + hex(end, 4) + ") = &" +

@@ -27,3 +27,15 @@ config.environment["PATH"] = llvm_bin + os.pathsep + os.environ.get("PATH", "")
 # Output must not depend on the caller's locale.
 config.environment["LANG"] = "C"
 config.environment["LC_ALL"] = "C"
+# strace runs and injects faults (ptrace allowed, tampering supported).
+try:
+    import subprocess
+    if subprocess.run(["strace", "-qq", "-o", "/dev/null", "-e",
+                       "inject=getpid:error=ENOSYS:when=1", "true"],
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+        config.available_features.add("strace")
+except OSError:
+    pass
+# The tests run as the superuser, who may run a command as another user.
+if os.geteuid() == 0:
+    config.available_features.add("root")

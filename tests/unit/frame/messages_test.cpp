@@ -3,6 +3,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "frame/state.h"
 #include "support.h"
@@ -196,6 +198,91 @@ TEST_F(Messages, TerminationOutranksTheKeyboardInterrupt) {
   signal_handler(SIGINT);
   EXPECT_EQ(pending_signal, SIGHUP);
   reset_state();
+}
+
+// The temporary files noted when a second request to terminate ends the
+// process at once are removed by the handler; a name forgotten (renamed,
+// removed) is left alone.
+TEST(MessagesDeathTest, TheImmediateEndRemovesTheTemporaryFilesNoted) {
+  test::TempDir dir;
+  const std::string first = dir.write(".vorel-first", "half");
+  const std::string second = dir.write(".vorel-second", "half");
+  const std::string placed = dir.write("placed", "whole");
+  EXPECT_EXIT(
+      {
+        reset_state();
+        note_temp_file(first.c_str());
+        const int entry = note_temp_file(placed.c_str());
+        note_temp_file(second.c_str());
+        forget_temp_file(entry);
+        signal_handler(SIGTERM);
+        signal_handler(SIGTERM);
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_FALSE(std::filesystem::exists(second));
+  EXPECT_TRUE(std::filesystem::exists(placed));
+}
+
+// The table has a fixed number of entries: a name beyond them is not noted
+// (the unwinding still removes its file), and a freed entry is used again.
+TEST_F(Messages, TheTableOfTemporaryFilesIsFixed) {
+  const char* name = "/nowhere/.vorel-x";
+  std::vector<int> entries;
+  for (size_t i = 0; i < TEMP_FILE_ENTRIES; ++i) entries.push_back(note_temp_file(name));
+  EXPECT_EQ(entries.back(), static_cast<int>(TEMP_FILE_ENTRIES) - 1);
+  EXPECT_EQ(note_temp_file(name), -1);
+  forget_temp_file(entries[3]);
+  forget_temp_file(-1);
+  EXPECT_EQ(note_temp_file(name), 3);
+  reset_state();
+  for (const auto& entry : frame_state.temp_files) EXPECT_EQ(entry.load(), nullptr);
+}
+
+// While a SignalHold lives, a signal waits: the handler does not run, so
+// nothing is noted; it runs as the hold goes. Holds nest.
+TEST(MessagesDeathTest, ASignalWaitsWhileHeld) {
+  EXPECT_EXIT(
+      {
+        reset_state();
+        install_signal_handler();
+        {
+          SignalHold outer;
+          {
+            SignalHold inner;
+            std::raise(SIGTERM);
+          }
+          if (pending_signal != 0) std::_Exit(2);
+        }
+        std::_Exit(pending_signal == SIGTERM && termination_signal == SIGTERM ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A signal the process was started to ignore stays ignored, SIGINT (a
+// script's background job) as well as SIGHUP (nohup); the others get the
+// handler. SIGXFSZ is ignored, so that a write past the file size limit
+// fails instead of ending the process.
+TEST(MessagesDeathTest, SignalsStartedIgnoredStayIgnored) {
+  for (int ignored : {SIGINT, SIGHUP, SIGTERM, SIGPIPE}) {
+    EXPECT_EXIT(
+        {
+          std::signal(ignored, SIG_IGN);
+          install_signal_handler();
+          for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+            struct sigaction now {};
+            sigaction(s, nullptr, &now);
+            if ((now.sa_handler == SIG_IGN) != (s == ignored)) std::_Exit(10 + s);
+            if (s != ignored && now.sa_handler != signal_handler) std::_Exit(40 + s);
+          }
+          struct sigaction xfsz {};
+          sigaction(SIGXFSZ, nullptr, &xfsz);
+          std::_Exit(xfsz.sa_handler == SIG_IGN ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << "started with signal " << ignored << " ignored";
+  }
 }
 
 // A second request to terminate ends the process at once, by the signal's

@@ -2,6 +2,8 @@
 // section headers and the text of each entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include "frame/state.h"
@@ -158,6 +160,58 @@ TEST_F(Export, UnresolvedConstantEndsTheRunAtTheExportLine) {
             "evaluate to a number or string\n");
   // The header and the entries before the failing one are written.
   EXPECT_EQ(text, "\n; ########## 2 GLOBAL CONSTANTS ##########\n\na=1 ; &1\n");
+}
+
+// A stream that keeps what it is given, one write a line, and notes a
+// request to terminate at its write number `signal_at`, as a SIGTERM that
+// came then would.
+struct SignallingStream {
+  std::string text;
+  int writes = 0;
+  int signal_at = 0;
+  static ssize_t write(void* cookie, const char* data, size_t size) {
+    auto* s = static_cast<SignallingStream*>(cookie);
+    s->text.append(data, size);
+    if (++s->writes == s->signal_at) signal_handler(SIGTERM);
+    return static_cast<ssize_t>(size);
+  }
+  std::FILE* open() {
+    std::FILE* f = ::fopencookie(this, "w", {nullptr, &SignallingStream::write, nullptr, nullptr});
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+  }
+};
+
+// Sorting and writing a million names takes seconds: a signal noted before
+// the export starts ends it (status 128 + the signal) before a line is
+// written, and one noted while the names are written ends it at the next
+// name.
+TEST_F(Export, ASignalEndsALongExportOnTheWay) {
+  for (int signal_at : {0, 100}) {
+    std::vector<Name> glob;
+    for (int i = 0; i < 20000; ++i) {
+      const std::string name = "l" + std::to_string(i);
+      label(name.c_str(), i);
+      glob.push_back(intern(name));
+    }
+    SignallingStream stream;
+    stream.signal_at = signal_at;
+    if (signal_at == 0) signal_handler(SIGTERM);
+    std::FILE* f = stream.open();
+    auto o = test::capture([&] { write_export(f, glob, fname, 3); });
+    std::fclose(f);
+    EXPECT_EQ(o.status, 128 + SIGTERM);
+    const auto lines = std::count(stream.text.begin(), stream.text.end(), '\n');
+    if (signal_at == 0) {
+      EXPECT_EQ(lines, 0);
+    } else {
+      // Stopped where the signal came, far from the 20,000 names.
+      EXPECT_GE(lines, 90);
+      EXPECT_LE(lines, 110);
+    }
+    reset_state();
+    frame_state.current_pass = 2;
+  }
 }
 
 }  // namespace

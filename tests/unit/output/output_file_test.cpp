@@ -16,8 +16,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "frame/state.h"
 #include "output/output.h"
 #include "support.h"
 #include "tokeniser/tokeniser.h"
@@ -190,8 +192,9 @@ TEST_F(OutputFiles, ReadOnlyTargetsAndFolders) {
 }
 
 // A regular file reached through an open descriptor's name is rewritten in
-// place through that name; the room for the text is reserved before the
-// old content is touched, and given back when the text is not placed.
+// place through that name; a text that cannot be placed (the room for it
+// cannot be reserved) leaves the old content whole, and so does a text
+// finished and then abandoned.
 TEST_F(OutputFiles, InPlaceThroughADescriptorName) {
   const std::string held = dir.write("held.txt", "previous, longer content");
   const int fd = ::open(held.c_str(), O_RDWR);
@@ -205,24 +208,120 @@ TEST_F(OutputFiles, InPlaceThroughADescriptorName) {
   EXPECT_EQ(read("held.txt"), "new");
   EXPECT_EQ(names(), Names{"held.txt"});
 
-  // Too large for the file system: refused before a byte is overwritten.
+  // Too large for the file system: refused, the old content whole.
   ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
   ASSERT_TRUE(write_output(out, std::string(10000, 'x')));
+  ASSERT_TRUE(finish_output(out)) << out.reason;
   {
     FileSizeLimit limit(4096);
-    EXPECT_FALSE(finish_output(out));
+    EXPECT_FALSE(commit_output(out));
   }
   EXPECT_EQ(out.reason, "File too large");
   EXPECT_EQ(read("held.txt"), "new");
-  // Room reserved for a text that is then abandoned is given back.
+  // A text finished and abandoned never touches the target.
   ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
   ASSERT_TRUE(write_output(out, std::string(3000, 'y')));
   ASSERT_TRUE(finish_output(out)) << out.reason;
-  struct stat st {};
-  ASSERT_EQ(::stat(held.c_str(), &st), 0);
-  EXPECT_EQ(st.st_size, 3000);
   abandon_output(out);
   EXPECT_EQ(read("held.txt"), "new");
+  EXPECT_EQ(names(), Names{"held.txt"});
+  ::close(fd);
+}
+
+// Files placed as one: when one cannot be placed (here its temporary file
+// vanished, so its rename fails), those placed before it are put back: an
+// old file gets its old bytes, a file that did not exist goes. Through a
+// temporary file and in place through a descriptor's name.
+TEST_F(OutputFiles, FilesPlacedAsOneArePutBackTogether) {
+  const std::string held = dir.write("held.bin", "old held");
+  const int fd = ::open(held.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const std::string held_name = "/dev/fd/" + std::to_string(fd);
+  struct Case {
+    std::string given;  // the first file's name as given
+    std::string path;   // and resolved
+    const char* old;    // its old content; null: none
+  } cases[] = {{dir.at("old.bin"), dir.at("old.bin"), "old block"},
+               {dir.at("new.bin"), dir.at("new.bin"), nullptr},
+               {held_name, held, "old held"}};
+  for (const Case& c : cases) {
+    dir.write("old.bin", "old block");
+    dir.write("old.bin.inf", "old inf");
+    OutputFile first, second;
+    ASSERT_TRUE(open_output(first, c.path, c.given)) << first.reason;
+    ASSERT_TRUE(open_output(second, dir.at("old.bin.inf"))) << second.reason;
+    ASSERT_TRUE(write_output(first, "new block, longer than the old"));
+    ASSERT_TRUE(write_output(second, "new inf"));
+    ASSERT_TRUE(finish_output(first) && finish_output(second));
+    ASSERT_EQ(::unlink(second.temp_path.c_str()), 0);
+    OutputFile* pair[] = {&first, &second};
+    EXPECT_EQ(place_outputs(pair), 1u) << c.given;
+    EXPECT_EQ(second.reason, "No such file or directory");
+    if (c.old) {
+      std::ifstream in(c.path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.old) << c.given;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(c.path));
+    }
+    EXPECT_EQ(read("old.bin.inf"), "old inf");
+    EXPECT_EQ(names(), (Names{"held.bin", "old.bin", "old.bin.inf"}));
+  }
+  // Both placed: the new texts, nothing left to put back.
+  OutputFile first, second;
+  ASSERT_TRUE(open_output(first, dir.at("old.bin")));
+  ASSERT_TRUE(open_output(second, dir.at("old.bin.inf")));
+  ASSERT_TRUE(write_output(first, "new block") && write_output(second, "new inf"));
+  OutputFile* pair[] = {&first, &second};
+  EXPECT_EQ(place_outputs(pair), 2u);
+  abandon_output(first);
+  EXPECT_EQ(read("old.bin"), "new block");
+  EXPECT_EQ(read("old.bin.inf"), "new inf");
+  ::close(fd);
+}
+
+// A temporary file is noted for the signal handler from its making to its
+// rename or removal.
+TEST_F(OutputFiles, TemporaryFilesAreNotedWhileTheyExist) {
+  auto noted = [] {
+    std::vector<std::string> found;
+    for (const auto& entry : frame_state.temp_files)
+      if (const char* name = entry.load()) found.push_back(name);
+    return found;
+  };
+  for (bool commit : {true, false}) {
+    OutputFile out;
+    ASSERT_TRUE(open_output(out, dir.at("out.txt"))) << out.reason;
+    EXPECT_EQ(noted(), std::vector<std::string>{out.temp_path});
+    if (commit)
+      EXPECT_TRUE(commit_output(out));
+    else
+      abandon_output(out);
+    EXPECT_EQ(noted(), std::vector<std::string>{});
+  }
+}
+
+// A signal noted while a text was made is taken up before its target
+// changes: the old content stays, in place as well as by a rename.
+TEST_F(OutputFiles, APendingSignalIsTakenUpBeforeTheTargetChanges) {
+  const std::string held = dir.write("held.txt", "old held");
+  dir.write("out.txt", "old out");
+  const int fd = ::open(held.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const std::string held_name = "/dev/fd/" + std::to_string(fd);
+  for (const std::string& name : {dir.at("out.txt"), held_name}) {
+    auto o = test::capture([&] {
+      OutputFile out;
+      ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
+      ASSERT_TRUE(write_output(out, "new"));
+      signal_handler(SIGTERM);
+      commit_output(out);
+    });
+    EXPECT_EQ(o.status, 128 + SIGTERM) << name;
+    reset_state();
+  }
+  EXPECT_EQ(read("held.txt"), "old held");
+  EXPECT_EQ(read("out.txt"), "old out");
+  EXPECT_EQ(names(), (Names{"held.txt", "out.txt"}));
   ::close(fd);
 }
 

@@ -27,6 +27,12 @@ os.chdir(workdir)
 signal.alarm(60)  # never hang the test suite
 
 
+def default_sigint():
+    # lit starts its tests with SIGINT ignored, and a run started so keeps
+    # ignoring it, as a background job must: the run here is to take it.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 def wait_until_full(fd):
     while True:
         waiting = bytearray(4)
@@ -41,14 +47,14 @@ if mode == "pass1":
     read_fd, write_fd = os.pipe()
     fcntl.fcntl(write_fd, F_SETPIPE_SZ, PIPE_SIZE)
     run = subprocess.Popen([vorel, "-v", "-D", "CASE=1", source], stdout=write_fd,
-                           stderr=subprocess.PIPE)
+                           stderr=subprocess.PIPE, preexec_fn=default_sigint)
     os.close(write_fd)
 else:
     os.mkfifo("block.bin")
     read_fd = os.open("block.bin", os.O_RDONLY | os.O_NONBLOCK)
     fcntl.fcntl(read_fd, F_SETPIPE_SZ, PIPE_SIZE)
     run = subprocess.Popen([vorel, "-D", "CASE=2", source], stdout=subprocess.DEVNULL,
-                           stderr=subprocess.PIPE)
+                           stderr=subprocess.PIPE, preexec_fn=default_sigint)
 wait_until_full(read_fd)
 run.send_signal(signal.SIGINT)
 # The report comes while the pipe is still full: the write was cut short.

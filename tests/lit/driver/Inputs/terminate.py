@@ -2,7 +2,7 @@
 while a temporary output file exists, and reports how the run ended and
 what it left behind.
 
-usage: terminate.py <TERM|HUP|NOHUP> <vorel> <source> <workdir>
+usage: terminate.py <TERM|HUP|NOHUP|NOINT> <vorel> <source> <workdir>
 
 The source saves a block and exports its labels in pass 2, and the run
 writes a listing and a sourcemap (-l, -s) after pass 2; under -v it
@@ -13,7 +13,9 @@ source prints PAD empty lines first, so that this write is the announce
 line of the listing: a first run measures where that line starts.
 
 NOHUP starts the run with SIGHUP ignored, as nohup does: the SIGHUP must
-not end it, and a SIGTERM then does.
+not end it, and a SIGTERM then does. NOINT starts it with SIGINT ignored,
+as a shell starts a script's background job, which the keyboard's Ctrl-C
+for the job in the foreground also reaches: the same holds for SIGINT.
 Prints what was seen, one fact a line.
 """
 import fcntl
@@ -56,9 +58,10 @@ for name in OUTPUTS:
 read_fd, write_fd = os.pipe()
 fcntl.fcntl(write_fd, F_SETPIPE_SZ, PAGE)
 os.write(write_fd, b"!")
-ignore_hup = (lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN)) if mode == "NOHUP" else None
+IGNORED = {"NOHUP": signal.SIGHUP, "NOINT": signal.SIGINT}.get(mode)
+ignore = (lambda: signal.signal(IGNORED, signal.SIG_IGN)) if IGNORED else None
 run = subprocess.Popen([vorel, *ARGS, "-D", "PAD=%d" % pad, source], stdout=write_fd,
-                       stderr=subprocess.PIPE, preexec_fn=ignore_hup)
+                       stderr=subprocess.PIPE, preexec_fn=ignore)
 os.close(write_fd)
 
 
@@ -74,10 +77,10 @@ while not (temporaries() and state(run.pid) == "S"):
     time.sleep(0.01)
 time.sleep(0.05)
 print("waiting with", len(temporaries()), "temporary file")
-if mode == "NOHUP":
-    run.send_signal(signal.SIGHUP)
+if IGNORED:
+    run.send_signal(IGNORED)
     time.sleep(0.2)
-    print("after SIGHUP:", "running" if run.poll() is None else "ended")
+    print("after %s:" % IGNORED.name, "running" if run.poll() is None else "ended")
     run.send_signal(signal.SIGTERM)
 else:
     run.send_signal(signal.SIGTERM if mode == "TERM" else signal.SIGHUP)
