@@ -134,8 +134,8 @@ static Held walk_upstream(Name sym, ScopeId dir) {
 }
 
 // walk_upstream through the last hit: slots never move, and a slot or a
-// binding stored since forgot it (see entry_to_store and bind). Out of line,
-// so that the common answers below cost no stack frame.
+// binding stored since forgot it (see note_new_holder). Out of line, so
+// that the common answers below cost no stack frame.
 [[gnu::noinline]] static Held find_upstream_walked(Name sym, ScopeId dir) {
   NameTable& table = symbols_state.nametable;
   UpstreamHit& last = table.last_upstream;
