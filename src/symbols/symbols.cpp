@@ -333,8 +333,9 @@ enum class Store : uint8_t {
 // and a new key getting one at the end of the order. Returns the slot whose
 // entry the caller replaces (null for INTEGER, which stores its integer
 // here). For UPDATE, `found` is what a lookup from `scope` found, maybe a
-// binding of an ancestor; ENTRY and INTEGER look in `scope` itself. Debug
-// builds check the rule here for the key stored.
+// binding of an ancestor; ENTRY and INTEGER look in `scope` itself. Builds
+// with assertions (the tests' copy, the sanitizer build) check the rule
+// here for the key stored.
 template <Store STORE>
 [[gnu::always_inline]] inline static NameSlot* hold(Name sym, ScopeId scope, Held found = {},
                                                     int64_t integer = 0) {
