@@ -569,6 +569,11 @@ std::optional<Directive> find_directive(std::string_view str_lower);
 // ---------------------------------------------------------------------------
 // Shared text helpers.
 
+// Whether no byte of `text` is above 0x7F: every text that a case mapping
+// gets, every source file's text and every line of one that is not all
+// ASCII are tested.
+bool is_ascii_text(std::string_view text);
+
 // Unicode full lower-case mapping in the root locale, ASCII fast path. Used
 // for every comparison with fixed words (directives, mnemonics, operators,
 // "macro", "p%"); never for the names themselves.

@@ -1,137 +1,94 @@
 // Shared text helpers: case mapping, the text of a double, hexadecimal text,
 // user text in messages.
-#include <unicode/unistr.h>
-#include <unicode/utf16.h>
+#include <unicode/casemap.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
+#include <cstring>
 #include <limits>
 
 #include "frame/frame.h"
-
-// ICU's own string case mappers, the functions that u_strToLower and
-// u_strToUpper run once they know the locale's rules, and the function that
-// gives a locale's rules (the root locale's for ""): ICU exports them, and
-// UStringCaseMapper, their type, is public. The public entry points are
-// avoided because each also looks up locales, and that lookup links ICU's
-// locale and resource-bundle code and its whole data library (30 MB) into
-// the program, though case mapping never reads it: the mappings themselves,
-// full and context-sensitive ones included, are compiled into ICU's code.
-extern "C" UStringCaseMapper ustrcase_internalToLower, ustrcase_internalToUpper;
-extern "C" int32_t ucase_getCaseLocale(const char* locale);
 
 namespace vorel {
 
 namespace {
 
-bool is_ascii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-// Appends UTF-16 text (well-formed) to `out` as UTF-8.
-void append_as_utf8(std::string& out, std::u16string_view units) {
-  for (size_t k = 0; k < units.size();) {
-    UChar32 c;
-    U16_NEXT_UNSAFE(units.data(), k, c);
-    uint8_t bytes[U8_MAX_LENGTH];
-    int32_t len = 0;
-    U8_APPEND_UNSAFE(bytes, len, c);
-    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(len));
-  }
-}
-
-// Appends the case mapping of the well-formed UTF-16 text `in` to `out` as
-// UTF-8, by the root locale's rules: the process locale and ICU's default
-// locale (both follow LANG) must not change how a mnemonic or a directive
-// word is recognised.
-void append_mapped(std::string& out, std::u16string_view in, UStringCaseMapper* mapper) {
-  // ICU counts in int32_t: a text too long for that stays as it is.
-  if (in.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 3)) {
-    append_as_utf8(out, in);
-    return;
-  }
-  // Room for the longest full mappings, three units of one, on the stack for
-  // a name's length; a longer result is measured by the first call and
-  // mapped again.
-  char16_t small[96];
-  std::u16string large;
-  const auto room = [&](size_t units) {
-    if (units <= std::size(small)) return small;
-    large.resize(units);
-    return large.data();
-  };
-  size_t capacity = in.size() * 3;
-  char16_t* mapped = room(capacity);
-  for (;;) {
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n =
-        mapper(ucase_getCaseLocale(""), 0, nullptr, mapped, static_cast<int32_t>(capacity),
-               in.data(), static_cast<int32_t>(in.size()), nullptr, status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      capacity = static_cast<size_t>(n);
-      mapped = room(capacity);
-      continue;
-    }
-    // A text that ICU refuses stays as it is.
-    append_as_utf8(out,
-                   U_FAILURE(status) ? in : std::u16string_view(mapped, static_cast<size_t>(n)));
-    return;
-  }
-}
+// icu::CaseMap::utf8ToLower or utf8ToUpper: they take the same arguments.
+using CaseMapper = int32_t (*)(const char* locale, uint32_t options, const char* src,
+                               int32_t length, char* dest, int32_t capacity, icu::Edits* edits,
+                               UErrorCode& status);
 
 // Full case mapping of UTF-8 text; the result may differ in length ("ß" → "SS").
 // ASCII text maps letter by letter, from the range starting at `first` (an
 // upper- or lower-case "a") to the one starting at `target`, without ICU.
-// Otherwise each stretch of well-formed text is mapped as a whole, so that a
-// character's context (a final sigma's) is seen; ill-formed bytes stay as
-// they are and end the context, as they would for ICU's UTF-8 functions.
-std::string map_case(std::string_view s, UStringCaseMapper* mapper, char first, char target) {
+// Any other text is mapped by ICU as a whole, so that a character's context
+// (a final sigma's) is seen; ill-formed bytes stay as they are and end the
+// context. The rules are the root locale's (locale ""): the process locale
+// and ICU's default locale (both follow LANG) must not change how a
+// mnemonic or a directive word is recognised. They need none of ICU's
+// locale data: the mappings, full and context-sensitive ones included, are
+// compiled into ICU's code, and the static program links an empty data
+// package in place of the 30 MB data library.
+std::string map_case(std::string_view s, CaseMapper mapper, char first, char target) {
   std::string out;
-  if (is_ascii(s)) {
+  if (is_ascii_text(s)) {
     out = s;
     for (char& c : out)
       if (c >= first && c <= first + 25) c = static_cast<char>(c - first + target);
     return out;
   }
-  // ICU counts in int32_t: a text too long for that stays as it is.
-  if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return out = s;
-  out.reserve(s.size() + 8);
-  std::u16string stretch;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-  const auto length = static_cast<int32_t>(s.size());
-  for (int32_t k = 0; k < length;) {
-    const int32_t start = k;
-    UChar32 c;
-    U8_NEXT(bytes, k, length, c);
-    if (c >= 0) {
-      char16_t units[2];
-      int32_t n = 0;
-      U16_APPEND_UNSAFE(units, n, c);
-      stretch.append(units, static_cast<size_t>(n));
+  // ICU counts in int32_t, the result's length too (up to three times the
+  // text's): a text too long for that stays as it is.
+  if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 3)) return out = s;
+  // Room for a few characters that map to longer ones; a longer result is
+  // measured by the first call and mapped again.
+  out.resize(s.size() + 16);
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = mapper("", 0, s.data(), static_cast<int32_t>(s.size()), out.data(),
+                             static_cast<int32_t>(out.size()), nullptr, status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(static_cast<size_t>(n));
       continue;
     }
-    if (!stretch.empty()) append_mapped(out, stretch, mapper);
-    stretch.clear();
-    out.append(s.substr(static_cast<size_t>(start), static_cast<size_t>(k - start)));
+    // A text that ICU refuses stays as it is.
+    if (U_FAILURE(status)) return out = s;
+    out.resize(static_cast<size_t>(n));
+    return out;
   }
-  if (!stretch.empty()) append_mapped(out, stretch, mapper);
-  return out;
 }
 
 }  // namespace
 
+// Eight bytes at a time: the last eight overlap the ones before rather than
+// being read one by one.
+bool is_ascii_text(std::string_view text) {
+  const size_t n = text.size();
+  const char* p = text.data();
+  uint64_t seen = 0;
+  if (n < 8) {
+    for (size_t k = 0; k < n; ++k) seen |= static_cast<unsigned char>(p[k]);
+    return seen < 0x80;
+  }
+  auto word_at = [&](size_t k) {
+    uint64_t word;
+    std::memcpy(&word, p + k, sizeof word);
+    return word;
+  };
+  for (size_t k = 0; k + 8 < n; k += 8) seen |= word_at(k);
+  seen |= word_at(n - 8);
+  return (seen & 0x8080808080808080ull) == 0;
+}
+
 std::string to_lower(std::string_view utf8) {
-  return map_case(utf8, ustrcase_internalToLower, 'A', 'a');
+  return map_case(utf8, icu::CaseMap::utf8ToLower, 'A', 'a');
 }
 
 std::string to_upper(std::string_view utf8) {
-  return map_case(utf8, ustrcase_internalToUpper, 'a', 'A');
+  return map_case(utf8, icu::CaseMap::utf8ToUpper, 'a', 'A');
 }
 
 // The shortest digits that read back as `d` come from to_chars in scientific

@@ -282,9 +282,6 @@ class BasicCommandLines {
   static constexpr uint32_t RECORD_CHUNK = Sizes::RECORD_CHUNK;
   static constexpr unsigned ENTRY_CHUNK_BITS = Sizes::ENTRY_CHUNK_BITS;
   static constexpr unsigned ENTRY_GROUP_BITS = Sizes::ENTRY_GROUP_BITS;
-  // Lone scope changes kept in an entry name a scope below this; one at or
-  // beyond it is kept as a record.
-  static constexpr ScopeId IN_ENTRY_SCOPES = ScopeId{1} << 29;
   // Data bytes kept in an entry: at most this many triples of line,
   // directive and expression, values from DATA_VALUE_MIN to DATA_VALUE_MAX.
   static constexpr uint32_t DATA_TRIPLES = Sizes::DATA_TRIPLES;
@@ -900,8 +897,7 @@ uint32_t BasicCommandLines<Sizes>::entry_word(int line_nr, CommandSpan records) 
     change = command_shape<DirLevelCmd>(records[0]);
   else if (records.size() == 2 && command_lines_detail::enters_child(records[0], records[1]))
     change = command_shape<DirLevelCmd>(records[1]);
-  if (change && change->dir < IN_ENTRY_SCOPES)
-    return scope_word(line_nr, change->dir, change->from_parent || records.size() == 2);
+  if (change) return scope_word(line_nr, change->dir, change->from_parent || records.size() == 2);
   return stored_word(line_nr, records);
 }
 

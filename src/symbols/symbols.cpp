@@ -134,8 +134,8 @@ static Held walk_upstream(Name sym, ScopeId dir) {
 }
 
 // walk_upstream through the last hit: slots never move, and a slot or a
-// binding stored since forgot it (see entry_to_store and bind). Out of line,
-// so that the common answers below cost no stack frame.
+// binding stored since forgot it (see note_new_holder). Out of line, so
+// that the common answers below cost no stack frame.
 [[gnu::noinline]] static Held find_upstream_walked(Name sym, ScopeId dir) {
   NameTable& table = symbols_state.nametable;
   UpstreamHit& last = table.last_upstream;
@@ -333,8 +333,9 @@ enum class Store : uint8_t {
 // and a new key getting one at the end of the order. Returns the slot whose
 // entry the caller replaces (null for INTEGER, which stores its integer
 // here). For UPDATE, `found` is what a lookup from `scope` found, maybe a
-// binding of an ancestor; ENTRY and INTEGER look in `scope` itself. Debug
-// builds check the rule here for the key stored.
+// binding of an ancestor; ENTRY and INTEGER look in `scope` itself. Builds
+// with assertions (the tests' copy, the sanitizer build) check the rule
+// here for the key stored.
 template <Store STORE>
 [[gnu::always_inline]] inline static NameSlot* hold(Name sym, ScopeId scope, Held found = {},
                                                     int64_t integer = 0) {

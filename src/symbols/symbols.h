@@ -334,8 +334,9 @@ struct AnonLabelIndex {
 //    SMALL_SCOPE;
 //  - a new holder of a name forgets `last_upstream` if it is that name's.
 // One function keeps the rule: every store (an entry, a loop's variable, a
-// pass-2 update) asks `hold` (symbols.cpp) how the key is held, and Debug
-// builds assert the rule there for the key stored.
+// pass-2 update) asks `hold` (symbols.cpp) how the key is held, and builds
+// with assertions (the tests' copy, the sanitizer build) check the rule
+// there for the key stored.
 inline constexpr uint32_t NO_SLOT = UINT32_MAX;
 inline constexpr uint32_t SMALL_SCOPE = 8;  // most entries of a scope found by its list
 struct ScopeSlots {

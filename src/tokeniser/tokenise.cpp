@@ -759,26 +759,6 @@ size_t scan_ascii_turn(Scan& s, size_t i, Lead lead) {
 
 }  // namespace
 
-// Eight bytes at a time: the last eight overlap the ones before rather than
-// being read one by one.
-bool is_ascii_text(std::string_view text) {
-  const size_t n = text.size();
-  const char* p = text.data();
-  uint64_t seen = 0;
-  if (n < 8) {
-    for (size_t k = 0; k < n; ++k) seen |= static_cast<unsigned char>(p[k]);
-    return seen < 0x80;
-  }
-  auto word_at = [&](size_t k) {
-    uint64_t word;
-    std::memcpy(&word, p + k, sizeof word);
-    return word;
-  };
-  for (size_t k = 0; k + 8 < n; k += 8) seen |= word_at(k);
-  seen |= word_at(n - 8);
-  return (seen & 0x8080808080808080ull) == 0;
-}
-
 std::pair<int, std::string> scan_identifier(std::u32string_view line) {
   if (line.empty()) return {0, std::string()};
   // The same rule as the line scanner's, on the text spelled in UTF-8.

@@ -193,8 +193,6 @@ TokenisedLine tokenise(std::string_view line, Name fname, int line_nr);
 // a piece at a time), which spares the line a check of its own.
 void tokenise_into(std::string_view line, Name fname, int line_nr, std::vector<Token>& out,
                    bool known_ascii = false);
-// Whether no byte of `text` is above 0x7F.
-bool is_ascii_text(std::string_view text);
 // (length in characters, name) of the identifier at the start of `line`.
 std::pair<int, std::string> scan_identifier(std::u32string_view line);
 // Whether a name may start with `c`: a letter (general category Lu, Ll, Lt,

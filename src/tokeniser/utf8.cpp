@@ -1,59 +1,26 @@
 // Source text decoding: UTF-8 to code points and back. Bytes that are not
 // valid UTF-8 are read as the Latin-1 character of that byte, so legacy
 // 8-bit sources still assemble and keep their byte values.
+#include <unicode/utf8.h>
+
+#include <algorithm>
+
 #include "tokeniser/tokeniser.h"
 
 namespace vorel {
 
-namespace {
-
-inline bool is_cont(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Length of the well-formed UTF-8 sequence at s[i] and its code point, or 0
-// when the bytes there are no valid sequence (overlong forms, surrogates and
-// values above U+10FFFF included).
-int decode_one(std::string_view s, size_t i, char32_t& cp) {
-  const size_t left = s.size() - i;
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    if (left < 2 || !is_cont(static_cast<unsigned char>(s[i + 1]))) return 0;
-    cp = (char32_t(b0 & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-    return 2;
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (left < 3) return 0;
-    const auto b1 = static_cast<unsigned char>(s[i + 1]);
-    const auto b2 = static_cast<unsigned char>(s[i + 2]);
-    if (!is_cont(b1) || !is_cont(b2)) return 0;
-    if (b0 == 0xE0 && b1 < 0xA0) return 0;   // overlong
-    if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
-    cp = (char32_t(b0 & 0x0F) << 12) | (char32_t(b1 & 0x3F) << 6) | (b2 & 0x3F);
-    return 3;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (left < 4) return 0;
-    const auto b1 = static_cast<unsigned char>(s[i + 1]);
-    const auto b2 = static_cast<unsigned char>(s[i + 2]);
-    const auto b3 = static_cast<unsigned char>(s[i + 3]);
-    if (!is_cont(b1) || !is_cont(b2) || !is_cont(b3)) return 0;
-    if (b0 == 0xF0 && b1 < 0x90) return 0;   // overlong
-    if (b0 == 0xF4 && b1 >= 0x90) return 0;  // above U+10FFFF
-    cp = (char32_t(b0 & 0x07) << 18) | (char32_t(b1 & 0x3F) << 12) | (char32_t(b2 & 0x3F) << 6) |
-         (b3 & 0x3F);
-    return 4;
-  }
-  return 0;
-}
-
-}  // namespace
-
 Utf8Char decode_utf8_char(std::string_view bytes, size_t i) {
-  const auto b = static_cast<unsigned char>(bytes[i]);
-  if (b < 0x80) return {b, 1};
-  char32_t cp;
-  const int n = decode_one(bytes, i, cp);
-  if (n == 0) return {b, 1};  // the byte's Latin-1 character
-  return {cp, static_cast<uint32_t>(n)};
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + i);
+  if (p[0] < 0x80) return {p[0], 1};
+  // ICU's decoder rejects what is no valid sequence (overlong forms,
+  // surrogates, values above U+10FFFF, a sequence cut short). It counts in
+  // int32_t: no character is longer than four bytes.
+  const auto available = static_cast<int32_t>(std::min<size_t>(bytes.size() - i, U8_MAX_LENGTH));
+  int32_t length = 0;
+  UChar32 c;
+  U8_NEXT(p, length, available, c);
+  if (c < 0) return {p[0], 1};  // the byte's Latin-1 character
+  return {static_cast<char32_t>(c), static_cast<uint32_t>(length)};
 }
 
 void decode_utf8_into(std::string_view bytes, std::u32string& out) {

@@ -1,11 +1,15 @@
-// Shared text helpers: case mapping in the root locale, the shortest text of
+// Shared text helpers: case mapping in the root locale (held to the table of
+// answers and to ICU's own functions), the ASCII test, the shortest text of
 // a double, hexadecimal text, and a user's text as messages show it.
 #include <gtest/gtest.h>
+#include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 #include <unicode/uloc.h>
 
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "frame/frame.h"
@@ -146,6 +150,119 @@ TEST(CaseMapping, EveryCodePointAsInTheTable) {
       "");
 }
 
+// ICU's own case mapping of UTF-8 text by the root locale's rules, through
+// its UTF-8 functions and with its data at hand: a route of its own (no
+// stretches of UTF-16, no ASCII path) to hold to_lower and to_upper to.
+class IcuCaseMap {
+ public:
+  IcuCaseMap() {
+    UErrorCode status = U_ZERO_ERROR;
+    map_.reset(ucasemap_open("", 0, &status));
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  }
+  std::string lower(std::string_view in) const { return mapped(ucasemap_utf8ToLower, in); }
+  std::string upper(std::string_view in) const { return mapped(ucasemap_utf8ToUpper, in); }
+
+ private:
+  using Mapper = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+  std::string mapped(Mapper mapper, std::string_view in) const {
+    std::string out(in.size() * 3 + 1, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = mapper(map_.get(), out.data(), static_cast<int32_t>(out.size()), in.data(),
+                             static_cast<int32_t>(in.size()), &status);
+    if (U_FAILURE(status)) return "<" + std::string(u_errorName(status)) + ">";
+    out.resize(static_cast<size_t>(n));
+    return out;
+  }
+  struct Closer {
+    void operator()(UCaseMap* map) const { ucasemap_close(map); }
+  };
+  std::unique_ptr<UCaseMap, Closer> map_;
+};
+
+// The texts (at most ten shown) that to_lower or to_upper maps otherwise
+// than ICU's functions, for each text that `text_of` makes of a code point.
+// For the contexts of a sigma (`sigma_context`), the lower-case mapping
+// only, and no unassigned or private-use code point: like many characters
+// that are tried, those are neither cased nor case-ignorable.
+template <class TextOf>
+std::string differences_from_icu(TextOf text_of, bool sigma_context = false) {
+  const IcuCaseMap icu;
+  std::string shown;
+  int count = 0;
+  for (char32_t c = 0; c <= test::UNICODE_LAST; ++c) {
+    if (sigma_context) {
+      const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
+      if (type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR) continue;
+    }
+    const std::string in = text_of(c);
+    const std::string lower = to_lower(in), upper = sigma_context ? "" : to_upper(in);
+    if (lower == icu.lower(in) && (sigma_context || upper == icu.upper(in))) continue;
+    if (++count <= 10)
+      shown += "U+" + test::hex_of(c) + ": \"" + in + "\" -> \"" + lower + "\", \"" + upper +
+               "\", ICU: \"" + icu.lower(in) + "\", \"" + icu.upper(in) + "\"\n";
+  }
+  return count == 0 ? "" : std::to_string(count) + " differ, among them:\n" + shown;
+}
+
+// Every code point alone (a surrogate as its three ill-formed bytes) maps
+// as ICU maps it: a check of the table's answers that does not come from
+// to_lower and to_upper themselves.
+TEST(CaseMapping, EveryCodePointAsIcuMapsIt) {
+  EXPECT_EQ(differences_from_icu(test::utf8_bytes_of), "");
+}
+
+// The context of a mapping, with every code point in it: a capital sigma
+// after a cased letter and before none lower-cases to a final sigma,
+// case-ignorable characters skipped on either side; ill-formed bytes end
+// the context. (The root locale's upper-case mappings have no context.)
+TEST(CaseMapping, EveryCodePointAsTheContextOfASigma) {
+  using test::utf8_bytes_of;
+  struct Context {
+    const char* what;
+    std::string (*text_of)(char32_t);
+  } contexts[] = {
+      {"before", [](char32_t c) { return utf8_bytes_of(c) + "Σ"; }},
+      {"between", [](char32_t c) { return "Α" + utf8_bytes_of(c) + "Σ"; }},
+      {"after", [](char32_t c) { return "ΑΣ" + utf8_bytes_of(c); }},
+      {"after, then a letter", [](char32_t c) { return "ΑΣ" + utf8_bytes_of(c) + "Α"; }},
+  };
+  for (const Context& context : contexts)
+    EXPECT_EQ(differences_from_icu(context.text_of, true), "") << context.what;
+}
+
+// The cases by hand above, ASCII and ill-formed bytes among them, map as
+// ICU maps them.
+TEST(CaseMapping, CasesByHandAsIcuMapsThem) {
+  const IcuCaseMap icu;
+  const std::string cases[] = {"",
+                               "LDA",
+                               "MiXeD_9%",
+                               "ÉQUB",
+                               "straße",
+                               "İ",
+                               "ǅ",
+                               "a\uFB03b",
+                               "\u1F88",
+                               "Iıi",
+                               "ΣΑΣ ΣΑΣ",
+                               "ΣΣ",
+                               "ΑΣ.",
+                               "Α'Σ",
+                               "ΑΣ\u0301Α",
+                               "ΑΣ\xFF",
+                               "Α\xFFΣ",
+                               "ΑΣ\xED\xA0\x80",
+                               "\x80",
+                               "A\xC3(ΣΑΣ",
+                               std::string("A\0Σ", 4),
+                               std::string("ß\0ß", 5)};
+  for (const std::string& in : cases) {
+    EXPECT_EQ(to_lower(in), icu.lower(in)) << in;
+    EXPECT_EQ(to_upper(in), icu.upper(in)) << in;
+  }
+}
+
 TEST(CaseMapping, TurkishDefaultLocaleDoesNotMatter) {
   std::string saved_icu = uloc_getDefault();
   UErrorCode status = U_ZERO_ERROR;
@@ -158,6 +275,26 @@ TEST(CaseMapping, TurkishDefaultLocaleDoesNotMatter) {
   EXPECT_EQ(to_lower("İ"), "i\xCC\x87");
   std::setlocale(LC_CTYPE, "C");
   uloc_setDefault(saved_icu.c_str(), &status);
+}
+
+// A byte above 0x7F anywhere in texts of every length around the eight
+// bytes read at a time, the last eight overlapping the ones before.
+TEST(IsAsciiText, FindsAHighByteAnywhere) {
+  EXPECT_TRUE(is_ascii_text(""));
+  EXPECT_TRUE(is_ascii_text(std::string(1000, '\x7F')));
+  for (size_t length = 1; length <= 25; ++length) {
+    const std::string ascii(length, 'a');
+    EXPECT_TRUE(is_ascii_text(ascii)) << length;
+    for (size_t at = 0; at < length; ++at) {
+      for (const char high : {'\x80', '\xFF'}) {
+        std::string text = ascii;
+        text[at] = high;
+        EXPECT_FALSE(is_ascii_text(text)) << length << " " << at;
+        // A view of part of a longer text reads none of the rest.
+        EXPECT_TRUE(is_ascii_text(std::string_view(text).substr(0, at))) << length << " " << at;
+      }
+    }
+  }
 }
 
 TEST(Hex, WidthAndSign) {

@@ -9,39 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "frame/state.h"
-#include "parser/line_templates.h"
-#include "parser/parser_internal.h"
-#include "pass1_support.h"
-#include "symbols/symbols.h"
+#include "parser_support.h"
 
 namespace vorel {
 namespace {
 
 using test::describe;
 
-class LineTemplateTest : public testing::Test {
+class LineTemplateTest : public test::LineParseTest {
  protected:
-  void SetUp() override {
-    reset_state();
-    enter_builtin_symbols();
-  }
-
-  SourceLines lines;
-  ParseResult result;
-
-  // Parses the one line `text` from its start in scope `dir`.
-  test::Outcome parse(const std::string& text, ScopeId dir = ROOT_SCOPE) {
-    lines = test::tokenised(text);
-    if (lines.empty()) append_line(lines, 1, {});
-    return test::capture([&] { result = parse_to_commands(&pass1, lines, 0, 0, dir, 0); });
-  }
   // Opens a loop of `lines` that keeps what it parses of its body.
-  void open_keeping_loop() {
-    parser_state.for_stack.push_back(ForInfo{0, 0, intern("i"), Value(mpz_class(2)),
-                                             Value(mpz_class(1)), &lines, 1,
-                                             std::make_shared<ConversionCache>()});
-  }
+  void open_keeping_loop() { open_loop(std::make_shared<ConversionCache>()); }
   // The records of another parse of the first line as it is stored now,
   // from position k, or the error.
   std::string reparse(int k = 0) {

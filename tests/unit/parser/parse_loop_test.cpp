@@ -3,38 +3,15 @@
 // assignments with their name-table entries, and the working line.
 #include <gtest/gtest.h>
 
-#include "frame/state.h"
-#include "parser/parser_internal.h"
-#include "pass1_support.h"
-#include "symbols/symbols.h"
+#include "parser_support.h"
 
 namespace vorel {
 namespace {
 
 using test::describe;
 
-class ParseLoopTest : public testing::Test {
+class ParseLoopTest : public test::LineParseTest {
  protected:
-  void SetUp() override {
-    reset_state();
-    enter_builtin_symbols();
-  }
-
-  SourceLines lines;
-  ParseResult result;
-
-  // Opens a loop of `lines`, so that the parses keep the whole line for it.
-  void open_loop() {
-    parser_state.for_stack.push_back(
-        ForInfo{0, 0, intern("i"), Value(mpz_class(2)), Value(mpz_class(1)), &lines});
-  }
-
-  // Parses the one line `text` from its start in scope `dir`.
-  test::Outcome parse(const std::string& text, ScopeId dir = ROOT_SCOPE) {
-    lines = test::tokenised(text);
-    if (lines.empty()) append_line(lines, 1, {});
-    return test::capture([&] { result = parse_to_commands(&pass1, lines, 0, 0, dir, 0); });
-  }
   // The message of an error of line 1, or "" when the parse succeeded.
   std::string failure(const std::string& text) {
     test::Outcome o = parse(text);

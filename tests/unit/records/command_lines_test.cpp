@@ -230,11 +230,12 @@ class ModelSource {
   }
 
   // A lone scope change, into a scope of the tree or one named by its id
-  // only, near the last one, far from it, or at the end of what an entry
-  // keeps (never next to another change: it has no parent to join).
+  // only, near the last one, far from it, or half the ids away, where a
+  // difference wraps round (never next to another change: it has no parent
+  // to join).
   Command lone_change() {
     const bool from_parent = pick(2);
-    constexpr ScopeId LIMIT = Lines::IN_ENTRY_SCOPES;
+    constexpr ScopeId HALF = ScopeId{1} << 31;
     const auto reach = static_cast<ScopeId>(Lines::SCOPE_REACH);
     switch (pick(12)) {
       case 0:
@@ -244,7 +245,7 @@ class ModelSource {
       case 2:
         return DirLevelCmd{current_ - reach - static_cast<ScopeId>(pick(3)), from_parent};
       case 3:
-        return DirLevelCmd{LIMIT - 1 + static_cast<ScopeId>(pick(3)), from_parent};
+        return DirLevelCmd{current_ + HALF - 1 + static_cast<ScopeId>(pick(3)), from_parent};
       case 4:
         return DirLevelCmd{UINT32_MAX - static_cast<ScopeId>(pick(2)), from_parent};
       default:
@@ -771,16 +772,15 @@ TEST_F(CommandLinesTest, LoneScopeChangesReadBackFromTheirEntries) {
 }
 
 // A lone scope change read by index is held by what the read returns: copies
-// and assignments hold their own, whatever becomes of the first. A scope
-// beyond what an entry holds stays a record, read back the same.
+// and assignments hold their own, whatever becomes of the first. Scopes of
+// any id are kept in their entries, the highest ones too.
 TEST_F(CommandLinesTest, LoneScopeChangesOutliveTheirReads) {
-  const ScopeId last_in_entry = CommandLines::IN_ENTRY_SCOPES - 1;
   const std::pair<ScopeId, bool> changes[] = {
       {scope_from_numbers({0, 7}), false},
       {scope_from_numbers({0, 8}), true},
-      {last_in_entry, true},
-      {CommandLines::IN_ENTRY_SCOPES, false},
-      {CommandLines::IN_ENTRY_SCOPES, true},
+      {(ScopeId{1} << 29) - 1, true},
+      {ScopeId{1} << 29, false},
+      {ScopeId{1} << 29, true},
       {UINT32_MAX, true},
   };
   CommandLines lines;
@@ -802,6 +802,13 @@ TEST_F(CommandLinesTest, LoneScopeChangesOutliveTheirReads) {
   CommandLines moved = std::move(lines);
   EXPECT_EQ(command_scope(moved.at(5).commands[0]), UINT32_MAX);
   EXPECT_EQ(command_scope((*moved.begin()).commands[0]), changes[0].first);
+  // Pass 2's walk gets each as a change kept in its entry, none as a record.
+  std::vector<ScopeId> walked;
+  moved.for_each_entry([&](int, CommandSpan) { ADD_FAILURE() << "a change kept as a record"; },
+                       [&](int, const InlineDataByte&) { ADD_FAILURE() << "a data byte"; },
+                       [&](ScopeId scope) { walked.push_back(scope); });
+  ASSERT_EQ(walked.size(), std::size(changes));
+  for (size_t k = 0; k < std::size(changes); ++k) EXPECT_EQ(walked[k], changes[k].first) << k;
 }
 
 // An empty entry is kept in the stored entry before it when their lines are
@@ -933,7 +940,7 @@ TEST_F(CommandLinesTest, EntryWordsAtTheEdgesOfTheirFields) {
       {"scope differences",
        {scope(1, BASE), scope(2, BASE + SR), scope(3, BASE), scope(4, BASE + SR + 1, true),
         scope(5, BASE + 1), scope(6, BASE + 1 - SR - 1), scope(7, BASE - SR), scope(8, 0),
-        scope(9, CommandLines::IN_ENTRY_SCOPES - 1, true), scope(10, 7)}},
+        scope(9, ScopeId{1} << 29, true), scope(10, UINT32_MAX), scope(11, 7)}},
       {"empty entries at the edges of the reach",
        {{50, 1},
         {50 + F},

@@ -911,5 +911,18 @@ TEST_F(NameTableTest, LabelsByAddressHoldEveryLabelNotedBeforeTheRead) {
   EXPECT_EQ(labels_by_lpc().at(9).at(0).pc, 7);
 }
 
+// The tests run the library with its assertions on: a store checks the
+// holding rule for its key, so a table whose last upstream hit no longer
+// agrees with it stops at the next store of that name.
+TEST(NameTableDeathTest, AStoreChecksTheHoldingRule) {
+  const auto store_after_breaking_the_rule = [] {
+    reset_state();
+    add_to_nametable("x", ROOT_SCOPE, ROOT_SCOPE, num_value(1));
+    symbols_state.nametable.last_upstream = UpstreamHit{intern("x"), ROOT_SCOPE, nullptr};
+    add_to_nametable("x", ROOT_SCOPE, ROOT_SCOPE, num_value(2));
+  };
+  EXPECT_DEATH(store_after_breaking_the_rule(), "holding_rule_holds");
+}
+
 }  // namespace
 }  // namespace vorel
