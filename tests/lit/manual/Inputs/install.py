@@ -12,7 +12,15 @@ import sys
 
 def main() -> int:
     vorel, prefix = sys.argv[1:]
+    # The build folder is the one with CMake's cache: the tested program may
+    # stand in a folder below it.
     build = os.path.dirname(os.path.abspath(vorel))
+    while not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+        parent = os.path.dirname(build)
+        if parent == build:
+            sys.stderr.write("install.py: no CMake build folder above %s\n" % vorel)
+            return 1
+        build = parent
     manifest = os.path.join(build, "install_manifest.txt")
     try:
         with open(manifest, "rb") as f:
