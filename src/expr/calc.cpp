@@ -88,19 +88,37 @@ bool calc_isnumber(const Value& v, const CalcSite& site) {
   return isnumber(v, site.fname, site.line_nr);
 }
 
-Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr) {
+void too_many_expression_bytes(Name fname, int line_nr) {
+  error("expression values exceed " + std::to_string(MAX_EXPRESSION_BYTES) + " bytes", fname,
+        line_nr);
+}
+
+Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr,
+                    int64_t list_bytes) {
   // The operand stack is kept from call to call (the calculator never nests).
   std::vector<Operand>& stack = expr_state.stack;
   stack.clear();
+  // What the list and the Values on the stack hold: counted as a Value is
+  // pushed and taken, on the general path only (a plain integer holds
+  // nothing).
+  int64_t bytes = list_bytes;
+  const auto pushed = [&] {
+    bytes += static_cast<int64_t>(value_held_bytes(*stack.back().value));
+    if (bytes > MAX_EXPRESSION_BYTES) [[unlikely]]
+      too_many_expression_bytes(fname, line_nr);
+  };
+  const auto taken = [&](const Value& v) { bytes -= static_cast<int64_t>(value_held_bytes(v)); };
   for (const Token& t : flat_rpn) {
     // Literals push their value.
     if (t.kind == TOKEN::INTEGER) {
       // A plain integer, the commonest push, is made in place: so the
       // compiler keeps this push inline (about 3 % of the calculator).
-      if (t.big)
+      if (t.big) {
         stack.push_back(Operand{0, Value(token_integer(t))});
-      else
+        pushed();
+      } else {
         stack.emplace_back(t.v.i);
+      }
       continue;
     }
     if (t.kind == TOKEN::FLOAT) {
@@ -109,6 +127,7 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
     }
     if (t.kind == TOKEN::STRING) {
       stack.push_back(Operand{0, Value(token_text(t))});
+      pushed();
       continue;
     }
     // Anything else must be an operator key.
@@ -131,9 +150,12 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
       stack.pop_back();
       Value operand1 = take(stack.back());
       stack.pop_back();
+      taken(operand1);
+      taken(operand2);
       check_binary_operands(*info, operand1, operand2, site);
       stack.push_back(
           Operand{0, calc_binary(info->op, std::move(operand1), std::move(operand2), site)});
+      pushed();
     } else {
       if (stack.empty())
         error("operator '" + std::string(shown_name(info->key)) + "' needs 1 operand", fname,
@@ -148,10 +170,12 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
       const CalcSite site{info->key, fname, line_nr, eval_scope};
       Value operand1 = take(stack.back());
       stack.pop_back();
+      taken(operand1);
       check_unary_operand(*info, operand1, site);
       stack.push_back(Operand{0, is_text_op(info->op)
                                      ? calc_text(info->op, std::move(operand1), site)
                                      : calc_numeric(info->op, std::move(operand1), site)});
+      pushed();
     }
   }
   if (stack.size() != 1) error("bad expression", fname, line_nr);

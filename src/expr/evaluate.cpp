@@ -24,6 +24,14 @@ struct Outcome {
   int height;  // deepest nesting of stored expressions below this one
 };
 
+// Counts a copy of `v` that substitution is about to make, before it is
+// made (see Flattener::bytes).
+void count_substituted(Flattener& f, const Value& v) {
+  f.bytes += static_cast<int64_t>(value_held_bytes(v));
+  if (f.bytes > MAX_EXPRESSION_BYTES) [[unlikely]]
+    too_many_expression_bytes(f.fname, f.line_nr);
+}
+
 // Appends the substitution of tokens[0..n) from scope `dir` at `depth` to
 // `out`. On failure `out` ends with the tokens not substituted.
 Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, int depth,
@@ -55,6 +63,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
     }
     if (found.entry != nullptr) {
       if (const Value* v = std::get_if<Value>(found.entry)) {
+        count_substituted(f, *v);
         out.push_back(literal_token(*v));
         continue;
       }
@@ -82,7 +91,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
             out.insert(out.end(), tokens + i, tokens + n);
             return {RPN::FAIL_MAXEVALDEPTH, false, 0};
           }
-          v = rpn_calculate(sub, eval_scope, f.fname, f.line_nr);
+          v = rpn_calculate(sub, eval_scope, f.fname, f.line_nr, f.bytes);
           sub_height = o.height;
           if (o.pure)
             f.memo.insert_or_assign(key, MemoEntry{v, o.height});
@@ -95,6 +104,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
           update_in_nametable_upstream(sym, dir, v);
           check_held_values(f.fname, f.line_nr);
         }
+        count_substituted(f, v);
         out.push_back(literal_token(v));
         if (sub_height + 1 > height) height = sub_height + 1;
         continue;
@@ -132,6 +142,7 @@ static Flattener& flattener(Name fname, int line_nr) {
   Flattener& f = expr_state.flattener;
   f.fname = fname;
   f.line_nr = line_nr;
+  f.bytes = 0;
   // Most substitutions name no stored expression and leave the memo empty;
   // clearing it anyway would wipe every bucket of the table each time.
   if (!f.memo.empty()) f.memo.clear();
@@ -188,7 +199,7 @@ EvalResult evaluate_general(RpnView rpn, ScopeId dir, Name fname, int line_nr) {
     error("maximum expression evaluation depth reached (circular symbol reference?)", fname,
           line_nr);
   if (result == RPN::FAIL_UNRESOLVED) return EvalResult(std::in_place_index<3>, flat_rpn);
-  return to_result(rpn_calculate(flat_rpn, dir, fname, line_nr));
+  return to_result(rpn_calculate(flat_rpn, dir, fname, line_nr, expr_state.flattener.bytes));
 }
 
 EvalResult rpn_evaluate(RpnView rpn, ScopeId dir, Name fname, int line_nr) {

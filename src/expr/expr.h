@@ -221,7 +221,11 @@ EvaluatedOperand fully_evaluated_rpn_or_error(const std::vector<Token>& tokens, 
 
 // The one Value of a fully substituted expression in reverse Polish order.
 // Every fault ends the run through `error` with fname and line_nr.
-Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr);
+// `list_bytes`: what the values substituted into the list hold (see
+// Flattener::bytes), which counts with the values on the operand stack
+// toward the bound on one evaluation's values (MAX_EXPRESSION_BYTES).
+Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr,
+                    int64_t list_bytes = 0);
 
 // The pseudo-random generator of `rnd(` and `randomize`. A run that draws
 // nothing pays nothing: seeding costs more than assembling a small program,
@@ -284,6 +288,10 @@ struct MemoEntry {
 struct Flattener {
   Name fname;
   int line_nr;
+  // What the values substituted so far hold (see value_held_bytes): a name
+  // used many times copies its value as often, so one line can make copies
+  // of a large text by the million.
+  int64_t bytes = 0;
   // One output list per nesting level, made on first use (most expressions
   // name no stored expression); boxed so that references survive growth.
   std::vector<std::unique_ptr<RpnList>> levels;

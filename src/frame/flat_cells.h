@@ -62,8 +62,10 @@ class FlatCells {
   }
 
   // The new cells are made before the old ones are touched: a shortage
-  // leaves the table as it was, its count true to its cells.
-  void grow() {
+  // leaves the table as it was, its count true to its cells. Out of line:
+  // it runs a few dozen times in a run, and the lookups it would sit in
+  // run for every name.
+  [[gnu::noinline]] void grow() {
     std::vector<Cell, BulkAllocator<Cell>> grown(cells_.empty() ? FIRST_SIZE : 2 * cells_.size());
     std::vector<Cell, BulkAllocator<Cell>> old = std::exchange(cells_, std::move(grown));
     shift_ = 64 - std::countr_zero(cells_.size());

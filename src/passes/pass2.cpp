@@ -235,7 +235,13 @@ bool path_form_matches(const EvalResult& v, Name recorded) {
   return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
 }
 
-void make_room(CodeUnits& code) { code.reserve(std::max<size_t>(16, 2 * code.size())); }
+void make_room(const LineContext& ctx, size_t more) {
+  CodeUnits& code = ctx.code;
+  const size_t want = std::max({size_t{16}, 2 * code.size(), code.size() + more});
+  check_held_values(ctx.fname, ctx.line_nr,
+                    static_cast<int64_t>((want - code.capacity()) * sizeof(CodeUnit)));
+  code.reserve(want);
+}
 
 std::string display_text(const EvalResult& v) {
   if (is_int(v)) return std::get<mpz_class>(v).get_str();

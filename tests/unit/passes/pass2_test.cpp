@@ -435,6 +435,62 @@ TEST_F(Pass2, IncludeAppendsTheNestedCodeInPlace) {
   EXPECT_EQ(data_address(code.units[2]), 0x21);
 }
 
+// The code counts toward the bound on bytes held by the room its list
+// takes: every statement that appends units (a data byte, an instruction,
+// copyblock, the code of an included file) checks the growth before the
+// room is taken, and ends the run at its line when the growth would pass the
+// bound. A new list grows to 16 units (320 bytes) at first, copyblock to
+// what it copies; an included file's list holds its own room while it is
+// appended. The room is given back with the list.
+TEST_F(Pass2, CodeGrowthCountsTowardTheBoundOnBytesHeld) {
+  const int64_t unit = sizeof(CodeUnit);
+  struct Case {
+    const char* what;
+    Command record;
+    int64_t growth;  // what the line's growth needs below the bound
+    int64_t kept;    // what the line's code holds afterwards
+  };
+  const Case cases[] = {
+      {"data byte", ByteDataCmd{Directive::EQUB, number(1), Value(mpz_class(1)), ROOT_SCOPE},
+       16 * unit, 16 * unit},
+      {"instruction", InstructionCmd{0xea, false, CPU::_6502, 9, {}, {}, ROOT_SCOPE}, 16 * unit,
+       16 * unit},
+      {"copyblock", CopyblockCmd{number(0x10), number(0x30), number(0x40), ROOT_SCOPE}, 32 * unit,
+       32 * unit},
+      {"include",
+       IncludeCmd{rpn({make_string("inc.asm")}),
+                  intern(std::filesystem::current_path().string() + "/inc.asm"),
+                  std::make_shared<const CommandLines>(), ROOT_SCOPE},
+       unit + 16 * unit, 16 * unit},
+  };
+  const int64_t before = frame_state.held_value_bytes;
+  for (const Case& c : cases) {
+    for (const bool passes : {true, false}) {
+      frame_state.held_value_bytes = MAX_HELD_VALUE_BYTES - c.growth + (passes ? 0 : 1);
+      frame_state.PC = frame_state.LPC = 0x100;
+      {
+        CodeList code;
+        const std::vector<Command> line = {c.record};
+        auto o =
+            test::capture([&] { assemble_commands(fake_pass2, line, ROOT_SCOPE, fname, 5, code); });
+        if (passes) {
+          EXPECT_EQ(o.status, 0) << c.what << ": " << o.err;
+          EXPECT_EQ(frame_state.held_value_bytes, MAX_HELD_VALUE_BYTES - c.growth + c.kept)
+              << c.what;
+        } else {
+          EXPECT_EQ(o.status, 1) << c.what;
+          EXPECT_EQ(o.err, "*** error in pass 2: file main.asm, line 5: values held exceed " +
+                               std::to_string(MAX_HELD_VALUE_BYTES) + " bytes (runaway loop?)\n")
+              << c.what;
+        }
+      }
+      EXPECT_EQ(frame_state.held_value_bytes, MAX_HELD_VALUE_BYTES - c.growth + (passes ? 0 : 1))
+          << c.what;
+    }
+  }
+  frame_state.held_value_bytes = before;
+}
+
 TEST_F(Pass2, EveryRecordChecksForAnInterrupt) {
   CodeList code;
   std::vector<Command> line = {ExprCmd{Directive::GUARD, number(5), ROOT_SCOPE}};
