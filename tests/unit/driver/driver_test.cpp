@@ -9,20 +9,32 @@
 #include "frame/state.h"
 #include "support.h"
 
-// The allocation functions of this test program: plain malloc and free, and
-// every request refused while `refuse_allocation` is set, as a system out of
-// memory refuses them.
+// The allocation functions of this test program, every form of them (so
+// that none pairs with another's block): malloc and free, and every request
+// refused while `refuse_allocation` is set, as a system out of memory
+// refuses them.
 namespace {
 bool refuse_allocation = false;
-}  // namespace
-
-void* operator new(std::size_t bytes) {
-  void* block = refuse_allocation ? nullptr : std::malloc(bytes == 0 ? 1 : bytes);
+void* allocate(std::size_t bytes) noexcept {
+  return refuse_allocation ? nullptr : std::malloc(bytes == 0 ? 1 : bytes);
+}
+void* allocate_or_throw(std::size_t bytes) {
+  void* block = allocate(bytes);
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
+}  // namespace
+
+void* operator new(std::size_t bytes) { return allocate_or_throw(bytes); }
+void* operator new[](std::size_t bytes) { return allocate_or_throw(bytes); }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return allocate(bytes); }
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return allocate(bytes); }
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace vorel {
 namespace {
