@@ -374,7 +374,11 @@ struct BulkAllocator {
 // Bulk memory whose blocks count toward the bound on bytes held (see
 // check_held_values in frame/state.h), for a store that grows with what a
 // run assembles rather than with its source: the code of pass 2, a unit
-// per byte, which a loop that clears what it assembled takes far.
+// per byte, which a loop that places code over and over takes far. A block
+// that would take the bytes held past MAX_HELD_VALUE_BYTES is refused with
+// HeldBytesExceeded, before it is taken: the store knows no statement, so
+// the code that runs the statements reports the bound at the one under way.
+struct HeldBytesExceeded {};
 void* held_bulk_allocate(size_t bytes);
 void held_bulk_free(void* block, size_t bytes) noexcept;
 template <class T>

@@ -14,8 +14,6 @@ void assemble_include(const IncludeCmd& c, LineContext& ctx) {
   // The nested run has a code list of its own, which takes the place of the
   // statement among this line's units.
   CodeList inc_code = ctx.pass2_func(*c.inc_commands, ctx.dir);
-  const size_t units = inc_code.units.size();
-  if (ctx.code.capacity() - ctx.code.size() < units) make_room(ctx, units);
   ctx.code.insert(ctx.code.end(), inc_code.units.begin(), inc_code.units.end());
 }
 

@@ -101,7 +101,6 @@ void assemble_instruction(const InstructionCmd& c, const LineContext& ctx) {
 
   // The opcode.
   guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
-  if (ctx.code.size() == ctx.code.capacity()) make_room(ctx);
   ctx.code.push_back(make_instruction_unit(frame_state.PC, static_cast<uint8_t>(c.opcode),
                                            c.cpu_type, ctx.fname, ctx.line_nr, c.column));
   const size_t unit = ctx.code.size() - 1;

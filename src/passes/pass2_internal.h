@@ -111,12 +111,10 @@ void assemble_guard(const ExprCmd& c, const LineContext& ctx);
 
 // ---- The inline parts: pass 2 runs them for nearly every byte it emits ----------
 
-// Room for `more` units after the code so far, where the list has less:
-// twice what it holds (or more), as the list itself would make it, once the
-// bound on bytes held has been checked with the growth. Out of line, so that
-// the common case below costs no stack frame; every unit appended goes
-// through it, so the code never grows past the bound unchecked.
-[[gnu::noinline]] void make_room(const LineContext& ctx, size_t more = 1);
+// Out of line, so that the common case below costs no stack frame: room
+// made where the list is full, twice what it holds, as the list itself would
+// make it.
+[[gnu::noinline]] void make_room(CodeUnits& code);
 
 inline void advance_counters(int64_t n, const LineContext& ctx) {
   frame_state.PC += n;
@@ -126,7 +124,7 @@ inline void advance_counters(int64_t n, const LineContext& ctx) {
 inline void emit_data_byte(uint8_t byte, const LineContext& ctx) {
   guard_test(frame_state.PC, ctx.fname, ctx.line_nr);
   // The unit is made in place, in room made beforehand.
-  if (ctx.code.size() == ctx.code.capacity()) make_room(ctx);
+  if (ctx.code.size() == ctx.code.capacity()) make_room(ctx.code);
   ctx.code.push_back(make_data_unit(frame_state.PC, byte, ctx.fname, ctx.line_nr));
   advance_counters(1, ctx);
 }

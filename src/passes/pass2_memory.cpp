@@ -16,8 +16,6 @@ void assemble_copyblock(const CopyblockCmd& c, const LineContext& ctx) {
   // The image is read as it stood before the copy, so overlapping source
   // and destination ranges copy the original bytes.
   MemoryImage image = list_to_memory_map(ctx.code, ctx.code_list);
-  const auto units = static_cast<size_t>(end - start);
-  if (ctx.code.capacity() - ctx.code.size() < units) make_room(ctx, units);
   for (int64_t a = start; a < end; ++a) {
     const int64_t d = dest + (a - start);
     guard_test(d, ctx.fname, ctx.line_nr);

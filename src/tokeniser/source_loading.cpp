@@ -154,8 +154,20 @@ void for_each_file_line(const std::string& path, size_t piece, size_t max_line, 
     return lines_passed + 1;
   };
   auto each = [&](std::string_view line, bool ascii) {
+    ++lines_passed;
+    f(line, ascii);
+  };
+  auto each_counted = [&](std::string_view line, bool ascii) {
     lines_passed = next_line_nr();
     f(line, ascii);
+  };
+  // Passes on the lines of `part`. A line takes a byte at least, so a part
+  // of fewer bytes than the lines still allowed needs no test of each line,
+  // which nearly every part is.
+  auto pass_lines = [&](std::string_view part) {
+    if (static_cast<int64_t>(part.size()) > int64_t{max_lines} - lines_passed) [[unlikely]]
+      return for_each_source_line(part, each_counted);
+    for_each_source_line(part, each);
   };
   // No piece is longer than a line may be, so that only a line that began
   // in an earlier piece can run past the bound.
@@ -184,7 +196,7 @@ void for_each_file_line(const std::string& path, size_t piece, size_t max_line, 
     // The complete lines go on; what is left is the start of one line,
     // without a line end but perhaps the CR that ends it.
     const size_t complete = complete_lines_length(text, searched);
-    for_each_source_line(std::string_view(text).substr(0, complete), each);
+    pass_lines(std::string_view(text).substr(0, complete));
     text.erase(0, complete);
     searched = text.size() - (text.ends_with('\r') ? 1 : 0);
     // The room a long line took goes once the line has been passed on.
@@ -200,7 +212,7 @@ void for_each_file_line(const std::string& path, size_t piece, size_t max_line, 
     }
     if (!more) break;
   }
-  for_each_source_line(text, each);
+  pass_lines(text);
 }
 
 // Gathers a file's tokenised lines line by line, and hands them to the

@@ -436,12 +436,13 @@ TEST_F(Pass2, IncludeAppendsTheNestedCodeInPlace) {
 }
 
 // The code counts toward the bound on bytes held by the room its list
-// takes: every statement that appends units (a data byte, an instruction,
-// copyblock, the code of an included file) checks the growth before the
-// room is taken, and ends the run at its line when the growth would pass the
-// bound. A new list grows to 16 units (320 bytes) at first, copyblock to
-// what it copies; an included file's list holds its own room while it is
-// appended. The room is given back with the list.
+// takes: a growth of the list that would pass the bound is refused before
+// the room is taken, and the run ends at the line under way. Whatever
+// appends the units (a data byte, an instruction, copyblock, the code of an
+// included file) and however the list grows: by 16 units at first for a
+// data byte, by doubling from one unit for the others, the old room still
+// held while the new one is taken; an included file's list holds its room
+// while it is appended. The room is given back with the list.
 TEST_F(Pass2, CodeGrowthCountsTowardTheBoundOnBytesHeld) {
   const int64_t unit = sizeof(CodeUnit);
   struct Case {
@@ -453,15 +454,15 @@ TEST_F(Pass2, CodeGrowthCountsTowardTheBoundOnBytesHeld) {
   const Case cases[] = {
       {"data byte", ByteDataCmd{Directive::EQUB, number(1), Value(mpz_class(1)), ROOT_SCOPE},
        16 * unit, 16 * unit},
-      {"instruction", InstructionCmd{0xea, false, CPU::_6502, 9, {}, {}, ROOT_SCOPE}, 16 * unit,
-       16 * unit},
-      {"copyblock", CopyblockCmd{number(0x10), number(0x30), number(0x40), ROOT_SCOPE}, 32 * unit,
-       32 * unit},
+      {"instruction", InstructionCmd{0xea, false, CPU::_6502, 9, {}, {}, ROOT_SCOPE}, unit, unit},
+      // 32 units: the growth from 16 to 32 holds both rooms at once.
+      {"copyblock", CopyblockCmd{number(0x10), number(0x30), number(0x40), ROOT_SCOPE},
+       (16 + 32) * unit, 32 * unit},
       {"include",
        IncludeCmd{rpn({make_string("inc.asm")}),
                   intern(std::filesystem::current_path().string() + "/inc.asm"),
                   std::make_shared<const CommandLines>(), ROOT_SCOPE},
-       unit + 16 * unit, 16 * unit},
+       2 * unit, unit},
   };
   const int64_t before = frame_state.held_value_bytes;
   for (const Case& c : cases) {
