@@ -68,8 +68,12 @@ void check_unary_operand(const Operator& info, Value& operand1, const CalcSite& 
 // other unary operator or function is numeric.
 bool is_text_op(CALC_OP op) { return op >= CALC_OP::VAL; }
 
-Value take(Operand& o) {
-  if (o.value) return std::move(*o.value);
+// The operand's Value; `bytes` gives back what a pushed Value held.
+Value take(Operand& o, int64_t& bytes) {
+  if (o.value) {
+    bytes -= o.small;
+    return std::move(*o.value);
+  }
   return Value(std::in_place_index<0>, static_cast<signed long>(o.small));
 }
 
@@ -102,23 +106,23 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
   // pushed and taken, on the general path only (a plain integer holds
   // nothing).
   int64_t bytes = list_bytes;
-  const auto pushed = [&] {
-    bytes += static_cast<int64_t>(value_held_bytes(*stack.back().value));
+  // Pushes a Value made on the general path, with the bytes it holds.
+  const auto push = [&](Value&& v) {
+    const auto held = static_cast<int64_t>(value_held_bytes(v));
+    bytes += held;
     if (bytes > MAX_EXPRESSION_BYTES) [[unlikely]]
       too_many_expression_bytes(fname, line_nr);
+    stack.push_back(Operand{held, std::move(v)});
   };
-  const auto taken = [&](const Value& v) { bytes -= static_cast<int64_t>(value_held_bytes(v)); };
   for (const Token& t : flat_rpn) {
     // Literals push their value.
     if (t.kind == TOKEN::INTEGER) {
       // A plain integer, the commonest push, is made in place: so the
       // compiler keeps this push inline (about 3 % of the calculator).
-      if (t.big) {
-        stack.push_back(Operand{0, Value(token_integer(t))});
-        pushed();
-      } else {
+      if (t.big)
+        push(Value(token_integer(t)));
+      else
         stack.emplace_back(t.v.i);
-      }
       continue;
     }
     if (t.kind == TOKEN::FLOAT) {
@@ -126,8 +130,7 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
       continue;
     }
     if (t.kind == TOKEN::STRING) {
-      stack.push_back(Operand{0, Value(token_text(t))});
-      pushed();
+      push(Value(token_text(t)));
       continue;
     }
     // Anything else must be an operator key.
@@ -146,16 +149,12 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
         }
       }
       const CalcSite site{info->key, fname, line_nr, eval_scope};
-      Value operand2 = take(stack.back());
+      Value operand2 = take(stack.back(), bytes);
       stack.pop_back();
-      Value operand1 = take(stack.back());
+      Value operand1 = take(stack.back(), bytes);
       stack.pop_back();
-      taken(operand1);
-      taken(operand2);
       check_binary_operands(*info, operand1, operand2, site);
-      stack.push_back(
-          Operand{0, calc_binary(info->op, std::move(operand1), std::move(operand2), site)});
-      pushed();
+      push(calc_binary(info->op, std::move(operand1), std::move(operand2), site));
     } else {
       if (stack.empty())
         error("operator '" + std::string(shown_name(info->key)) + "' needs 1 operand", fname,
@@ -168,18 +167,15 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
         }
       }
       const CalcSite site{info->key, fname, line_nr, eval_scope};
-      Value operand1 = take(stack.back());
+      Value operand1 = take(stack.back(), bytes);
       stack.pop_back();
-      taken(operand1);
       check_unary_operand(*info, operand1, site);
-      stack.push_back(Operand{0, is_text_op(info->op)
-                                     ? calc_text(info->op, std::move(operand1), site)
-                                     : calc_numeric(info->op, std::move(operand1), site)});
-      pushed();
+      push(is_text_op(info->op) ? calc_text(info->op, std::move(operand1), site)
+                                : calc_numeric(info->op, std::move(operand1), site));
     }
   }
   if (stack.size() != 1) error("bad expression", fname, line_nr);
-  return take(stack.back());
+  return take(stack.back(), bytes);
 }
 
 }  // namespace vorel

@@ -24,12 +24,25 @@ struct Outcome {
   int height;  // deepest nesting of stored expressions below this one
 };
 
-// Counts a copy of `v` that substitution is about to make, before it is
-// made (see Flattener::bytes).
-void count_substituted(Flattener& f, const Value& v) {
-  f.bytes += static_cast<int64_t>(value_held_bytes(v));
-  if (f.bytes > MAX_EXPRESSION_BYTES) [[unlikely]]
-    too_many_expression_bytes(f.fname, f.line_nr);
+// The literal token of `v` in a substituted list (as literal_token makes
+// it). A text or a big integer is copied into the token: its bytes are
+// counted (see Flattener::bytes) before the copy is made, on the branches
+// that allocate anyway. The one flattener is the state's.
+[[gnu::noinline]] Token substituted_literal(const Value& v) {
+  Flattener& f = expr_state.flattener;
+  const auto count = [&] {
+    f.bytes += static_cast<int64_t>(value_held_bytes(v));
+    if (f.bytes > MAX_EXPRESSION_BYTES) [[unlikely]]
+      too_many_expression_bytes(f.fname, f.line_nr);
+  };
+  if (const mpz_class* z = std::get_if<mpz_class>(&v)) {
+    if (z->fits_slong_p()) return make_integer(static_cast<long long>(z->get_si()));
+    count();
+    return make_integer(*z, INT_TYPE::DECIMAL);
+  }
+  if (const double* d = std::get_if<double>(&v)) return make_float(*d);
+  count();
+  return make_string(std::get<std::string>(v));
 }
 
 // Appends the substitution of tokens[0..n) from scope `dir` at `depth` to
@@ -63,8 +76,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
     }
     if (found.entry != nullptr) {
       if (const Value* v = std::get_if<Value>(found.entry)) {
-        count_substituted(f, *v);
-        out.push_back(literal_token(*v));
+        out.push_back(substituted_literal(*v));
         continue;
       }
       if (const ScopedRpn* stored = std::get_if<ScopedRpn>(found.entry)) {
@@ -104,8 +116,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
           update_in_nametable_upstream(sym, dir, v);
           check_held_values(f.fname, f.line_nr);
         }
-        count_substituted(f, v);
-        out.push_back(literal_token(v));
+        out.push_back(substituted_literal(v));
         if (sub_height + 1 > height) height = sub_height + 1;
         continue;
       }

@@ -250,7 +250,8 @@ struct Pending {
 };
 
 // One entry of the operand stack: a 64-bit integer held as such, or any
-// Value.
+// Value. With a Value, `small` is the bytes it holds (value_held_bytes),
+// counted when it was pushed and given back when it is taken.
 struct Operand {
   int64_t small = 0;
   std::optional<Value> value;  // none: the integer `small`
@@ -288,14 +289,14 @@ struct MemoEntry {
 struct Flattener {
   Name fname;
   int line_nr;
-  // What the values substituted so far hold (see value_held_bytes): a name
-  // used many times copies its value as often, so one line can make copies
-  // of a large text by the million.
-  int64_t bytes = 0;
   // One output list per nesting level, made on first use (most expressions
   // name no stored expression); boxed so that references survive growth.
   std::vector<std::unique_ptr<RpnList>> levels;
   std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> memo;
+  // What the values substituted so far hold (see value_held_bytes): a name
+  // used many times copies its value as often, so one line can make copies
+  // of a large text by the million.
+  int64_t bytes = 0;
 
   RpnList& level(int depth) {
     if (levels.size() <= static_cast<size_t>(depth)) levels.resize(depth + 1);
