@@ -27,7 +27,8 @@ struct Outcome {
 // The literal token of `v` in a substituted list (as literal_token makes
 // it). A text or a big integer is copied into the token: its bytes are
 // counted (see Flattener::bytes) before the copy is made, on the branches
-// that allocate anyway. The one flattener is the state's.
+// that allocate anyway. The one flattener is the state's. Out of line, as
+// literal_token is: the substitution loop keeps its registers.
 [[gnu::noinline]] Token substituted_literal(const Value& v) {
   Flattener& f = expr_state.flattener;
   const auto count = [&] {
