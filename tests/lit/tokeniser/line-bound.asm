@@ -1,9 +1,9 @@
 ; A source line may hold 8388608 bytes, its line end not counted: one byte
 ; more ends the run at that line, as soon as that much of it is read. The
-; bound keeps what one line can cost within the bound on bytes held; a line
-; of many tokens took up to 90 bytes a byte before. Lines far past it, as
-; 50 MiB of NUL bytes or 100 MiB of colons are, end the run within a few
-; megabytes (the memory cap turns a regression into a quick failure).
+; bound keeps what one line can cost within the bound on bytes held, as a
+; line of many tokens takes up to 90 bytes of memory a byte. Lines far past
+; it, as 50 MiB of NUL bytes or 100 MiB of colons are, end the run within a
+; few megabytes (the memory cap turns a regression into a quick failure).
 ; UNSUPPORTED: sanitized
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: python3 -c "import sys; sys.stdout.write('nop\n;' + 'x' * 8388607 + '\r\nnop\n')" > at.asm
