@@ -178,6 +178,21 @@ static int report_escaped(std::string_view message) {
   }
 }
 
+// "out of memory", reported as every error is; when the report itself finds
+// no memory left, the same line is written from a buffer of its own, so the
+// run still ends with the message and status 1.
+static int report_out_of_memory() {
+  try {
+    return report_escaped("out of memory");
+  } catch (const std::bad_alloc&) {
+    char line[64];
+    std::snprintf(line, sizeof line, "*** error in pass %d: out of memory\n",
+                  frame_state.current_pass);
+    std::fputs(line, stderr);
+    return 1;
+  }
+}
+
 int run(int argc, char** argv) {
   int status = 0;
   try {
@@ -194,7 +209,7 @@ int run(int argc, char** argv) {
   } catch (const ExitRequest& e) {
     status = e.status;
   } catch (const std::bad_alloc&) {
-    status = report_escaped("out of memory");
+    status = report_out_of_memory();
   } catch (const std::exception& e) {
     status = report_escaped(std::string("internal error: ") + e.what());
   }

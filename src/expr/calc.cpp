@@ -68,8 +68,12 @@ void check_unary_operand(const Operator& info, Value& operand1, const CalcSite& 
 // other unary operator or function is numeric.
 bool is_text_op(CALC_OP op) { return op >= CALC_OP::VAL; }
 
-Value take(Operand& o) {
-  if (o.value) return std::move(*o.value);
+// The operand's Value; `bytes` gives back what a pushed Value held.
+Value take(Operand& o, int64_t& bytes) {
+  if (o.value) {
+    bytes -= o.small;
+    return std::move(*o.value);
+  }
   return Value(std::in_place_index<0>, static_cast<signed long>(o.small));
 }
 
@@ -88,17 +92,35 @@ bool calc_isnumber(const Value& v, const CalcSite& site) {
   return isnumber(v, site.fname, site.line_nr);
 }
 
-Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr) {
+void too_many_expression_bytes(Name fname, int line_nr) {
+  error("expression values exceed " + std::to_string(MAX_EXPRESSION_BYTES) + " bytes", fname,
+        line_nr);
+}
+
+Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr,
+                    int64_t list_bytes) {
   // The operand stack is kept from call to call (the calculator never nests).
   std::vector<Operand>& stack = expr_state.stack;
   stack.clear();
+  // What the list and the Values on the stack hold: counted as a Value is
+  // pushed and taken, on the general path only (a plain integer holds
+  // nothing).
+  int64_t bytes = list_bytes;
+  // Pushes a Value made on the general path, with the bytes it holds.
+  const auto push = [&](Value&& v) {
+    const auto held = static_cast<int64_t>(value_held_bytes(v));
+    bytes += held;
+    if (bytes > MAX_EXPRESSION_BYTES) [[unlikely]]
+      too_many_expression_bytes(fname, line_nr);
+    stack.push_back(Operand{held, std::move(v)});
+  };
   for (const Token& t : flat_rpn) {
     // Literals push their value.
     if (t.kind == TOKEN::INTEGER) {
       // A plain integer, the commonest push, is made in place: so the
       // compiler keeps this push inline (about 3 % of the calculator).
       if (t.big)
-        stack.push_back(Operand{0, Value(token_integer(t))});
+        push(Value(token_integer(t)));
       else
         stack.emplace_back(t.v.i);
       continue;
@@ -108,7 +130,7 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
       continue;
     }
     if (t.kind == TOKEN::STRING) {
-      stack.push_back(Operand{0, Value(token_text(t))});
+      push(Value(token_text(t)));
       continue;
     }
     // Anything else must be an operator key.
@@ -127,13 +149,12 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
         }
       }
       const CalcSite site{info->key, fname, line_nr, eval_scope};
-      Value operand2 = take(stack.back());
+      Value operand2 = take(stack.back(), bytes);
       stack.pop_back();
-      Value operand1 = take(stack.back());
+      Value operand1 = take(stack.back(), bytes);
       stack.pop_back();
       check_binary_operands(*info, operand1, operand2, site);
-      stack.push_back(
-          Operand{0, calc_binary(info->op, std::move(operand1), std::move(operand2), site)});
+      push(calc_binary(info->op, std::move(operand1), std::move(operand2), site));
     } else {
       if (stack.empty())
         error("operator '" + std::string(shown_name(info->key)) + "' needs 1 operand", fname,
@@ -146,16 +167,15 @@ Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_n
         }
       }
       const CalcSite site{info->key, fname, line_nr, eval_scope};
-      Value operand1 = take(stack.back());
+      Value operand1 = take(stack.back(), bytes);
       stack.pop_back();
       check_unary_operand(*info, operand1, site);
-      stack.push_back(Operand{0, is_text_op(info->op)
-                                     ? calc_text(info->op, std::move(operand1), site)
-                                     : calc_numeric(info->op, std::move(operand1), site)});
+      push(is_text_op(info->op) ? calc_text(info->op, std::move(operand1), site)
+                                : calc_numeric(info->op, std::move(operand1), site));
     }
   }
   if (stack.size() != 1) error("bad expression", fname, line_nr);
-  return take(stack.back());
+  return take(stack.back(), bytes);
 }
 
 }  // namespace vorel

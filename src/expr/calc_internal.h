@@ -48,6 +48,15 @@ inline constexpr unsigned long MAX_SHIFT_RESULT_BITS = 16777216ul >> LIMIT_SHIFT
 inline constexpr std::size_t MAX_TEXT_RESULT_CHARS = std::size_t{16777216} >> LIMIT_SHIFT;
 inline constexpr std::size_t MAX_TIME_RESULT_BYTES = 1048576;
 
+// Most bytes that the values of one evaluation may hold at once: those its
+// names were replaced by and those on the operand stack (see
+// value_held_bytes). Each result has a bound of its own, but a line can
+// hold many of them: a million uses of one large text, or a million
+// results waiting for the operators of a nested expression.
+inline constexpr int64_t MAX_EXPRESSION_BYTES = MAX_HELD_VALUE_BYTES;
+// Ends the run with "expression values exceed <MAX_EXPRESSION_BYTES> bytes".
+[[noreturn]] void too_many_expression_bytes(Name fname, int line_nr);
+
 // The nearest double to (mag + s) * 2^exp2, where mag > 0 and s is 0 when
 // `sticky` is false and strictly between 0 and 1 otherwise; ties to even,
 // with the reduced precision of subnormal results; an infinity beyond the

@@ -24,6 +24,28 @@ struct Outcome {
   int height;  // deepest nesting of stored expressions below this one
 };
 
+// The literal token of `v` in a substituted list (as literal_token makes
+// it). A text or a big integer is copied into the token: its bytes are
+// counted (see Flattener::bytes) before the copy is made, on the branches
+// that allocate anyway. The one flattener is the state's. Out of line, as
+// literal_token is: the substitution loop keeps its registers.
+[[gnu::noinline]] Token substituted_literal(const Value& v) {
+  Flattener& f = expr_state.flattener;
+  const auto count = [&] {
+    f.bytes += static_cast<int64_t>(value_held_bytes(v));
+    if (f.bytes > MAX_EXPRESSION_BYTES) [[unlikely]]
+      too_many_expression_bytes(f.fname, f.line_nr);
+  };
+  if (const mpz_class* z = std::get_if<mpz_class>(&v)) {
+    if (z->fits_slong_p()) return make_integer(static_cast<long long>(z->get_si()));
+    count();
+    return make_integer(*z, INT_TYPE::DECIMAL);
+  }
+  if (const double* d = std::get_if<double>(&v)) return make_float(*d);
+  count();
+  return make_string(std::get<std::string>(v));
+}
+
 // Appends the substitution of tokens[0..n) from scope `dir` at `depth` to
 // `out`. On failure `out` ends with the tokens not substituted.
 Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, int depth,
@@ -55,7 +77,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
     }
     if (found.entry != nullptr) {
       if (const Value* v = std::get_if<Value>(found.entry)) {
-        out.push_back(literal_token(*v));
+        out.push_back(substituted_literal(*v));
         continue;
       }
       if (const ScopedRpn* stored = std::get_if<ScopedRpn>(found.entry)) {
@@ -82,7 +104,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
             out.insert(out.end(), tokens + i, tokens + n);
             return {RPN::FAIL_MAXEVALDEPTH, false, 0};
           }
-          v = rpn_calculate(sub, eval_scope, f.fname, f.line_nr);
+          v = rpn_calculate(sub, eval_scope, f.fname, f.line_nr, f.bytes);
           sub_height = o.height;
           if (o.pure)
             f.memo.insert_or_assign(key, MemoEntry{v, o.height});
@@ -95,7 +117,7 @@ Outcome flatten_into(Flattener& f, const Token* tokens, size_t n, ScopeId dir, i
           update_in_nametable_upstream(sym, dir, v);
           check_held_values(f.fname, f.line_nr);
         }
-        out.push_back(literal_token(v));
+        out.push_back(substituted_literal(v));
         if (sub_height + 1 > height) height = sub_height + 1;
         continue;
       }
@@ -132,6 +154,7 @@ static Flattener& flattener(Name fname, int line_nr) {
   Flattener& f = expr_state.flattener;
   f.fname = fname;
   f.line_nr = line_nr;
+  f.bytes = 0;
   // Most substitutions name no stored expression and leave the memo empty;
   // clearing it anyway would wipe every bucket of the table each time.
   if (!f.memo.empty()) f.memo.clear();
@@ -188,7 +211,7 @@ EvalResult evaluate_general(RpnView rpn, ScopeId dir, Name fname, int line_nr) {
     error("maximum expression evaluation depth reached (circular symbol reference?)", fname,
           line_nr);
   if (result == RPN::FAIL_UNRESOLVED) return EvalResult(std::in_place_index<3>, flat_rpn);
-  return to_result(rpn_calculate(flat_rpn, dir, fname, line_nr));
+  return to_result(rpn_calculate(flat_rpn, dir, fname, line_nr, expr_state.flattener.bytes));
 }
 
 EvalResult rpn_evaluate(RpnView rpn, ScopeId dir, Name fname, int line_nr) {

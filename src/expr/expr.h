@@ -221,7 +221,11 @@ EvaluatedOperand fully_evaluated_rpn_or_error(const std::vector<Token>& tokens, 
 
 // The one Value of a fully substituted expression in reverse Polish order.
 // Every fault ends the run through `error` with fname and line_nr.
-Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr);
+// `list_bytes`: what the values substituted into the list hold (see
+// Flattener::bytes), which counts with the values on the operand stack
+// toward the bound on one evaluation's values (MAX_EXPRESSION_BYTES).
+Value rpn_calculate(RpnView flat_rpn, ScopeId eval_scope, Name fname, int line_nr,
+                    int64_t list_bytes = 0);
 
 // The pseudo-random generator of `rnd(` and `randomize`. A run that draws
 // nothing pays nothing: seeding costs more than assembling a small program,
@@ -246,7 +250,8 @@ struct Pending {
 };
 
 // One entry of the operand stack: a 64-bit integer held as such, or any
-// Value.
+// Value. With a Value, `small` is the bytes it holds (value_held_bytes),
+// counted when it was pushed and given back when it is taken.
 struct Operand {
   int64_t small = 0;
   std::optional<Value> value;  // none: the integer `small`
@@ -288,6 +293,10 @@ struct Flattener {
   // name no stored expression); boxed so that references survive growth.
   std::vector<std::unique_ptr<RpnList>> levels;
   std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> memo;
+  // What the values substituted so far hold (see value_held_bytes): a name
+  // used many times copies its value as often, so one line can make copies
+  // of a large text by the million.
+  int64_t bytes = 0;
 
   RpnList& level(int depth) {
     if (levels.size() <= static_cast<size_t>(depth)) levels.resize(depth + 1);

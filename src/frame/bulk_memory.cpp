@@ -226,4 +226,18 @@ void bulk_free(void* block, size_t bytes) noexcept {
   }
 }
 
+void* held_bulk_allocate(size_t bytes) {
+  if (frame_state.held_value_bytes > MAX_HELD_VALUE_BYTES - static_cast<int64_t>(bytes))
+    throw HeldBytesExceeded{};
+  void* block = bulk_allocate(bytes);
+  frame_state.held_value_bytes += static_cast<int64_t>(bytes);
+  return block;
+}
+
+void held_bulk_free(void* block, size_t bytes) noexcept {
+  if (block == nullptr) return;
+  frame_state.held_value_bytes -= static_cast<int64_t>(bytes);
+  bulk_free(block, bytes);
+}
+
 }  // namespace vorel

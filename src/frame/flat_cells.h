@@ -61,10 +61,13 @@ class FlatCells {
     return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> shift_);
   }
 
-  void grow() {
-    std::vector<Cell, BulkAllocator<Cell>> old = std::move(cells_);
-    cells_.clear();
-    cells_.resize(old.empty() ? FIRST_SIZE : 2 * old.size());
+  // The new cells are made before the old ones are touched: a shortage
+  // leaves the table as it was, its count true to its cells. Out of line:
+  // it runs a few dozen times in a run, and the lookups it would sit in
+  // run for every name.
+  [[gnu::noinline]] void grow() {
+    std::vector<Cell, BulkAllocator<Cell>> grown(cells_.empty() ? FIRST_SIZE : 2 * cells_.size());
+    std::vector<Cell, BulkAllocator<Cell>> old = std::exchange(cells_, std::move(grown));
     shift_ = 64 - std::countr_zero(cells_.size());
     for (Cell& c : old) {
       if (c.empty()) continue;

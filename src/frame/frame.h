@@ -233,10 +233,11 @@ inline constexpr int LIMIT_SHIFT = 10;
 inline constexpr int LIMIT_SHIFT = 0;
 #endif
 // Most bytes that the texts and big integers a run keeps may hold at once
-// (see value_held_bytes and check_held_values in frame/state.h): a runaway
-// loop that keeps a large value per iteration ends with a clear message
-// long before the machine runs out of memory, and no real program comes
-// near it.
+// (see value_held_bytes and check_held_values in frame/state.h), with the
+// bytes of incbin files kept for pass 2 and the code pass 2 assembles: a
+// runaway loop that keeps a large value (or file, or block of code) per
+// iteration ends with a clear message long before the machine runs out of
+// memory, and no real program comes near it.
 inline constexpr int64_t MAX_HELD_VALUE_BYTES = (int64_t{1} << 30) >> LIMIT_SHIFT;
 // The language's truth values, TRUE = -1 and FALSE = 0; spelled so that no
 // TRUE/FALSE macro from a C header can collide with them.
@@ -367,6 +368,31 @@ struct BulkAllocator {
   void deallocate(T* p, size_t n) noexcept { bulk_free(p, n * sizeof(T)); }
   template <class U>
   bool operator==(const BulkAllocator<U>&) const {
+    return true;
+  }
+};
+
+// Bulk memory whose blocks count toward the bound on bytes held (see
+// check_held_values in frame/state.h), for a store that grows with what a
+// run assembles rather than with its source: the code of pass 2, a unit
+// per byte, which a loop that places code over and over takes far. A block
+// that would take the bytes held past MAX_HELD_VALUE_BYTES is refused with
+// HeldBytesExceeded, before it is taken: the store knows no statement, so
+// the code that runs the statements reports the bound at the one under way.
+struct HeldBytesExceeded {};
+void* held_bulk_allocate(size_t bytes);
+void held_bulk_free(void* block, size_t bytes) noexcept;
+template <class T>
+struct HeldBulkAllocator {
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  using value_type = T;
+  HeldBulkAllocator() = default;
+  template <class U>
+  HeldBulkAllocator(const HeldBulkAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(held_bulk_allocate(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { held_bulk_free(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const HeldBulkAllocator<U>&) const {
     return true;
   }
 };

@@ -229,8 +229,10 @@ struct FrameState {
   NameLookup name_index;
   ValuePool value_pool;
   // The bytes of the values the run keeps (see value_held_bytes): those in
-  // the name table, the value pool, loop records and open loops. Each layer
-  // that keeps or drops such a value counts it here.
+  // the name table, the value pool, loop records and open loops; and those
+  // of the incbin files kept for pass 2 and of the code that pass 2
+  // assembles (HeldBulkAllocator). Each layer that keeps or drops such
+  // bytes counts them here.
   int64_t held_value_bytes = 0;
 
   // Back to the state of a new run, field by field: `bulk` stays, and a new
@@ -256,11 +258,15 @@ inline void note_value_kept(const Value& v) {
 inline void note_value_dropped(const Value& v) {
   frame_state.held_value_bytes -= static_cast<int64_t>(value_held_bytes(v));
 }
+// The same for bytes kept that are no value (an incbin file's slice).
+inline void note_bytes_kept(int64_t bytes) { frame_state.held_value_bytes += bytes; }
 // Ends the run with "values held exceed <MAX_HELD_VALUE_BYTES> bytes
 // (runaway loop?)" at the statement in `fname`, line `line_nr`.
 [[noreturn]] void too_many_held_value_bytes(Name fname, int line_nr);
-inline void check_held_values(Name fname, int line_nr) {
-  if (frame_state.held_value_bytes > MAX_HELD_VALUE_BYTES) [[unlikely]]
+// Checks the bound with `more` bytes still to be kept: a store that would
+// pass it is refused before it takes the room.
+inline void check_held_values(Name fname, int line_nr, int64_t more = 0) {
+  if (frame_state.held_value_bytes > MAX_HELD_VALUE_BYTES - more) [[unlikely]]
     too_many_held_value_bytes(fname, line_nr);
 }
 

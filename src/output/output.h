@@ -44,8 +44,10 @@ struct CodeUnit {
 static_assert(sizeof(CodeUnit) == 20);
 
 // The code of one pass-2 run in emission order. Units are appended in place;
-// only a clear removes units. In bulk memory: a unit per byte of the program.
-using CodeUnits = std::vector<CodeUnit, BulkAllocator<CodeUnit>>;
+// only a clear removes units. In bulk memory, counted toward the bound on
+// bytes held: a unit per byte of the program, and a loop that clears what
+// it assembled can make millions of them before its end.
+using CodeUnits = std::vector<CodeUnit, HeldBulkAllocator<CodeUnit>>;
 struct CodeList {
   CodeUnits units;
   // The list's number in the run (see number_code_list), by which a walk of

@@ -125,9 +125,14 @@ void parse_incbin(LineParse& p) {
   // A slice that fits the address space lies within the window.
   frame_state.PC += length;
   set_LPC(frame_state.LPC + length, p.fname, p.line_nr);
+  // The slice is kept until pass 2 has placed it: a loop that includes a
+  // file on every turn keeps a copy per turn, which counts toward the bound
+  // on bytes held.
+  check_held_values(p.fname, p.line_nr, length);
   IncbinCmd cmd;
   cmd.data = std::make_shared<const std::vector<uint8_t>>(
       window.bytes.begin(), window.bytes.begin() + static_cast<ptrdiff_t>(length));
+  note_bytes_kept(length);
   cmd.rpn = std::move(f.rpn);
   cmd.binfile = intern(f.path);
   cmd.rpn_incbin_start = std::move(rpn_start);

@@ -25,22 +25,28 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
   // Every entry names the one file: only the line, and where its units
   // start, change from one entry to the next.
   LineContext ctx{pass2, command_lines.fname(), 0, code.units, 0, dir, code.number};
-  command_lines.for_each_entry(
-      [&](int line_nr, CommandSpan records) {
-        ctx.line_nr = line_nr;
-        ctx.line_start = code.units.size();
-        run_records(records, ctx);
-      },
-      // A data byte kept in its entry (most bytes of a loop).
-      [&](int line_nr, const InlineDataByte& data) {
-        ctx.line_nr = line_nr;
-        ctx.line_start = code.units.size();
-        poll_interrupt();
-        assemble_inline_byte(data, ctx);
-      },
-      // A lone scope change (the `next` of every loop iteration) is read
-      // from the entry itself.
-      [&](ScopeId scope) { ctx.dir = scope; });
+  // The code's room counts toward the bound on bytes held: a growth that
+  // would pass it is reported at the line under way.
+  try {
+    command_lines.for_each_entry(
+        [&](int line_nr, CommandSpan records) {
+          ctx.line_nr = line_nr;
+          ctx.line_start = code.units.size();
+          run_records(records, ctx);
+        },
+        // A data byte kept in its entry (most bytes of a loop).
+        [&](int line_nr, const InlineDataByte& data) {
+          ctx.line_nr = line_nr;
+          ctx.line_start = code.units.size();
+          poll_interrupt();
+          assemble_inline_byte(data, ctx);
+        },
+        // A lone scope change (the `next` of every loop iteration) is read
+        // from the entry itself.
+        [&](ScopeId scope) { ctx.dir = scope; });
+  } catch (const HeldBytesExceeded&) {
+    too_many_held_value_bytes(ctx.fname, ctx.line_nr);
+  }
   return code;
 }
 
@@ -134,7 +140,11 @@ static void assemble_directive(const Command& cmd, LineContext& ctx) {
 ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> commands, ScopeId dir,
                           Name fname, int line_nr, CodeList& code) {
   LineContext ctx{pass2_func, fname, line_nr, code.units, code.units.size(), dir, code.number};
-  run_records(commands, ctx);
+  try {
+    run_records(commands, ctx);
+  } catch (const HeldBytesExceeded&) {
+    too_many_held_value_bytes(fname, line_nr);
+  }
   return ctx.dir;
 }
 

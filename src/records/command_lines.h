@@ -808,9 +808,13 @@ template <class Sizes>
 template <class Sizes>
 [[gnu::noinline]] void BasicCommandLines<Sizes>::start_group() {
   if ((slots_ & ENTRY_MASK) == 0) {
+    // Room in the list first, so that a shortage loses no chunk and leaves
+    // `entries_` on the last one listed.
     constexpr size_t bytes = (ENTRY_MASK + 1) * sizeof(uint32_t);
-    entries_ = static_cast<uint32_t*>(bulk_allocate(bytes));
-    entry_chunks_.emplace_back(entries_, BulkDeleter{bytes});
+    if (entry_chunks_.size() == entry_chunks_.capacity())
+      entry_chunks_.reserve(2 * entry_chunks_.size() + 1);
+    entry_chunks_.emplace_back(static_cast<uint32_t*>(bulk_allocate(bytes)), BulkDeleter{bytes});
+    entries_ = entry_chunks_.back().get();
   }
   // A reader has read the last SCOPE word by now: the pending one, else
   // the one that a data byte took the place of, which was like it.

@@ -92,12 +92,20 @@ uint64_t* RpnPool::room(size_t count) {
   if (count > UINT32_MAX) throw std::bad_alloc();
   const size_t need = 1 + count * TOKEN_WORDS;
   // A long list gets a chunk of its own, and the ordinary chunk keeps its room.
+  // The list of chunks has room for a new one (made as push_back would make
+  // it) before its words are taken, so that a shortage leaves the pool as it
+  // was.
+  const auto room_for_chunk = [this] {
+    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 1);
+  };
   if (need > CHUNK_WORDS) {
+    room_for_chunk();
     uint64_t* first = word_storage(need);
     chunks_.push_back(Chunk{first, first + need});
     return first;
   }
   if (static_cast<size_t>(end_ - next_) < need) {
+    room_for_chunk();
     next_ = word_storage(CHUNK_WORDS);
     end_ = next_ + CHUNK_WORDS;
     open_ = chunks_.size();

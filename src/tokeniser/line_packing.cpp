@@ -89,10 +89,11 @@ inline bool pack_word(PackedLines& p, const Token& t, uint64_t& word) {
 void resume_packing(SourceLines& lines, size_t k) {
   LinePacker& pk = lines.packer;
   PackedLines& p = lines.chunks[k].packed;
+  // The room first: the packer names the chunk only once it holds its words.
+  if (pk.room.size() < p.words.size()) pk.room.resize(p.words.size());
+  std::copy(p.words.begin(), p.words.end(), pk.room.begin());
   pk.chunk = k;
   pk.used = p.words.size();
-  if (pk.room.size() < pk.used) pk.room.resize(pk.used);
-  std::copy(p.words.begin(), p.words.end(), pk.room.begin());
   p.words = {};
 }
 

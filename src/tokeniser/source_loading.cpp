@@ -76,6 +76,10 @@ size_t count_line_feeds(std::string_view text) {
   error("source line longer than " + std::to_string(max_line) + " bytes", path, line_nr);
 }
 
+[[noreturn]] void many_lines_failure(const std::string& path, int max_lines) {
+  error("source file longer than " + std::to_string(max_lines) + " lines", path, 0);
+}
+
 // The length of the complete lines at the start of `text`, a piece of a
 // file with more to come whose first `searched` bytes hold no line end: up
 // to its last LF, or its last CR but the piece's last byte (which may begin
@@ -131,7 +135,8 @@ size_t bytes_before_line_end(const std::string& path, const InputFile& file, int
 // a regular file is read: a FIFO or a device could block the run or never
 // end.
 template <class F>
-void for_each_file_line(const std::string& path, size_t piece, size_t max_line, F f) {
+void for_each_file_line(const std::string& path, size_t piece, size_t max_line, int max_lines,
+                        F f) {
   InputFile file;
   std::string reason;
   if (!open_input(file, path, reason)) source_failure(path, reason);
@@ -139,10 +144,30 @@ void for_each_file_line(const std::string& path, size_t piece, size_t max_line, 
   std::string text;  // a piece of the file, after what is left of the last
   // The first bytes of `text`, the start of a line, that hold no line end.
   size_t searched = 0;
-  int lines_passed = 0;  // for the number of a line that runs too long
+  int lines_passed = 0;
+  // The number of the line after those passed on, which a file of more
+  // than `max_lines` lines does not have: the run ends there, before any
+  // count passes what a line number holds.
+  auto next_line_nr = [&] {
+    if (lines_passed == max_lines) [[unlikely]]
+      many_lines_failure(path, max_lines);
+    return lines_passed + 1;
+  };
   auto each = [&](std::string_view line, bool ascii) {
     ++lines_passed;
     f(line, ascii);
+  };
+  auto each_counted = [&](std::string_view line, bool ascii) {
+    lines_passed = next_line_nr();
+    f(line, ascii);
+  };
+  // Passes on the lines of `part`. A line takes a byte at least, so a part
+  // of fewer bytes than the lines still allowed needs no test of each line,
+  // which nearly every part is.
+  auto pass_lines = [&](std::string_view part) {
+    if (static_cast<int64_t>(part.size()) > int64_t{max_lines} - lines_passed) [[unlikely]]
+      return for_each_source_line(part, each_counted);
+    for_each_source_line(part, each);
   };
   // No piece is longer than a line may be, so that only a line that began
   // in an earlier piece can run past the bound.
@@ -167,11 +192,11 @@ void for_each_file_line(const std::string& path, size_t piece, size_t max_line, 
     if (!mark_checked) continue;
     // The line that began in an earlier piece, as far as it is read.
     if (searched + first_line_end(std::string_view(text).substr(searched)) > max_line)
-      long_line_failure(path, lines_passed + 1, max_line);
+      long_line_failure(path, next_line_nr(), max_line);
     // The complete lines go on; what is left is the start of one line,
     // without a line end but perhaps the CR that ends it.
     const size_t complete = complete_lines_length(text, searched);
-    for_each_source_line(std::string_view(text).substr(0, complete), each);
+    pass_lines(std::string_view(text).substr(0, complete));
     text.erase(0, complete);
     searched = text.size() - (text.ends_with('\r') ? 1 : 0);
     // The room a long line took goes once the line has been passed on.
@@ -181,13 +206,13 @@ void for_each_file_line(const std::string& path, size_t piece, size_t max_line, 
     if (more && searched >= piece && searched == text.size() && offset >= measured_to) {
       const size_t n =
           bytes_before_line_end(path, file, offset, max_line - searched, piece, scratch);
-      if (searched + n > max_line) long_line_failure(path, lines_passed + 1, max_line);
+      if (searched + n > max_line) long_line_failure(path, next_line_nr(), max_line);
       text.reserve(text.size() + n + piece);
       measured_to = offset + static_cast<int64_t>(n);
     }
     if (!more) break;
   }
-  for_each_source_line(text, each);
+  pass_lines(text);
 }
 
 // Gathers a file's tokenised lines line by line, and hands them to the
@@ -240,12 +265,13 @@ SourceLines tokenise_source(std::string_view text, Name fname) {
   return gather.finish();
 }
 
-SourceLines load_source_file(const std::string& input_file, size_t piece, size_t max_line) {
+SourceLines load_source_file(const std::string& input_file, size_t piece, size_t max_line,
+                             int max_lines) {
   if (frame_state.verbose_output)
     print_message("Parsing \"" + text_for_message(input_file) + "\"", stdout);
   LineGatherer gather;
   gather.lines.fname = intern(input_file);
-  for_each_file_line(input_file, piece, max_line,
+  for_each_file_line(input_file, piece, max_line, max_lines,
                      [&](std::string_view line, bool ascii) { gather.add(line, ascii); });
   SourceLines lines = gather.finish();
   if constexpr (SHOW_DEBUG_INFO) {

@@ -9,22 +9,25 @@ namespace vorel {
 // ---------------------------------------------------------------------------
 // Makers with a payload (the others are inline in the header).
 
+// The payload is made before the token is marked as holding it: a shortage
+// while it is made (the copy of a huge integer) then leaves a token without
+// one, which its destructor leaves alone.
 Token make_integer(const mpz_class& value, INT_TYPE notation) {
   if (value.fits_slong_p()) return make_integer(static_cast<long long>(value.get_si()), notation);
   Token t;
   t.kind = TOKEN::INTEGER;
   t.sub = static_cast<uint8_t>(notation);
+  t.v.data = new TokenData{std::string(), value};
   t.big = true;
   t.held = true;
-  t.v.data = new TokenData{std::string(), value};
   return t;
 }
 
 Token make_string(std::string text) {
   Token t;
   t.kind = TOKEN::STRING;
-  t.held = true;
   t.v.data = new TokenData{std::move(text), mpz_class()};
+  t.held = true;
   return t;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <memory>
 #include <set>
 #include <span>
@@ -383,10 +384,18 @@ void tokeniser_pretty_print(const SourceLines& lines);
 // held whole beside its tokens.
 inline constexpr size_t SOURCE_READ_PIECE = size_t{1} << 18;
 // The most bytes a source line may hold, its line end not counted: far
-// beyond any real program, and a bound on what a large file without line
-// ends (a disk image, a sparse file) makes the loader read before the run
-// ends.
-inline constexpr size_t MAX_SOURCE_LINE = (size_t{1} << 28) >> LIMIT_SHIFT;
+// beyond any real program, and a bound on what one line may cost. A line
+// is held whole while it is parsed, as its tokens, the lists its statements
+// are converted into and what their evaluation makes: up to about 90 bytes
+// a source byte (a byte a token, as in "x = ---...-1"), so a line at the
+// bound takes some 750 MB at most, within the bound on bytes held; 256 MiB
+// needed more memory than most machines have. It also bounds what a large
+// file without line ends (a disk image, a sparse file) makes the loader read
+// before the run ends.
+inline constexpr size_t MAX_SOURCE_LINE = (size_t{1} << 23) >> LIMIT_SHIFT;
+// The most lines a source file may have: a line's number is an int wherever
+// it is kept and shown.
+inline constexpr int MAX_SOURCE_LINES = INT_MAX;
 
 // Reads the file at the normalised path `input_file` (announced first with
 // -v) and returns the tokenised lines of its lines that have tokens. Lines
@@ -395,9 +404,11 @@ inline constexpr size_t MAX_SOURCE_LINE = (size_t{1} << 28) >> LIMIT_SHIFT;
 // regular file, ends the run with "failed to open source file '<path>':
 // <reason>"; a line of more than `max_line` bytes ends it with "source line
 // longer than <max_line> bytes" at that line, as soon as that much of it is
-// read. `piece` and `max_line` are smaller only in tests.
+// read; a file of more than `max_lines` lines ends it with "source file
+// longer than <max_lines> lines" at the file, at its first line past them.
+// `piece`, `max_line` and `max_lines` are smaller only in tests.
 SourceLines load_source_file(const std::string& input_file, size_t piece = SOURCE_READ_PIECE,
-                             size_t max_line = MAX_SOURCE_LINE);
+                             size_t max_line = MAX_SOURCE_LINE, int max_lines = MAX_SOURCE_LINES);
 
 // The tokenised lines of a file's text, read as load_source_file reads it.
 SourceLines tokenise_source(std::string_view text, Name fname);

@@ -329,5 +329,40 @@ TEST_F(Calc, FileAndLineReachTheMessage) {
   EXPECT_EQ(o.err, "*** error in pass 2: file x.asm, line 3: operator '+' needs 2 operands\n");
 }
 
+// The Values on the operand stack count, with what the list's substituted
+// values hold (`list_bytes`), toward the bound on one evaluation's values:
+// a text by its bytes, an integer of more than one limb by its limbs, as they
+// are pushed; an operand taken gives its bytes back, so what counts is what
+// the stack holds at once. Each case passes with `budget` bytes left below
+// the bound and ends the run with one byte less.
+TEST_F(Calc, ValuesOnTheStackCountTowardTheBoundOnOneEvaluation) {
+  const std::string four_limbs = mpz_class(mpz_class(1) << 255).get_str();  // 32 bytes
+  struct Case {
+    std::string expr;
+    int64_t budget;
+  };
+  const Case cases[] = {
+      {"\"abcd\" \"efgh\" +", 8},            // both operands, then the result
+      {"\"abcd\" \"efgh\" + \"ij\" +", 10},  // the result and the next operand
+      {"\"abcd\" len( \"abcd\" len( +", 4},  // each text taken before the next
+      {four_limbs + " 1 + " + four_limbs + " -", 64},
+      {"1.5 2.5 + 7 *", 0},  // doubles and one-limb integers hold nothing
+  };
+  const Name file = intern("calc.asm");
+  const std::string exceeded =
+      report("expression values exceed " + std::to_string(MAX_EXPRESSION_BYTES) + " bytes");
+  for (const Case& c : cases) {
+    const RpnList tokens = test::rpn(c.expr);
+    const auto run = [&](int64_t left) {
+      return test::calc_run(
+          [&] { return rpn_calculate(tokens, ROOT_SCOPE, file, 7, MAX_EXPRESSION_BYTES - left); });
+    };
+    EXPECT_EQ(run(c.budget).status, 0) << c.expr << ": " << run(c.budget).err;
+    if (c.budget > 0) {
+      EXPECT_EQ(run(c.budget - 1).err, exceeded) << c.expr;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorel

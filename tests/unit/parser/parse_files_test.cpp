@@ -200,6 +200,26 @@ TEST_F(IncbinTest, SlicesOfAFile) {
   }
 }
 
+// The slice is kept for pass 2, and counts toward the bound on bytes held:
+// a loop that includes a file on every turn ends at the turn whose slice
+// would pass the bound, at the incbin, before the slice is kept.
+TEST_F(IncbinTest, TheSliceKeptCountsTowardTheBoundOnBytesHeld) {
+  const std::string loop = "for i, 1, 4\n  incbin " + quoted("data.bin") + ", 16\nnext";
+  for (const int turns : {3, 4}) {
+    SetUp();
+    frame_state.held_value_bytes = MAX_HELD_VALUE_BYTES - turns * 284;
+    run = test::run_pass1(dir, loop);
+    if (turns == 4)
+      EXPECT_EQ(run.outcome.status, 0) << run.outcome.err;
+    else
+      EXPECT_EQ(run.outcome.err,
+                test::error_at(run.path, 2,
+                               "values held exceed " + std::to_string(MAX_HELD_VALUE_BYTES) +
+                                   " bytes (runaway loop?)"));
+    EXPECT_EQ(frame_state.held_value_bytes, MAX_HELD_VALUE_BYTES) << turns;
+  }
+}
+
 TEST_F(IncbinTest, EmptyFile) {
   run = test::run_pass1(dir, "incbin " + quoted("empty.bin"));
   ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;

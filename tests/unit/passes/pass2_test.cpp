@@ -435,6 +435,63 @@ TEST_F(Pass2, IncludeAppendsTheNestedCodeInPlace) {
   EXPECT_EQ(data_address(code.units[2]), 0x21);
 }
 
+// The code counts toward the bound on bytes held by the room its list
+// takes: a growth of the list that would pass the bound is refused before
+// the room is taken, and the run ends at the line under way. Whatever
+// appends the units (a data byte, an instruction, copyblock, the code of an
+// included file) and however the list grows: by 16 units at first for a
+// data byte, by doubling from one unit for the others, the old room still
+// held while the new one is taken; an included file's list holds its room
+// while it is appended. The room is given back with the list.
+TEST_F(Pass2, CodeGrowthCountsTowardTheBoundOnBytesHeld) {
+  const int64_t unit = sizeof(CodeUnit);
+  struct Case {
+    const char* what;
+    Command record;
+    int64_t growth;  // what the line's growth needs below the bound
+    int64_t kept;    // what the line's code holds afterwards
+  };
+  const Case cases[] = {
+      {"data byte", ByteDataCmd{Directive::EQUB, number(1), Value(mpz_class(1)), ROOT_SCOPE},
+       16 * unit, 16 * unit},
+      {"instruction", InstructionCmd{0xea, false, CPU::_6502, 9, {}, {}, ROOT_SCOPE}, unit, unit},
+      // 32 units: the growth from 16 to 32 holds both rooms at once.
+      {"copyblock", CopyblockCmd{number(0x10), number(0x30), number(0x40), ROOT_SCOPE},
+       (16 + 32) * unit, 32 * unit},
+      {"include",
+       IncludeCmd{rpn({make_string("inc.asm")}),
+                  intern(std::filesystem::current_path().string() + "/inc.asm"),
+                  std::make_shared<const CommandLines>(), ROOT_SCOPE},
+       2 * unit, unit},
+  };
+  const int64_t before = frame_state.held_value_bytes;
+  for (const Case& c : cases) {
+    for (const bool passes : {true, false}) {
+      frame_state.held_value_bytes = MAX_HELD_VALUE_BYTES - c.growth + (passes ? 0 : 1);
+      frame_state.PC = frame_state.LPC = 0x100;
+      {
+        CodeList code;
+        const std::vector<Command> line = {c.record};
+        auto o =
+            test::capture([&] { assemble_commands(fake_pass2, line, ROOT_SCOPE, fname, 5, code); });
+        if (passes) {
+          EXPECT_EQ(o.status, 0) << c.what << ": " << o.err;
+          EXPECT_EQ(frame_state.held_value_bytes, MAX_HELD_VALUE_BYTES - c.growth + c.kept)
+              << c.what;
+        } else {
+          EXPECT_EQ(o.status, 1) << c.what;
+          EXPECT_EQ(o.err, "*** error in pass 2: file main.asm, line 5: values held exceed " +
+                               std::to_string(MAX_HELD_VALUE_BYTES) + " bytes (runaway loop?)\n")
+              << c.what;
+        }
+      }
+      EXPECT_EQ(frame_state.held_value_bytes, MAX_HELD_VALUE_BYTES - c.growth + (passes ? 0 : 1))
+          << c.what;
+    }
+  }
+  frame_state.held_value_bytes = before;
+}
+
 TEST_F(Pass2, EveryRecordChecksForAnInterrupt) {
   CodeList code;
   std::vector<Command> line = {ExprCmd{Directive::GUARD, number(5), ROOT_SCOPE}};

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
+
 #include "pass1_support.h"
 #include "tokeniser/tokeniser.h"
 
@@ -261,6 +263,38 @@ TEST_F(SourceLoadingTest, LinesLongerThanTheBound) {
       EXPECT_EQ(o.status, want.empty() ? 0 : 1);
     }
   }
+}
+
+// A file of more lines than the bound ends the run at its first line past
+// them, at the file's name, empty lines counted too; a line past them that
+// is also too long reports the lines, not a line number that does not fit.
+// The real bound is the largest int, as every line number is one.
+TEST_F(SourceLoadingTest, FilesLongerThanTheBoundOnLines) {
+  struct Case {
+    std::string text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"a\nb\nc", true},
+      {"a\nb\nc\n", true},
+      {"a\r\nb\rc\r\n", true},
+      {"a\nb\nc\nd", false},
+      {"\n\n\n\n", false},
+      {"a\nb\nc\n\n", false},
+      {"a\nb\nc\nabcdefgh", false},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {1, 2, 3, 64}) {
+      SetUp();
+      const std::string path = dir.write("f.asm", c.text);
+      test::Outcome o = test::capture([&] { load_source_file(path, piece, 4, 3); });
+      EXPECT_EQ(
+          o.err,
+          c.fits ? "" : "*** error in pass 1: file " + path + ": source file longer than 3 lines\n")
+          << "piece " << piece << ": " << c.text;
+    }
+  }
+  EXPECT_EQ(MAX_SOURCE_LINES, std::numeric_limits<int>::max());
 }
 
 // Whether a line is all ASCII, which lets a column be its byte offset, is

@@ -124,6 +124,35 @@ TEST_F(TokenTest, PayloadOutlivesEveryHolder) {
               k % 2 ? "\"" + std::to_string(k) + "\"" : mpz_class(huge + k).get_str());
 }
 
+// GMP's allocation function for the test below: blocks of more than a few
+// limbs are refused as a shortage refuses them.
+struct RefusingGmp {
+  static inline void* (*allocate)(size_t) = nullptr;
+  static void* refuse_large(size_t size) {
+    if (size > 64) throw std::bad_alloc();
+    return allocate(size);
+  }
+};
+
+// A shortage while a payload is made ends the making with std::bad_alloc,
+// which the driver reports as "out of memory", and leaves no token holding
+// a payload it never got: the token being made lets go of nothing (before,
+// its destructor freed a pointer that was never set).
+TEST_F(TokenTest, ShortageWhileMakingAPayloadLeavesNoHalfMadeToken) {
+  const mpz_class huge = mpz_class(1) << 4096;
+  std::vector<Token> list{make_integer(7LL), make_string("kept")};
+  list.reserve(3);
+  void* (*reallocate)(void*, size_t, size_t);
+  void (*release)(void*, size_t);
+  mp_get_memory_functions(&RefusingGmp::allocate, &reallocate, &release);
+  mp_set_memory_functions(RefusingGmp::refuse_large, reallocate, release);
+  EXPECT_THROW(make_integer(huge), std::bad_alloc);
+  EXPECT_THROW(list.push_back(make_integer(huge)), std::bad_alloc);
+  mp_set_memory_functions(RefusingGmp::allocate, reallocate, release);
+  EXPECT_EQ(rpn_to_string(list), "7 \"kept\" ");
+  EXPECT_EQ(token_integer(make_integer(huge)), huge);
+}
+
 TEST_F(TokenTest, DisplayText) {
   const Name loop = intern("loop");
   struct Case {
