@@ -183,7 +183,14 @@ static int report_escaped(std::string_view message) {
 // run still ends with the message and status 1.
 static int report_out_of_memory() {
   try {
-    return report_escaped("out of memory");
+    // At the statement under way, where one was noted.
+    try {
+      const FrameState& s = frame_state;
+      if (s.shortage_fname) error("out of memory", s.shortage_fname, s.shortage_line_nr);
+      error("out of memory");
+    } catch (const ExitRequest& e) {
+      return e.status;
+    }
   } catch (const std::bad_alloc&) {
     char line[64];
     std::snprintf(line, sizeof line, "*** error in pass %d: out of memory\n",

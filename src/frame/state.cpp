@@ -99,6 +99,8 @@ void FrameState::reset() {
   stdout_error = 0;
   stdout_held = false;
   ending_signal = 0;
+  shortage_fname = nullptr;
+  shortage_line_nr = 0;
   pending_signal = 0;
   termination_signal = 0;
   for (std::atomic<const char*>& entry : temp_files) entry = nullptr;

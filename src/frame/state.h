@@ -220,6 +220,11 @@ struct FrameState {
   // SIGTERM, SIGHUP or SIGPIPE when a request to terminate ended the run (0: none);
   // the process then ends by it (end_by_signal).
   int ending_signal = 0;
+  // Where the run stood when memory ran out (none: not known), for the
+  // report: the innermost statement under way, noted as the shortage
+  // unwinds through it (see note_shortage_at).
+  Name shortage_fname = nullptr;
+  int shortage_line_nr = 0;
   // The names of the temporary files that exist (null: a free entry), which
   // the signal handler reads (see note_temp_file): lock-free pointers, so
   // that it sees an entry either as it was or as it is.
@@ -263,6 +268,16 @@ inline void note_bytes_kept(int64_t bytes) { frame_state.held_value_bytes += byt
 // Ends the run with "values held exceed <MAX_HELD_VALUE_BYTES> bytes
 // (runaway loop?)" at the statement in `fname`, line `line_nr`.
 [[noreturn]] void too_many_held_value_bytes(Name fname, int line_nr);
+// Notes the statement in `fname`, line `line_nr` (0: the file alone) as
+// where memory ran out, unless a statement inside it was noted first: the
+// loops over a file's statements call it as a std::bad_alloc passes, then
+// let it go on to the driver, which reports "out of memory" there. Takes no
+// memory.
+inline void note_shortage_at(Name fname, int line_nr) {
+  if (frame_state.shortage_fname != nullptr) return;
+  frame_state.shortage_fname = fname;
+  frame_state.shortage_line_nr = line_nr;
+}
 // Checks the bound with `more` bytes still to be kept: a store that would
 // pass it is refused before it takes the room.
 inline void check_held_values(Name fname, int line_nr, int64_t more = 0) {

@@ -2,6 +2,7 @@
 // statement parser (again for every loop iteration), collects one entry of
 // command lines per parse, and checks that the file closed what it opened.
 #include <algorithm>
+#include <new>
 
 #include "frame/state.h"
 #include "parser/parser.h"
@@ -39,28 +40,35 @@ CommandLines pass1(const std::string& input_file, ScopeId dir, int inc_depth) {
   command_lines.reserve(tokenised_lines.size());
   size_t i = 0;
   int t = 0;
-  while (i < tokenised_lines.size()) {
-    poll_interrupt();
-    ParseResult r =
-        parse_to_commands(&pass1, tokenised_lines, static_cast<int>(i), t, dir, inc_depth);
-    dir = r.dir;
-    command_lines.add(fname, r.line_nr, r.commands);
-    if (r.next_i == -1) {
-      ++i;
-      t = 0;
-    } else if (r.rest_counted) {
-      // The rest of the `for` line finds nothing: its entry, and on after it.
-      i = static_cast<size_t>(r.next_i);
-      command_lines.add(fname, r.rest_line_nr, {});
-      ++i;
-      t = 0;
-    } else {
-      i = static_cast<size_t>(r.next_i);
-      t = r.next_t;
+  // A shortage is reported at the line under way; one while the file is
+  // loaded, at the line that includes it.
+  try {
+    while (i < tokenised_lines.size()) {
+      poll_interrupt();
+      ParseResult r =
+          parse_to_commands(&pass1, tokenised_lines, static_cast<int>(i), t, dir, inc_depth);
+      dir = r.dir;
+      command_lines.add(fname, r.line_nr, r.commands);
+      if (r.next_i == -1) {
+        ++i;
+        t = 0;
+      } else if (r.rest_counted) {
+        // The rest of the `for` line finds nothing: its entry, and on after it.
+        i = static_cast<size_t>(r.next_i);
+        command_lines.add(fname, r.rest_line_nr, {});
+        ++i;
+        t = 0;
+      } else {
+        i = static_cast<size_t>(r.next_i);
+        t = r.next_t;
+      }
+      // A line is never read again once parsed, unless a loop returns to it.
+      if (tokenised_lines.can_release_before(i))
+        tokenised_lines.release_before(first_line_needed(tokenised_lines, i));
     }
-    // A line is never read again once parsed, unless a loop returns to it.
-    if (tokenised_lines.can_release_before(i))
-      tokenised_lines.release_before(first_line_needed(tokenised_lines, i));
+  } catch (const std::bad_alloc&) {
+    note_shortage_at(fname, i < tokenised_lines.size() ? tokenised_lines.line_nr(i) : 0);
+    throw;
   }
 
   if (parser_state.for_stack.size() != org_for_depth)

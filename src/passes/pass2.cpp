@@ -2,6 +2,7 @@
 // command-line entry, and the rules its handlers share.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "frame/state.h"
 #include "passes/pass2_internal.h"
@@ -46,6 +47,9 @@ CodeList pass2(const CommandLines& command_lines, ScopeId dir) {
         [&](ScopeId scope) { ctx.dir = scope; });
   } catch (const HeldBytesExceeded&) {
     too_many_held_value_bytes(ctx.fname, ctx.line_nr);
+  } catch (const std::bad_alloc&) {
+    note_shortage_at(ctx.fname, ctx.line_nr);
+    throw;
   }
   return code;
 }
@@ -144,6 +148,9 @@ ScopeId assemble_commands(Pass2Func pass2_func, std::span<const Command> command
     run_records(commands, ctx);
   } catch (const HeldBytesExceeded&) {
     too_many_held_value_bytes(fname, line_nr);
+  } catch (const std::bad_alloc&) {
+    note_shortage_at(fname, line_nr);
+    throw;
   }
   return ctx.dir;
 }

@@ -6,7 +6,7 @@
 ; RUN: not sh -c 'ulimit -v 100000; exec %vorel %s' > out.txt 2> err.txt
 ; RUN: FileCheck --match-full-lines %s < err.txt
 
-; CHECK: *** error in pass 2: out of memory
+; CHECK: *** error in pass 2: file {{.*}}gmp-out-of-memory.asm, line 13: out of memory
 
         for i, 1, 100
 x         = 1 << (16777216 - i)
