@@ -98,6 +98,7 @@ void FrameState::reset() {
   stderr_line_open = false;
   stdout_error = 0;
   stdout_held = false;
+  stdout_closed = false;
   ending_signal = 0;
   pending_signal = 0;
   termination_signal = 0;
