@@ -39,9 +39,12 @@ bool file_id(int fd, FileId& id) {
 
 std::string opened_path(const std::string& given) {
   std::string path = normalize_path(given);
-  if (!reaches_open_descriptor(given)) return path;
+  // Nearly always both reach one file, or neither reaches any: two looks
+  // cost less than finding out what the name's links pass through.
   FileId by_name, by_path;
-  if (file_id(given, by_name) && file_id(path, by_path) && by_name == by_path) return path;
+  const bool named = file_id(given, by_name);
+  if (named == file_id(path, by_path) && (!named || by_name == by_path)) return path;
+  if (!reaches_open_descriptor(given)) return path;
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
   return ec ? given : path_text(absolute.string(), false);
