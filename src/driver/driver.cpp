@@ -59,8 +59,10 @@ static void print_statistics(int64_t total_bytes, int64_t data_bytes) {
   print_message("", stdout);
 }
 
-// A report file's target: the normalised path, which messages show, and
-// the name as the command line gave it, which decides how it is written.
+// A report file's target: the normalised path, which messages show (the
+// name as given where only that reaches the file: /dev/stdout on a pipe),
+// and the name as the command line gave it, which decides how it is
+// written.
 struct ReportTarget {
   std::string path;
   std::string given;
@@ -70,16 +72,30 @@ struct ReportTarget {
 static std::optional<ReportTarget> report_target(const std::optional<std::string>& given,
                                                  std::string_view kind) {
   if (!given) return std::nullopt;
-  return ReportTarget{normalize_path(*given), *given, kind};
+  return ReportTarget{opened_path(*given), *given, kind};
+}
+
+// Ends the run with the report's failure to be created for `fault`.
+[[noreturn]] static void refuse_report(const ReportTarget& target, std::string_view fault) {
+  error("failed to create " + std::string(target.kind) + " file '" + text_for_message(target.path) +
+        "': " + std::string(fault));
 }
 
 // Ends the run, before pass 2 writes anything, when a report would replace
-// a source file: every source, included ones too, has been read by now.
-static void check_report_target(const std::optional<ReportTarget>& target) {
-  if (!target) return;
-  if (const char* fault = output_target_fault(target->path, target->given))
-    error("failed to create " + std::string(target->kind) + " file '" +
-          text_for_message(target->path) + "': " + fault);
+// a file that the run reads, a source or a data file (every one has been
+// read by now), or when the listing and the sourcemap would replace one
+// file, the listing then failing. The files that pass 2 writes are not
+// known yet: each report is checked again when it is created.
+static void check_report_targets(const std::optional<ReportTarget>& listing,
+                                 const std::optional<ReportTarget>& sourcemap) {
+  for (const std::optional<ReportTarget>* target : {&listing, &sourcemap}) {
+    if (!*target) continue;
+    const ReportTarget& t = **target;
+    if (const char* fault = report_target_fault(t.path, t.given)) refuse_report(t, fault);
+    if (target == &listing && sourcemap &&
+        same_replaced_file(t.path, t.given, sourcemap->path, sourcemap->given))
+      refuse_report(t, "it is also written by this run");
+  }
 }
 
 // Creates the report file (replacing one that is there), announces it under
@@ -92,6 +108,8 @@ static void write_report_file(const ReportTarget& target,
   const std::string& path = target.path;
   const std::string_view kind = target.kind;
   const std::string named = std::string(kind) + " file '" + text_for_message(path) + "': ";
+  // Pass 2 may have written the target meanwhile (a save, an export).
+  if (const char* fault = report_target_fault(path, target.given)) refuse_report(target, fault);
   // Written beside the target and put in its place only when complete, so
   // a failure never leaves a cut report nor destroys the previous one.
   OutputFile file;
@@ -100,7 +118,7 @@ static void write_report_file(const ReportTarget& target,
     print_message("\nCreating " + std::string(kind) + " \"" + text_for_message(path) + "\"",
                   stdout);
   write(linear_code, file.stream);
-  if (!commit_output(file)) error("failed to write " + named + file.reason);
+  if (!place_output(file)) error("failed to write " + named + file.reason);
 }
 
 // The main sequence; ends through `error` on any failure.
@@ -111,7 +129,7 @@ static void drive(int argc, char** argv) {
   // The command line: paths made absolute against the starting directory,
   // then the predefinitions in command-line order.
   Arguments args = parse_arguments(argc, argv, PROG_NAME, PROG_DESC);
-  const std::string input_file = normalize_path(args.infile);
+  const std::string input_file = opened_path(args.infile);
   const std::optional<ReportTarget> listing_file = report_target(args.l, "listing");
   const std::optional<ReportTarget> sourcemap_file = report_target(args.s, "sourcemap");
   tokeniser_state.source_files.push_back(input_file);
@@ -134,8 +152,7 @@ static void drive(int argc, char** argv) {
   frame_state.current_pass = 2;
   frame_state.PC = 0;
   frame_state.LPC = 0;
-  check_report_target(listing_file);
-  check_report_target(sourcemap_file);
+  check_report_targets(listing_file, sourcemap_file);
 
   if (verbose) section_header("PASS 2");
   results.assembled_code = pass2(results.command_lines, ROOT_SCOPE);
@@ -157,8 +174,9 @@ static void drive(int argc, char** argv) {
   if (listing_file || sourcemap_file || show_optimisations)
     results.linear_code = create_linear_code(code);
   const LinearCode& linear_code = results.linear_code;
-  // The listing is complete and closed before the sourcemap is created, so
-  // when both name one path the sourcemap is what remains.
+  // The listing is complete and closed before the sourcemap is created
+  // (both naming one file that either would replace has ended the run
+  // before pass 2).
   if (listing_file) write_report_file(*listing_file, write_listing, linear_code);
   if (sourcemap_file) write_report_file(*sourcemap_file, write_sourcemap, linear_code);
   if (verbose) print_statistics(image.total_bytes, image.data_bytes);
@@ -207,9 +225,10 @@ int run(int argc, char** argv) {
     // standard stream. The state is set up before the handler is installed,
     // so an interrupt that arrives at once is kept, not cleared with the
     // rest of the state.
-    open_standard_descriptors();
+    const bool stdout_closed = open_standard_descriptors();
     install_gmp_memory();
     reset_state();
+    frame_state.stdout_closed = stdout_closed;
     install_signal_handler();
     drive(argc, argv);
     poll_interrupt();

@@ -1,5 +1,6 @@
 // Files that the source and the command line name: the check of a name
-// before it reaches the system, and reading without ever blocking.
+// before it reaches the system, identities, the path a name is opened by,
+// and reading without ever blocking.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "frame/frame.h"
 
@@ -26,6 +28,26 @@ bool file_id(const std::string& path, FileId& id) {
   if (file_name_fault(path) || ::stat(path.c_str(), &st) != 0) return false;
   id = id_of(st);
   return true;
+}
+
+bool file_id(int fd, FileId& id) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  id = id_of(st);
+  return true;
+}
+
+std::string opened_path(const std::string& given) {
+  std::string path = normalize_path(given);
+  // Nearly always both reach one file, or neither reaches any: two looks
+  // cost less than finding out what the name's links pass through.
+  FileId by_name, by_path;
+  const bool named = file_id(given, by_name);
+  if (named == file_id(path, by_path) && (!named || by_name == by_path)) return path;
+  if (!reaches_open_descriptor(given)) return path;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
+  return ec ? given : path_text(absolute.string(), false);
 }
 
 InputFile::~InputFile() {
@@ -96,16 +118,19 @@ bool read_input(const InputFile& file, int64_t offset, size_t limit, std::string
   return true;
 }
 
-void open_standard_descriptors() {
+bool open_standard_descriptors() {
+  bool stdout_closed = false;
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    stdout_closed = stdout_closed || fd == STDOUT_FILENO;
     // The lowest free descriptor is this one, since those below it are open.
-    const int null_fd = ::open("/dev/null", O_RDWR);
+    const int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd >= 0 && null_fd != fd) {
       ::dup2(null_fd, fd);
       ::close(null_fd);
     }
   }
+  return stdout_closed;
 }
 
 }  // namespace vorel

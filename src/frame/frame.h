@@ -427,8 +427,9 @@ std::string path_text(std::string_view resolved, bool windows);
 // Files. Every file that the source or the command line names is opened
 // through file_name_fault, so a name the system would cut short never
 // reaches it; files are read through InputFile (output files: output.h).
-// No open waits on a FIFO or a device, and a call that the keyboard
-// interrupt cuts short ends the run with the interrupt's report.
+// No open for reading waits on a FIFO or a device (an output FIFO waits for
+// its reader, as the shell's does), and a call that the keyboard interrupt
+// cuts short ends the run with the interrupt's report.
 
 // Why `path` cannot name a file ("invalid file name": the system would read
 // it only up to a NUL byte), or null.
@@ -444,6 +445,15 @@ struct FileId {
 // The identity of the file that `path` reaches, links followed; false when
 // there is none (or the name is refused by file_name_fault).
 bool file_id(const std::string& path, FileId& id);
+// The identity of the file open on descriptor `fd`; false when it has none.
+bool file_id(int fd, FileId& id);
+
+// The path by which the run opens and names the file that the name `given`
+// stands for: its normalised path; but when `given` reaches its file
+// through an open descriptor's name and that path reaches no file or
+// another one (a pipe's "pipe:[N]", a deleted file), `given` itself, made
+// absolute, which alone reaches it (/dev/stdin, /dev/fd/3).
+std::string opened_path(const std::string& given);
 
 // A regular file open for reading; closed when the record goes.
 struct InputFile {
@@ -469,10 +479,12 @@ bool open_input(InputFile& file, const std::string& path, std::string& reason);
 bool read_input(const InputFile& file, int64_t offset, size_t limit, std::string& out,
                 std::string& reason);
 
-// Opens /dev/null on each of the standard descriptors 0 to 2 that is
-// closed, so that no file the run opens takes the place of one of them and
-// receives its messages.
-void open_standard_descriptors();
+// Opens /dev/null, for reading only, on each of the standard descriptors 0
+// to 2 that is closed, so that no file the run opens takes the place of one
+// of them and receives its messages, and a write meant for a closed stream
+// still fails as it would have ("Bad file descriptor"). Returns whether the
+// standard output's descriptor was closed.
+bool open_standard_descriptors();
 
 // ---------------------------------------------------------------------------
 // Messages. Reports are written in one write, never flushed here; the
@@ -486,6 +498,10 @@ struct ExitRequest {
   int status;
 };
 
+// Writes `message` and `end` to `file` in one write. A write meant for the
+// standard output stream, when its descriptor was closed at the start (see
+// open_standard_descriptors), ends the run instead with "failed to write to
+// the standard output stream: Bad file descriptor".
 void print_message(std::string_view message, std::FILE* file = stderr, std::string_view end = "\n");
 // Ends the run with `status`, after writing `report` (and a line end) to
 // stderr, at a line's start, when there is one. The status comes first and

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "frame/state.h"
 
@@ -41,6 +42,13 @@ void flush_stdout_first() {
 }
 
 void print_message(std::string_view message, std::FILE* file, std::string_view end) {
+  // A standard output that was closed at the start: the first write meant
+  // for it ends the run, before any file is written, as a write to the
+  // closed descriptor would fail; reported once.
+  if (file == stdout && frame_state.stdout_closed) [[unlikely]] {
+    frame_state.stdout_closed = false;
+    error("failed to write to the standard output stream: " + std::string(std::strerror(EBADF)));
+  }
   // What the standard output stream holds goes out before anything reaches
   // the standard error stream, so that a log of both keeps the order of
   // events.

@@ -98,6 +98,7 @@ void FrameState::reset() {
   stderr_line_open = false;
   stdout_error = 0;
   stdout_held = false;
+  stdout_closed = false;
   ending_signal = 0;
   shortage_fname = nullptr;
   shortage_line_nr = 0;

@@ -217,6 +217,10 @@ struct FrameState {
   // on nothing flushes it before a write to the standard error stream, so
   // the ending never waits for a reader that may not come.
   bool stdout_held = false;
+  // The standard output's descriptor was closed when the process started:
+  // the run's first write meant for it (the banner) ends the run, as a
+  // write to the closed descriptor would fail.
+  bool stdout_closed = false;
   // SIGTERM, SIGHUP or SIGPIPE when a request to terminate ended the run (0: none);
   // the process then ends by it (end_by_signal).
   int ending_signal = 0;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -256,14 +258,14 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 //   if (!open_output(out, path, given))
 //     error("failed to create ... '" + text_for_message(path) + "': " + out.reason);
 //   print_message(line, out.stream);  // or fwrite, or any writer of a FILE*
-//   if (!commit_output(out))
+//   if (!place_output(out))
 //     error("failed to write ... '" + text_for_message(path) + "': " + out.reason);
 //
 // A run that ends on the way (`error` throws) abandons the file in the
 // record's destructor: the temporary file is removed, the target stays as
 // it was. The file's permissions are those of the target it replaces, or
-// those a new file gets. commit_output is finish_output, which completes the
-// text, then place_outputs, which puts it in place.
+// those a new file gets. Placing a file first completes its text
+// (finish_output), then puts it in place.
 //
 // Files that must change together (a saved block and its .inf file) are
 // placed as one by place_outputs: all are finished before any is placed,
@@ -285,12 +287,17 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 //   whole text would retry partial writes to a stalled pipe for ever); the
 //   stream stays open;
 // - a FIFO, a device, or a file reached through an open descriptor's name
-//   (/dev/fd/N): the name as given is opened at once without waiting for a
-//   reader (a FIFO without one fails with the system's reason) and gets the
-//   whole text at the placing, through the same loop;
-// - any other file: through the temporary file beside the resolved path; an
-//   existing file beside which none can be made (a folder the run may not
-//   write to) is rewritten in place.
+//   (/dev/fd/N): the name as given is opened when the file is, and gets the
+//   whole text at the placing, through the same loop. A FIFO named as such
+//   is opened as the shell opens it, waiting for a reader (a signal ends
+//   the wait); anything else is opened without waiting (a FIFO reached
+//   through a descriptor's name, whose reader may be gone for good, fails
+//   at once without one);
+// - any other file: through the temporary file beside the resolved path (in
+//   the current folder for a path without a slash); an existing file
+//   beside which none can be made because the folder may not be written is
+//   rewritten in place, and one beside which none can be made for another
+//   reason (a folder of the proc file system) is refused with that reason.
 // A regular file rewritten in place (the last way, or a descriptor's name)
 // is opened for reading as well, and its old content is read at the finish
 // and kept. A signal noted by then is taken up before the rewrite starts;
@@ -298,7 +305,8 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 // through the writes to the cut (ftruncate) and the close, the signals
 // wait; any of these steps that fails puts the old content back (written
 // over the start, the file cut to its old size) and reports the failure.
-// No target may be a file that the run read as source text.
+// No target may be a file that the run read as source text. Each regular
+// file placed is noted as written by the run (see report_target_fault).
 struct OutputFile {
   // How the text reaches the target (see above).
   enum class Way : uint8_t { NONE, REPLACE, IN_PLACE, DEVICE, STANDARD_STREAM };
@@ -322,6 +330,10 @@ struct OutputFile {
   // target, open, through which the old content can be put back.
   int spare_fd = -1;
   bool placed = false;  // in place, and its group not yet complete
+  // The identity of the regular file that the text becomes: the temporary
+  // file (the rename keeps it) or the target rewritten in place; none for
+  // a device or a stream.
+  std::optional<FileId> regular_id;
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -334,8 +346,11 @@ struct OutputFile {
 // when it cannot be created: the name is refused ("invalid file name"), the
 // target is a source file of the run ("it is a source file of this run"),
 // the folder is missing or may not be written, the target is read-only or a
-// folder (or, to be rewritten in place, cannot be read), a FIFO has no
-// reader.
+// folder (or, to be rewritten in place, cannot be read), the folder of an
+// existing target takes no temporary file ("its folder '<folder>' does not
+// take a temporary file: " and the system's reason). A FIFO is waited for
+// until it has a reader; a signal that ends the wait is taken up (its
+// report thrown).
 bool open_output(OutputFile& file, const std::string& path, const std::string& given);
 inline bool open_output(OutputFile& file, const std::string& path) {
   return open_output(file, path, path);
@@ -346,6 +361,27 @@ inline bool open_output(OutputFile& file, const std::string& path) {
 // source text (by identity, so a link or another spelling is caught); null
 // otherwise.
 const char* output_target_fault(const std::string& path, const std::string& given);
+
+// Why a report (the listing, the sourcemap) may not be written to a
+// target, the first that holds: output_target_fault's reason; "it is a data
+// file of this run" when the target is a file that the run read with
+// incbin (see note_data_file); "it is also written by this run" when it is
+// a regular file that the run has placed (a save's block or .inf file, an
+// export file). By identity, under any name; null otherwise. A save or an
+// export may replace a data file: a program may rewrite its own data.
+const char* report_target_fault(const std::string& path, const std::string& given);
+
+// Notes the identity of a file that the run read as data (incbin): no
+// report may replace it.
+void note_data_file(const FileId& id);
+
+// Whether two targets reach one file that a text written to either would
+// replace: their normalised paths are equal or both names reach the same
+// file, and that file is a regular file or none yet. Never for the file of
+// a standard stream, a FIFO or a device, which takes one text after the
+// other.
+bool same_replaced_file(const std::string& path_a, const std::string& given_a,
+                        const std::string& path_b, const std::string& given_b);
 
 // Writes `data` to the stream of an open file; false with `reason` set,
 // and the file abandoned, when the write fails. (Writers that print to the
@@ -365,11 +401,9 @@ bool finish_output(OutputFile& file);
 // before the placing begins is taken up there (its report thrown).
 size_t place_outputs(std::span<OutputFile* const> files);
 
-// place_outputs of the one file; false with `reason` set when it fails.
+// place_outputs of the one file (finishing it first if need be): the one
+// step for a file on its own. False with `reason` set when it fails.
 bool place_output(OutputFile& file);
-
-// finish_output, then place_output: the one step for a file on its own.
-bool commit_output(OutputFile& file);
 
 // Closes the stream and removes the temporary file; a file placed whose
 // group is not complete is put back. The target is left as it was.
@@ -395,6 +429,11 @@ struct OutputState {
   // The numbers given to code lists, and the clears made, in the run.
   uint32_t code_lists = 0;
   uint64_t clears = 0;
+  // The identities of the files the run read with incbin and of the
+  // regular files it placed, which no report may replace (see
+  // report_target_fault).
+  std::set<FileId> data_file_ids;
+  std::set<FileId> written_file_ids;
   // The last walk, which the next walk over the same list takes up: the
   // list (0: none, also after a walk that failed), the clears made by then,
   // the units placed and their byte counts, and the canvas value of the

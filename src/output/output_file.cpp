@@ -35,12 +35,22 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+// The folder of a target path: what stands before its last slash, "/" for
+// a file in the root, "." for a path without a slash.
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // A temporary file in the target's folder with the given permissions; -1
 // with errno set when none can be made there. The file and its note for
 // the signal handler come into being together.
 int make_temp_beside(OutputFile& file, mode_t mode) {
+  // A path without a slash names a file of the current folder.
   const size_t slash = file.path.rfind('/');
-  file.temp_path = file.path.substr(0, slash == std::string::npos ? 0 : slash) + "/.vorel-XXXXXX";
+  file.temp_path = slash == std::string::npos ? ".vorel-XXXXXX"
+                                              : file.path.substr(0, slash + 1) + ".vorel-XXXXXX";
   int fd;
   {
     SignalHold hold;
@@ -54,12 +64,14 @@ int make_temp_beside(OutputFile& file, mode_t mode) {
     errno = err;
     return -1;
   }
-  if (::fchmod(fd, mode) != 0) {
+  FileId id;
+  if (::fchmod(fd, mode) != 0 || !file_id(fd, id)) {
     const int err = errno;
     ::close(fd);
     errno = err;
     return -1;
   }
+  file.regular_id = id;
   return fd;
 }
 
@@ -69,18 +81,22 @@ bool open_memory_stream(OutputFile& file) {
   return file.stream ? true : fail(file, errno);
 }
 
-// The target `name` itself, opened without truncating it and without
-// waiting for a reader, then made to block again, so that its writes wait
-// (and a signal can end the wait): a regular file is rewritten in place at
-// the placing, and is opened for reading too, to keep its old content;
-// anything else is written like a device. `regular` is what the name
-// reached when it was looked at; should the open find otherwise, the file
-// was swapped meanwhile and it is opened again the other way, once.
-bool open_target(OutputFile& file, const std::string& name, bool regular) {
-  struct stat st {};
+// The target `name` itself, opened without truncating it, then made to
+// block, so that its writes wait (and a signal can end the wait): a regular
+// file is rewritten in place at the placing, and is opened for reading too,
+// to keep its old content; anything else is written like a device. `st` is
+// what the name reached when it was looked at; should the open find a file
+// of another kind, the file was swapped meanwhile and it is opened again
+// the other way, once. A FIFO is opened as the shell opens it, waiting for
+// a reader, when `may_wait` (its own name, not a descriptor's, whose FIFO
+// may have lost its reader for good); a signal ends the wait (the handler
+// restarts no call). Nothing else waits: a device may never answer.
+bool open_target(OutputFile& file, const std::string& name, struct stat st, bool may_wait) {
   for (int tries = 0;; ++tries) {
+    const bool regular = S_ISREG(st.st_mode);
     const int access = regular ? O_RDWR : O_WRONLY;
-    while ((file.target_fd = ::open(name.c_str(), access | O_NONBLOCK | O_CLOEXEC)) < 0) {
+    const int nonblock = may_wait && S_ISFIFO(st.st_mode) ? 0 : O_NONBLOCK;
+    while ((file.target_fd = ::open(name.c_str(), access | nonblock | O_CLOEXEC)) < 0) {
       if (errno != EINTR) return fail(file, errno);
       poll_interrupt();
     }
@@ -88,8 +104,10 @@ bool open_target(OutputFile& file, const std::string& name, bool regular) {
     if (S_ISREG(st.st_mode) == regular) break;
     ::close(std::exchange(file.target_fd, -1));
     if (tries == 1) return fail(file, EAGAIN);
-    regular = !regular;
   }
+  const bool regular = S_ISREG(st.st_mode);
+  FileId id;
+  if (regular && file_id(file.target_fd, id)) file.regular_id = id;
   const int flags = ::fcntl(file.target_fd, F_GETFL);
   if (flags < 0 || ::fcntl(file.target_fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
     return fail(file, errno);
@@ -338,17 +356,54 @@ size_t fail_group(std::span<OutputFile* const> files, size_t failed) {
   return failed;
 }
 
+// Whether `given` or `path` reaches a file of `ids`.
+bool reaches_one_of(const std::set<FileId>& ids, const std::string& path,
+                    const std::string& given) {
+  if (ids.empty()) return false;
+  FileId id;
+  for (const std::string* name : {&given, &path})
+    if (file_id(*name, id) && ids.contains(id)) return true;
+  return false;
+}
+
+// Whether a text written to the target takes the place of its content, as
+// open_output decides: a regular file or none yet, not the file of a
+// standard stream, a FIFO or a device.
+bool replaces_content(const std::string& path, const std::string& given) {
+  struct stat st {};
+  if (!file_name_fault(given) && ::stat(given.c_str(), &st) == 0)
+    return S_ISREG(st.st_mode) && !is_file_of(st, STDOUT_FILENO) && !is_file_of(st, STDERR_FILENO);
+  return file_name_fault(path) || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { abandon_output(*this); }
 
 const char* output_target_fault(const std::string& path, const std::string& given) {
-  const std::set<FileId>& sources = tokeniser_state.source_ids;
-  if (sources.empty()) return nullptr;
-  FileId id;
-  for (const std::string* name : {&given, &path})
-    if (file_id(*name, id) && sources.contains(id)) return "it is a source file of this run";
+  if (reaches_one_of(tokeniser_state.source_ids, path, given))
+    return "it is a source file of this run";
   return nullptr;
+}
+
+const char* report_target_fault(const std::string& path, const std::string& given) {
+  if (const char* fault = output_target_fault(path, given)) return fault;
+  if (reaches_one_of(output_state.data_file_ids, path, given))
+    return "it is a data file of this run";
+  if (reaches_one_of(output_state.written_file_ids, path, given))
+    return "it is also written by this run";
+  return nullptr;
+}
+
+void note_data_file(const FileId& id) { output_state.data_file_ids.insert(id); }
+
+bool same_replaced_file(const std::string& path_a, const std::string& given_a,
+                        const std::string& path_b, const std::string& given_b) {
+  if (!replaces_content(path_a, given_a) || !replaces_content(path_b, given_b)) return false;
+  if (path_a == path_b) return true;
+  FileId a, b;
+  return (file_id(given_a, a) || file_id(path_a, a)) &&
+         (file_id(given_b, b) || file_id(path_b, b)) && a == b;
 }
 
 bool open_output(OutputFile& file, const std::string& path, const std::string& given) {
@@ -367,12 +422,12 @@ bool open_output(OutputFile& file, const std::string& path, const std::string& g
     if (is_file_of(st, STDOUT_FILENO)) return open_standard_stream(file, stdout);
     if (is_file_of(st, STDERR_FILENO)) return open_standard_stream(file, stderr);
     if (!S_ISDIR(st.st_mode) && (!S_ISREG(st.st_mode) || reaches_open_descriptor(given)))
-      return open_target(file, given, S_ISREG(st.st_mode));
+      return open_target(file, given, st, S_ISFIFO(st.st_mode) && !reaches_open_descriptor(given));
   }
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return fail(file, errno);
   if (exists && S_ISDIR(st.st_mode)) return fail(file, EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) return open_target(file, path, false);
+  if (exists && !S_ISREG(st.st_mode)) return open_target(file, path, st, true);
   // A read-only file is not replaced, as it could not be overwritten.
   if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
     return fail(file, errno);
@@ -382,7 +437,16 @@ bool open_output(OutputFile& file, const std::string& path, const std::string& g
     // The folder may not be written, but the file itself may: in place.
     abandon_output(file);
     file.path = path;
-    return open_target(file, path, true);
+    return open_target(file, path, st, false);
+  }
+  if (fd < 0 && exists) {
+    // The target is there: what failed is the temporary file beside it.
+    const int err = errno;
+    const std::string reason = "its folder '" + text_for_message(folder_of(path)) +
+                               "' does not take a temporary file: " + std::strerror(err);
+    fail(file, err);
+    file.reason = reason;
+    return false;
   }
   if (fd < 0) return fail(file, errno);
   file.way = Way::REPLACE;
@@ -438,8 +502,10 @@ size_t place_outputs(std::span<OutputFile* const> files) {
       for (size_t i = 0; i < files.size(); ++i)
         if (can_put_back(*files[i]) == undoable && !place_one(*files[i]))
           return fail_group(files, i);
-    // All in place: nothing is to be put back any more.
+    // All in place: nothing is to be put back any more, and no report may
+    // replace the regular files among them.
     for (OutputFile* file : files) {
+      if (file->regular_id) output_state.written_file_ids.insert(*file->regular_id);
       file->placed = false;
       abandon_output(*file);
     }
@@ -451,8 +517,6 @@ bool place_output(OutputFile& file) {
   OutputFile* one[] = {&file};
   return place_outputs(one) == 1;
 }
-
-bool commit_output(OutputFile& file) { return place_output(file); }
 
 void abandon_output(OutputFile& file) {
   if (file.placed) put_back(file);
@@ -475,6 +539,7 @@ void abandon_output(OutputFile& file) {
   file.standard_stream = nullptr;
   file.way = Way::NONE;
   file.finished = false;
+  file.regular_id.reset();
 }
 
 }  // namespace vorel

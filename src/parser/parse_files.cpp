@@ -4,6 +4,7 @@
 
 #include "expr/expr.h"
 #include "frame/state.h"
+#include "output/output.h"
 #include "parser/parser_internal.h"
 #include "tokeniser/tokeniser.h"
 
@@ -85,6 +86,8 @@ void parse_incbin(LineParse& p) {
   InputFile file;
   std::string reason;
   if (!open_input(file, f.path, reason)) binary_file_failure(p, f.path, reason);
+  // Data of the run: no report may replace it.
+  note_data_file(file.id);
 
   // One optional numeric operand after a comma, as an integer.
   auto numeric = [&](const std::string& what) {

@@ -145,7 +145,7 @@ void assemble_export(const ExportCmd& c, const LineContext& ctx) {
     names = all_globals();
   }
   write_export(out.stream, names, ctx.fname, ctx.line_nr);
-  if (!commit_output(out))
+  if (!place_output(out))
     error("failed to write export file '" + text_for_message(path) + "': " + out.reason, ctx.fname,
           ctx.line_nr);
 }

@@ -25,12 +25,19 @@
 ; RUN: %vorel -l x.lst -s y.map %s | FileCheck --check-prefix=QUIET --implicit-check-not={{.}} %s
 ; QUIET: vorel v0.18 {{.*}}
 
-; One path for both: the listing is closed before the sourcemap replaces it.
-; RUN: %vorel -l same -s same %s > /dev/null
-; RUN: FileCheck --check-prefix=SAME --match-full-lines %s < same
-; SAME:{
-; SAME-NEXT:  "sourcemap-maker": {
-; SAME-NOT:Listing
+; One path for both: the sourcemap would replace the listing, so the run
+; ends before pass 2 with the listing's failure (see report-targets.asm).
+; RUN: not %vorel -l same -s same %s > /dev/null 2> err.txt
+; RUN: FileCheck --check-prefix=SAME --match-full-lines %s < err.txt
+; RUN: not ls same
+; SAME:*** error in pass 2: failed to create listing file '{{/.*}}.tmp/same': it is also written by this run
+
+; An existing file in a folder that takes no temporary file (the run's own
+; name in the proc file system): the reason names the folder and what
+; failed there, not the file, which exists.
+; RUN: not %vorel -l /proc/self/comm %s > /dev/null 2> err.txt
+; RUN: FileCheck --check-prefix=NOTEMP --match-full-lines %s < err.txt
+; NOTEMP:*** error in pass 2: failed to create listing file '/proc/[[PID:[0-9]+]]/comm': its folder '/proc/[[PID]]' does not take a temporary file: No such file or directory
 
 ; A listing in a missing folder: the reason, status 1, no announce line and
 ; no sourcemap either.

@@ -1,7 +1,7 @@
 ; A save or export whose name holds a NUL byte is refused with the usual
 ; message, before any file is written: nothing is cut short at the NUL. A
-; FIFO without a reader is refused at once rather than waited for; one with
-; a reader gets the block.
+; FIFO is opened as the shell opens it: the save waits for a reader that
+; comes later, and one with a reader gets the block.
 ; RUN: rm -rf %t && mkdir -p %t && cd %t
 ; RUN: printf 'keep' > a && cp a want
 ; RUN: printf 'save "a\000b", 0, 1\n' > save.asm
@@ -22,10 +22,10 @@
 ; FILES-NEXT: save.asm
 ; FILES-NEXT: want
 ;
-; RUN: mkfifo nobody.bin
-; RUN: not timeout 10 %vorel -D CASE=1 %s 2> err.txt
-; RUN: FileCheck --check-prefix=NO-READER --match-full-lines %s < err.txt
-; NO-READER: *** error in pass 2: file {{.*}}special-files.asm, line {{[0-9]+}}: failed to write to target file '{{.*}}/nobody.bin': No such device or address
+; RUN: mkfifo late.bin
+; RUN: timeout 20 sh -c 'timeout 10 cat late.bin > late.got & %vorel -D CASE=1 %s > /dev/null; s=$?; wait; exit $s'
+; RUN: printf '\352\000\140' > want.bin
+; RUN: cmp late.got want.bin
 ;
 ; RUN: python3 -c "import os, subprocess, sys; os.mkfifo('pipe.bin'); r = os.open('pipe.bin', os.O_RDONLY | os.O_NONBLOCK); status = subprocess.run([sys.argv[1], '-D', 'CASE=2', sys.argv[2]], stdout=subprocess.DEVNULL).returncode; sys.stdout.buffer.write(os.read(r, 100)); sys.exit(status)" %vorel %s > got.bin
 ; RUN: printf '\352\000\140' > want.bin
@@ -38,7 +38,7 @@
         rts
 .end
 if CASE = 1
-        save "nobody.bin", start, end
+        save "late.bin", start, end
 elif CASE = 2
         save "pipe.bin", start, end
 endif

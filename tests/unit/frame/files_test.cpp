@@ -1,10 +1,15 @@
 // Files the run reads: names with a NUL byte, the regular-file check that
-// comes before any open, reading to the end whatever size the file system
-// gives, and the standard descriptors opened at start-up.
+// comes before any open, the path a descriptor's name is opened by, reading
+// to the end whatever size the file system gives, and the standard
+// descriptors opened at start-up.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 
 #include "frame/frame.h"
 #include "support.h"
@@ -114,27 +119,78 @@ TEST_F(Files, ReadingPollsTheKeyboardInterrupt) {
   EXPECT_EQ(out, "");
 }
 
+// A closed standard descriptor gets /dev/null for reading only: no file the
+// run opens takes its place, and a write to it still fails as on the
+// closed descriptor. The result tells whether the standard output's was
+// closed.
 TEST_F(Files, ClosedStandardDescriptorsGetDevNull) {
   struct stat null_st {};
   ASSERT_EQ(::stat("/dev/null", &null_st), 0);
-  const int saved = ::dup(0);
-  ASSERT_GE(saved, 0);
-  ::close(0);
-  open_standard_descriptors();
-  struct stat st {};
-  const bool open = ::fstat(0, &st) == 0;
-  ::dup2(saved, 0);
-  ::close(saved);
-  ASSERT_TRUE(open);
-  EXPECT_EQ(st.st_rdev, null_st.st_rdev);
+  std::fflush(stdout);
+  for (int fd : {0, 1, 2}) {
+    const int saved = ::dup(fd);
+    ASSERT_GE(saved, 0);
+    ::close(fd);
+    const bool stdout_closed = open_standard_descriptors();
+    struct stat st {};
+    const bool open = ::fstat(fd, &st) == 0;
+    errno = 0;
+    const bool written = ::write(fd, "x", 1) == 1;
+    const int write_err = errno;
+    ::dup2(saved, fd);
+    ::close(saved);
+    ASSERT_TRUE(open) << fd;
+    EXPECT_EQ(st.st_rdev, null_st.st_rdev) << fd;
+    EXPECT_FALSE(written) << fd;
+    EXPECT_EQ(write_err, EBADF) << fd;
+    EXPECT_EQ(stdout_closed, fd == 1) << fd;
+  }
   // Open descriptors are left alone.
   struct stat before {
   }, after{};
   ASSERT_EQ(::fstat(2, &before), 0);
-  open_standard_descriptors();
+  EXPECT_FALSE(open_standard_descriptors());
   ASSERT_EQ(::fstat(2, &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_dev, before.st_dev);
+}
+
+// A name reaches its file through its normalised path, but for a
+// descriptor's name whose path reaches no file or another one, which stands
+// as given, made absolute.
+TEST_F(Files, TheOpenedPathOfADescriptorsName) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const std::string kept = dir.write("kept.asm", "nop\n");
+  const int kept_fd = ::open(kept.c_str(), O_RDONLY);
+  const int gone_fd = ::open(dir.write("gone.asm", "nop\n").c_str(), O_RDONLY);
+  ASSERT_GE(kept_fd, 0);
+  ASSERT_GE(gone_fd, 0);
+  ASSERT_EQ(::unlink(dir.at("gone.asm").c_str()), 0);
+  auto fd_name = [](int fd) { return "/dev/fd/" + std::to_string(fd); };
+  struct Case {
+    std::string given;
+    std::string path;
+  } cases[] = {
+      {fd_name(pipe_fds[0]), fd_name(pipe_fds[0])},  // "pipe:[N]" names nothing
+      {fd_name(gone_fd), fd_name(gone_fd)},          // "… (deleted)" neither
+      {fd_name(kept_fd), kept},                      // the file's own name
+      {dir.at("x/../kept.asm"), kept},               // no descriptor's name
+      {dir.at("none.asm"), dir.at("none.asm")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(opened_path(c.given), c.path) << c.given;
+  // A relative descriptor's name is made absolute.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path("/dev");
+  EXPECT_EQ(opened_path("fd/" + std::to_string(pipe_fds[0])), fd_name(pipe_fds[0]));
+  std::filesystem::current_path(cwd);
+  // The pipe on the standard input, as the run sees /dev/stdin, is not
+  // read as a source: a regular file only.
+  std::string reason;
+  InputFile file;
+  EXPECT_FALSE(open_input(file, opened_path(fd_name(pipe_fds[0])), reason));
+  EXPECT_EQ(reason, "not a regular file");
+  for (int fd : {pipe_fds[0], pipe_fds[1], kept_fd, gone_fd}) ::close(fd);
 }
 
 }  // namespace

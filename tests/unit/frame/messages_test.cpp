@@ -140,6 +140,27 @@ TEST_F(Messages, PendingInterruptIsReportedAsError) {
   EXPECT_EQ(open.err, "*** error in pass 2: assembler interrupted by user\n");
 }
 
+// A standard output closed at the start: the first write meant for it ends
+// the run with the report of a refused write, once; nothing reaches the
+// stream.
+TEST_F(Messages, TheFirstWriteToAClosedStandardOutputEndsTheRun) {
+  frame_state.stdout_closed = true;
+  auto o = test::capture([] {
+    print_message("banner", stdout);
+    print_message("never", stdout);
+  });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "*** error in pass 1: failed to write to the standard output stream: "
+            "Bad file descriptor\n");
+  // The error stream is no concern of it.
+  frame_state.stdout_closed = true;
+  auto err = test::capture([] { print_message("to stderr"); });
+  EXPECT_EQ(err.status, 0);
+  EXPECT_EQ(err.err, "to stderr\n");
+}
+
 // A report starts at a line's start: the line that a print or an error
 // directive left open, on either stream, is ended first; a closed line gets
 // no empty line.

@@ -1,10 +1,11 @@
 // Output files: the target is replaced only by a complete file, keeps its
 // permissions, and stays as it was after any failure or an error thrown
 // while the file is written, with no temporary file left behind; FIFOs and
-// devices are written in place without waiting for a reader; a file
+// devices are written in place, a FIFO once it has a reader; a file
 // rewritten in place keeps its old content when the new one cannot fit; the
 // standard streams' files get the text through the streams; no source file
-// of the run is ever a target.
+// of the run is ever a target, and no report replaces a file that the run
+// read as data or placed otherwise.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "frame/state.h"
 #include "output/output.h"
@@ -80,7 +82,7 @@ TEST_F(OutputFiles, TheTargetIsReplacedOnlyAtTheCommit) {
   std::fflush(out.stream);
   EXPECT_EQ(read("out.txt"), "previous");  // written beside it so far
   EXPECT_EQ(names().size(), 2u);
-  ASSERT_TRUE(commit_output(out)) << out.reason;
+  ASSERT_TRUE(place_output(out)) << out.reason;
   EXPECT_EQ(read("out.txt"), "new text\n");
   EXPECT_EQ(names(), Names{"out.txt"});
   EXPECT_EQ(out.stream, nullptr);
@@ -135,7 +137,7 @@ TEST_F(OutputFiles, PermissionsOfTheReplacedFileOrOfANewOne) {
   for (const char* name : {"old.bin", "new.bin"}) {
     OutputFile out;
     ASSERT_TRUE(open_output(out, dir.at(name))) << out.reason;
-    ASSERT_TRUE(commit_output(out)) << out.reason;
+    ASSERT_TRUE(place_output(out)) << out.reason;
   }
   ::umask(mask);
   EXPECT_EQ(mode_of(dir.at("old.bin")), 0640u);
@@ -175,7 +177,7 @@ TEST_F(OutputFiles, ReadOnlyTargetsAndFolders) {
   ASSERT_EQ(::chmod(dir.path.c_str(), 0555), 0);
   ASSERT_TRUE(open_output(out, locked)) << out.reason;
   ASSERT_TRUE(write_output(out, "new"));
-  ASSERT_TRUE(commit_output(out)) << out.reason;
+  ASSERT_TRUE(place_output(out)) << out.reason;
   EXPECT_EQ(read("locked.txt"), "new");
   EXPECT_FALSE(open_output(out, dir.at("new.txt")));
   EXPECT_EQ(out.reason, "Permission denied");
@@ -184,7 +186,7 @@ TEST_F(OutputFiles, ReadOnlyTargetsAndFolders) {
   ASSERT_TRUE(write_output(out, std::string(10000, 'x')));
   {
     FileSizeLimit limit(4096);
-    EXPECT_FALSE(commit_output(out));
+    EXPECT_FALSE(place_output(out));
   }
   EXPECT_EQ(out.reason, "File too large");
   EXPECT_EQ(read("locked.txt"), "new");
@@ -204,7 +206,7 @@ TEST_F(OutputFiles, InPlaceThroughADescriptorName) {
   ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
   EXPECT_EQ(out.way, OutputFile::Way::IN_PLACE);
   ASSERT_TRUE(write_output(out, "new"));
-  ASSERT_TRUE(commit_output(out)) << out.reason;
+  ASSERT_TRUE(place_output(out)) << out.reason;
   EXPECT_EQ(read("held.txt"), "new");
   EXPECT_EQ(names(), Names{"held.txt"});
 
@@ -214,7 +216,7 @@ TEST_F(OutputFiles, InPlaceThroughADescriptorName) {
   ASSERT_TRUE(finish_output(out)) << out.reason;
   {
     FileSizeLimit limit(4096);
-    EXPECT_FALSE(commit_output(out));
+    EXPECT_FALSE(place_output(out));
   }
   EXPECT_EQ(out.reason, "File too large");
   EXPECT_EQ(read("held.txt"), "new");
@@ -293,7 +295,7 @@ TEST_F(OutputFiles, TemporaryFilesAreNotedWhileTheyExist) {
     ASSERT_TRUE(open_output(out, dir.at("out.txt"))) << out.reason;
     EXPECT_EQ(noted(), std::vector<std::string>{out.temp_path});
     if (commit)
-      EXPECT_TRUE(commit_output(out));
+      EXPECT_TRUE(place_output(out));
     else
       abandon_output(out);
     EXPECT_EQ(noted(), std::vector<std::string>{});
@@ -314,7 +316,7 @@ TEST_F(OutputFiles, APendingSignalIsTakenUpBeforeTheTargetChanges) {
       ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
       ASSERT_TRUE(write_output(out, "new"));
       signal_handler(SIGTERM);
-      commit_output(out);
+      place_output(out);
     });
     EXPECT_EQ(o.status, 128 + SIGTERM) << name;
     reset_state();
@@ -338,14 +340,14 @@ TEST_F(OutputFiles, StandardStreamsCarryTheirOwnFile) {
       ASSERT_TRUE(open_output(out, normalize_path(name), name)) << out.reason;
       EXPECT_EQ(out.standard_stream, stdout) << name;
       print_message("report", out.stream);
-      ASSERT_TRUE(commit_output(out)) << out.reason;
+      ASSERT_TRUE(place_output(out)) << out.reason;
     }
     OutputFile out;
     ASSERT_TRUE(open_output(out, normalize_path(std::string("/dev/stderr")), "/dev/stderr"))
         << out.reason;
     EXPECT_EQ(out.standard_stream, stderr);
     print_message("map", out.stream);
-    ASSERT_TRUE(commit_output(out)) << out.reason;
+    ASSERT_TRUE(place_output(out)) << out.reason;
     // An abandoned text never reaches the stream.
     ASSERT_TRUE(open_output(out, normalize_path(std::string("/dev/stdout")), "/dev/stdout"))
         << out.reason;
@@ -387,31 +389,151 @@ TEST_F(OutputFiles, SourceFilesAreNeverTargets) {
   EXPECT_EQ(read("prog.asm"), "nop\n");
 }
 
-TEST_F(OutputFiles, FifosAreWrittenInPlaceWithoutWaitingForAReader) {
+// A FIFO is opened as the shell opens it: the open waits for a reader, and
+// the reader gets the whole text. A FIFO reached through a descriptor's
+// name, whose reader may be gone for good, fails at once without one.
+TEST_F(OutputFiles, FifosWaitForAReader) {
   ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
+  std::string got;
+  // The reader's open waits for the writer's, and the writer's for it.
+  std::thread reader([&] {
+    const int fd = ::open(dir.at("fifo").c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[64];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    ::close(fd);
+  });
   OutputFile out;
-  EXPECT_FALSE(open_output(out, dir.at("fifo")));
-  EXPECT_EQ(out.reason, "No such device or address");
-  const int reader = ::open(dir.at("fifo").c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  ASSERT_TRUE(open_output(out, dir.at("fifo"))) << out.reason;
+  if (!open_output(out, dir.at("fifo"))) {
+    // The reader waits for a writer that never comes: left to the end of
+    // the process.
+    reader.detach();
+    FAIL() << out.reason;
+  }
   print_message("through the fifo", out.stream);
-  ASSERT_TRUE(commit_output(out)) << out.reason;
-  char buffer[64] = {};
-  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 17);
-  EXPECT_STREQ(buffer, "through the fifo\n");
-  ::close(reader);
+  EXPECT_TRUE(place_output(out)) << out.reason;
+  reader.join();
+  EXPECT_EQ(got, "through the fifo\n");
   EXPECT_EQ(names(), Names{"fifo"});
+
+  // Held open for writing only, its reader gone.
+  const int held_reader = ::open(dir.at("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  const int writer = ::open(dir.at("fifo").c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(held_reader, 0);
+  ASSERT_GE(writer, 0);
+  ::close(held_reader);
+  const std::string name = "/dev/fd/" + std::to_string(writer);
+  EXPECT_FALSE(open_output(out, normalize_path(name), name));
+  EXPECT_EQ(out.reason, "No such device or address");
+  ::close(writer);
+}
+
+// The temporary file of a path without a slash is made in the current
+// folder, and the file is placed there.
+TEST_F(OutputFiles, ARelativeTargetIsWrittenInTheCurrentFolder) {
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  OutputFile out;
+  const bool opened = open_output(out, "rel.txt");
+  const std::string temp = out.temp_path;
+  const bool placed = opened && write_output(out, "here") && place_output(out);
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(opened && placed) << out.reason;
+  EXPECT_EQ(temp.substr(0, 7), ".vorel-");
+  EXPECT_EQ(temp.find('/'), std::string::npos);
+  EXPECT_EQ(read("rel.txt"), "here");
+  EXPECT_EQ(names(), Names{"rel.txt"});
+}
+
+// An existing file in a folder that takes no temporary file (other than
+// for want of permission, which rewrites it in place): the reason names the
+// folder and what failed there, not the target, which exists.
+TEST_F(OutputFiles, AFolderThatTakesNoTemporaryFile) {
+  const std::string comm = normalize_path(std::string("/proc/self/comm"));
+  const std::string folder = comm.substr(0, comm.rfind('/'));
+  OutputFile out;
+  EXPECT_FALSE(open_output(out, comm));
+  EXPECT_EQ(out.reason, "its folder '" + folder +
+                            "' does not take a temporary file: No such file or directory");
+}
+
+// A report may replace no file that the run read as data or that it placed
+// otherwise, under any name; the source check comes first. Placing notes
+// each regular file, not a device.
+TEST_F(OutputFiles, ReportsReplaceNoDataOrWrittenFile) {
+  output_state.data_file_ids.clear();
+  output_state.written_file_ids.clear();
+  const std::string data = dir.write("data.bin", "ABC");
+  std::filesystem::create_symlink(data, dir.at("data.link"));
+  FileId id;
+  ASSERT_TRUE(file_id(data, id));
+  note_data_file(id);
+  for (const char* name : {"saved.bin", "saved.bin.inf"}) {
+    OutputFile out;
+    ASSERT_TRUE(open_output(out, dir.at(name)) && place_output(out)) << out.reason;
+  }
+  OutputFile device;
+  ASSERT_TRUE(open_output(device, "/dev/null") && place_output(device)) << device.reason;
+  EXPECT_EQ(output_state.written_file_ids.size(), 2u);
+  const std::string source = dir.write("prog.asm", "nop\n");
+  ASSERT_TRUE(file_id(source, id));
+  tokeniser_state.source_ids = {id};
+  struct Case {
+    std::string name;
+    const char* fault;  // null: none
+  } cases[] = {
+      {data, "it is a data file of this run"},
+      {dir.at("data.link"), "it is a data file of this run"},
+      {dir.at("saved.bin"), "it is also written by this run"},
+      {dir.at("saved.bin.inf"), "it is also written by this run"},
+      {source, "it is a source file of this run"},
+      {dir.at("other.lst"), nullptr},
+      {"/dev/null", nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* fault = report_target_fault(normalize_path(c.name), c.name);
+    EXPECT_EQ(fault ? std::string(fault) : "none", c.fault ? c.fault : "none") << c.name;
+    // Saves and exports are refused sources only.
+    EXPECT_EQ(output_target_fault(normalize_path(c.name), c.name) != nullptr, c.name == source)
+        << c.name;
+  }
+  tokeniser_state.source_ids.clear();
+  output_state.data_file_ids.clear();
+  output_state.written_file_ids.clear();
+  EXPECT_EQ(read("data.bin"), "ABC");
+}
+
+// Two targets that one file stands behind, which a text written to either
+// would replace: the same path, or the same file under two names; not the
+// file of a standard stream, a FIFO or a device, which takes both texts.
+TEST_F(OutputFiles, TwoTargetsThatReplaceOneFile) {
+  dir.write("x.txt", "old");
+  std::filesystem::create_symlink(dir.at("x.txt"), dir.at("link.txt"));
+  std::filesystem::create_hard_link(dir.at("x.txt"), dir.at("hard.txt"));
+  ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {dir.at("x.txt"), dir.at("x.txt"), true},    {dir.at("new.txt"), dir.at("new.txt"), true},
+      {dir.at("x.txt"), dir.at("link.txt"), true}, {dir.at("x.txt"), dir.at("hard.txt"), true},
+      {dir.at("x.txt"), dir.at("new.txt"), false}, {dir.at("fifo"), dir.at("fifo"), false},
+      {"/dev/null", "/dev/null", false},           {"/dev/stdout", "/dev/stdout", false},
+      {"/dev/stderr", "/proc/self/fd/2", false},   {dir.path, dir.path, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(same_replaced_file(normalize_path(c.a), c.a, normalize_path(c.b), c.b), c.same)
+        << c.a << " " << c.b;
 }
 
 TEST_F(OutputFiles, DevicesAreWrittenInPlace) {
   OutputFile out;
   ASSERT_TRUE(open_output(out, "/dev/null")) << out.reason;
   ASSERT_TRUE(write_output(out, "gone"));
-  EXPECT_TRUE(commit_output(out)) << out.reason;
+  EXPECT_TRUE(place_output(out)) << out.reason;
   ASSERT_TRUE(open_output(out, "/dev/full")) << out.reason;
   ASSERT_TRUE(write_output(out, "no room"));
-  EXPECT_FALSE(commit_output(out));
+  EXPECT_FALSE(place_output(out));
   EXPECT_EQ(out.reason, "No space left on device");
 }
 
