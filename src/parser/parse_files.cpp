@@ -12,7 +12,8 @@ namespace vorel {
 
 namespace {
 
-// The file-name operand at position k: a text, resolved to a normalised path.
+// The file-name operand at position k: a text, resolved to the path that
+// opens and names its file (see opened_path).
 struct FileOperand {
   SharedRpn rpn;
   std::string path;
@@ -24,7 +25,7 @@ FileOperand read_file_operand(const LineParse& p, size_t k, std::string_view wor
       fully_evaluated_rpn_or_error(p.from(k), p.dir, p.fname, p.line_nr,
                                    "unable to evaluate expression in '" + w + "' directive", true);
   if (isnumber(e.val)) p.fail("need a string with a filename after '" + w + "' directive");
-  std::string path = normalize_path(std::get<std::string>(e.val));
+  std::string path = opened_path(std::get<std::string>(e.val));
   return FileOperand{share_rpn(std::move(e.rpn)), std::move(path), static_cast<size_t>(e.step)};
 }
 

@@ -249,7 +249,7 @@ bool numeric_form_matches(const EvalResult& v, const Value& recorded, const Line
 
 bool path_form_matches(const EvalResult& v, Name recorded) {
   if (!is_text(v)) return false;
-  return recorded && normalize_path(std::get<std::string>(v)) == *recorded;
+  return recorded && opened_path(std::get<std::string>(v)) == *recorded;
 }
 
 void make_room(CodeUnits& code) { code.reserve(std::max<size_t>(16, 2 * code.size())); }
