@@ -269,10 +269,12 @@ void write_export(std::FILE* f, const std::vector<Name>& glob, Name fname, int l
 //
 // Files that must change together (a saved block and its .inf file) are
 // placed as one by place_outputs: all are finished before any is placed,
-// the old content of each target is kept in memory until all are in place
-// (none: the target did not exist), and when one cannot be placed, those
-// placed before it are put back (their old bytes written back, or a target
-// that did not exist removed). The signals wait (SignalHold) from the first
+// the old file of each target is kept until all are in place (open for
+// reading, its bytes read only to put them back; under a second name beside
+// it where it may not be read; its content in memory in place; none: the
+// target did not exist), and when one cannot be placed, those placed before
+// it are put back (their old bytes written back, the old file renamed back,
+// or a target that did not exist removed). The signals wait (SignalHold) from the first
 // placing to the last, so that no poll point and no immediate end falls
 // between them. The text of a device or a standard stream cannot be taken
 // back: such a file is placed after the others and outside the wait.
@@ -321,11 +323,16 @@ struct OutputFile {
   char* text = nullptr;                  // the text the stream kept in memory
   size_t text_size = 0;                  // (all ways but REPLACE)
   bool finished = false;                 // finish_output has succeeded
-  // The target's old content, to put back: IN_PLACE from the finish on, a
-  // REPLACE file of a group from just before the placing on. `had_old` is
-  // false for a target that did not exist.
+  // The target's old content, to put back, IN_PLACE from the finish on;
+  // `had_old` is false for a target that did not exist (any way).
   std::string old_text;
   bool had_old = false;
+  // REPLACE in a group: the old target, kept to put back should the group
+  // fail: open for reading, or, where it may not be read, under a second
+  // name beside it (".vorel-XXXXXX.old"), which then takes its name back.
+  int old_fd = -1;
+  std::string backup_path;
+  int backup_entry = -1;  // its entry among the noted temporary files
   // In place, once the text is placed but its group is not yet: the
   // target, open, through which the old content can be put back.
   int spare_fd = -1;

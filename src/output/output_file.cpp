@@ -230,34 +230,60 @@ void put_back(OutputFile& file) {
     if (fd >= 0) write_back(fd, file.old_text);
   } else if (file.way == Way::REPLACE && !file.had_old) {
     ::unlink(file.path.c_str());
-  } else if (file.way == Way::REPLACE) {
+  } else if (file.way == Way::REPLACE && !file.backup_path.empty()) {
+    // The old file itself takes its name back, owner and links as they were.
+    if (::rename(file.backup_path.c_str(), file.path.c_str()) == 0) {
+      forget_temp_file(std::exchange(file.backup_entry, -1));
+      file.backup_path.clear();
+    }
+  } else if (file.way == Way::REPLACE && file.old_fd >= 0) {
+    // The old bytes, read through the descriptor that kept the old file.
+    std::string old;
+    int err = 0;
+    if (!read_whole(file.old_fd, old, err)) return;
     const int fd = ::open(file.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    write_back(fd, file.old_text);
+    write_back(fd, old);
     ::close(fd);
   }
 }
 
-// Keeps the old content of a replaced target, for a group that may have to
-// put it back: read through the resolved path (which the temporary file
-// is renamed over), never waiting on a file swapped for a FIFO meanwhile.
-bool keep_old_content(OutputFile& file) {
+// Keeps the old file of a replaced target, for a group that may have to put
+// it back. An open descriptor keeps it whatever takes its name, and costs
+// no read unless it is put back; a file that may not be read is kept under
+// a second name beside it instead (a link: the temporary file's name is
+// ours, so that name with ".old" is too). Opened without waiting, should
+// the name have become a FIFO meanwhile.
+bool keep_old_file(OutputFile& file) {
   const int fd = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
     file.had_old = false;
     return true;
   }
-  if (fd < 0) return fail(file, errno);
-  struct stat st {};
-  int err = 0;
-  if (::fstat(fd, &st) != 0)
-    err = errno;
-  else if (!S_ISREG(st.st_mode))
-    err = EINVAL;
-  else
-    (void)read_whole(fd, file.old_text, err);
-  ::close(fd);
-  if (err != 0) return fail(file, err);
+  if (fd >= 0) {
+    struct stat st {};
+    const int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (err != 0) {
+      ::close(fd);
+      return fail(file, err);
+    }
+    file.old_fd = fd;
+    file.had_old = true;
+    return true;
+  }
+  if (errno != EACCES) return fail(file, errno);
+  file.backup_path = file.temp_path + ".old";
+  int linked;
+  {
+    SignalHold hold;
+    linked = ::link(file.path.c_str(), file.backup_path.c_str());
+    if (linked == 0) file.backup_entry = note_temp_file(file.backup_path.c_str());
+  }
+  if (linked != 0) {
+    const int err = errno;
+    file.backup_path.clear();
+    return fail(file, err);
+  }
   file.had_old = true;
   return true;
 }
@@ -486,7 +512,7 @@ size_t place_outputs(std::span<OutputFile* const> files) {
   for (size_t i = 0; i < files.size(); ++i) {
     all_undoable = all_undoable && can_put_back(*files[i]);
     // A file on its own is renamed over its target in one step.
-    if (files.size() > 1 && files[i]->way == Way::REPLACE && !keep_old_content(*files[i]))
+    if (files.size() > 1 && files[i]->way == Way::REPLACE && !keep_old_file(*files[i]))
       return fail_group(files, i);
   }
   // A signal that came while the texts were made is taken up before any
@@ -532,6 +558,12 @@ void abandon_output(OutputFile& file) {
   file.text_size = 0;
   std::string().swap(file.old_text);
   file.had_old = false;
+  // The old file, once it is not needed to put it back.
+  if (file.old_fd >= 0) ::close(file.old_fd);
+  file.old_fd = -1;
+  if (!file.backup_path.empty()) ::unlink(file.backup_path.c_str());
+  forget_temp_file(std::exchange(file.backup_entry, -1));
+  file.backup_path.clear();
   // Removed before it is forgotten, so that no moment leaves it unnoted.
   if (!file.temp_path.empty()) ::unlink(file.temp_path.c_str());
   forget_temp_file(std::exchange(file.temp_entry, -1));

@@ -2,7 +2,7 @@
 touches its files, and checks that each output ends as its old bytes or its
 new bytes whatever the fault.
 
-usage: faults.py <vorel> <source> <workdir> <rename|fd|nobody> [pair]
+usage: faults.py <vorel> <source> <workdir> <rename|fd|nobody|writeonly> [pair]
 
 The run assembles the source with -D VER=2 over the outputs of a run with
 -D VER=1: a saved block with its .inf file, an export file, a listing and a
@@ -13,7 +13,10 @@ sourcemap. How the outputs are reached:
           descriptor names (/dev/fd/N), so rewritten in place; the .inf,
           named after the resolved block, through a temporary file;
   nobody  by name, run as the user nobody in a folder it may not write and
-          over files it may: all rewritten in place (needs root).
+          over files it may: all rewritten in place (needs root);
+  writeonly  by name, run as the user nobody in a folder of its own over
+          files it may write but not read: renamed over, each old file kept
+          under a second name until its group is placed (needs root).
 A first run under strace lists the calls that make, read, write, size,
 place and remove files; every one whose trace names a file of the run's
 folder is then the place of one fault in a run of its own, for each of:
@@ -55,7 +58,7 @@ THROUGH_FDS = ["bin", "exp", "lst", "map"]
 # The calls that make, read, write, size, place and remove files, and those
 # among them that write or size one.
 CALLS = ["openat", "pread64", "write", "pwrite64", "fallocate", "ftruncate", "fchmod", "fcntl",
-         "rename", "unlink", "close"]
+         "rename", "link", "unlink", "close"]
 WRITING = {"write", "pwrite64", "fallocate", "ftruncate"}
 # Those that may need room on the file system (for the others ENOSPC takes
 # the same way as EIO).
@@ -67,8 +70,9 @@ PAIR_FAULTS = {
     "fd": [("rename", "error=EIO")],
     "nobody": [("fallocate", "error=ENOSPC"), ("pwrite64", "error=ENOSPC"),
                ("ftruncate", "error=EIO"), ("close", "error=EIO")],
+    "writeonly": [("rename", "error=EIO")],
 }
-nobody = pwd.getpwnam("nobody") if kind == "nobody" else None
+nobody = pwd.getpwnam("nobody") if kind in ("nobody", "writeonly") else None
 
 
 def prepare(folder, contents):
@@ -80,12 +84,17 @@ def prepare(folder, contents):
         with open(os.path.join(folder, NAMES[key]), "wb") as f:
             f.write(text)
     if nobody:
-        # The folder is root's and closed to others' writes; the files are
-        # nobody's.
+        # The folder is root's and closed to others' writes (nobody), or
+        # nobody's own (writeonly); the files are nobody's, and in the
+        # writeonly kind closed to its reads.
         os.chmod(folder, 0o755)
+        if kind == "writeonly":
+            os.chown(folder, nobody.pw_uid, nobody.pw_gid)
         os.chmod(os.path.join(folder, "source.asm"), 0o644)
         for key in contents:
             os.chown(os.path.join(folder, NAMES[key]), nobody.pw_uid, nobody.pw_gid)
+            if kind == "writeonly":
+                os.chmod(os.path.join(folder, NAMES[key]), 0o200)
 
 
 def run(folder, ver, strace_options=None, as_kind=True):
