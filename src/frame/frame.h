@@ -355,22 +355,28 @@ struct BulkDeleter {
   void operator()(void* block) const noexcept { bulk_free(block, bytes); }
 };
 
-// The standard allocator interface over bulk memory, for the containers of
-// the stores.
-template <class T>
-struct BulkAllocator {
+// The standard allocator interface over a pair of functions that take and
+// give back blocks of bulk memory, for the containers of the stores.
+template <class T, auto take, auto give_back>
+struct BulkMemoryAllocator {
   static_assert(alignof(T) <= alignof(std::max_align_t));
   using value_type = T;
-  BulkAllocator() = default;
   template <class U>
-  BulkAllocator(const BulkAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(bulk_allocate(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { bulk_free(p, n * sizeof(T)); }
+  struct rebind {
+    using other = BulkMemoryAllocator<U, take, give_back>;
+  };
+  BulkMemoryAllocator() = default;
   template <class U>
-  bool operator==(const BulkAllocator<U>&) const {
+  BulkMemoryAllocator(const BulkMemoryAllocator<U, take, give_back>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(take(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { give_back(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BulkMemoryAllocator<U, take, give_back>&) const {
     return true;
   }
 };
+template <class T>
+using BulkAllocator = BulkMemoryAllocator<T, bulk_allocate, bulk_free>;
 
 // Bulk memory whose blocks count toward the bound on bytes held (see
 // check_held_values in frame/state.h), for a store that grows with what a
@@ -383,19 +389,7 @@ struct HeldBytesExceeded {};
 void* held_bulk_allocate(size_t bytes);
 void held_bulk_free(void* block, size_t bytes) noexcept;
 template <class T>
-struct HeldBulkAllocator {
-  static_assert(alignof(T) <= alignof(std::max_align_t));
-  using value_type = T;
-  HeldBulkAllocator() = default;
-  template <class U>
-  HeldBulkAllocator(const HeldBulkAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(held_bulk_allocate(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { held_bulk_free(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const HeldBulkAllocator<U>&) const {
-    return true;
-  }
-};
+using HeldBulkAllocator = BulkMemoryAllocator<T, held_bulk_allocate, held_bulk_free>;
 
 // ---------------------------------------------------------------------------
 // Gives GMP free lists for its one- and two-limb blocks (see gmp_memory.cpp);

@@ -256,6 +256,10 @@ struct PackedLines {
 // and making each one twice would cost a fifth of the unpacking.
 template <class T>
 struct UnmadeAllocator : BulkAllocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnmadeAllocator<U>;
+  };
   UnmadeAllocator() = default;
   template <class U>
   UnmadeAllocator(const UnmadeAllocator<U>&) {}
